@@ -1,0 +1,128 @@
+#pragma once
+
+#include "donnees/session.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+// Why a database file could not be used. Nothing in such a file has been changed.
+class ErreurOuverture : public ErreurBase
+{
+public:
+    enum class Raison { impossibleAOuvrir, lectureSeule, pasUneBase, endommagee, versionPlusRecente };
+    ErreurOuverture(Raison raison, QString chemin, const std::string &detail);
+    Raison raison() const { return m_raison; }
+    const QString &chemin() const { return m_chemin; }
+
+private:
+    Raison m_raison;
+    QString m_chemin;
+};
+
+// Shared between a live query and its subscription: cleared when the subscriber goes away.
+struct EtatAbonnement {
+    std::atomic<bool> actif{true};
+    std::atomic<int> executions{0};
+};
+
+class Travailleur;
+
+// One SQLite connection, opened lazily by the first job, used only by its own thread.
+// Jobs run one at a time in the order they were issued.
+class Connexion : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The special name ":memory:" keeps the database in memory (tests).
+    explicit Connexion(const QString &chemin, QObject *parent = nullptr);
+    ~Connexion() override;
+
+    const QString &chemin() const { return m_chemin; }
+
+    template <typename F>
+    auto executer(F f) -> QFuture<std::invoke_result_t<F &, Session &>>;
+
+    // Registers a live query reading `lues`: it runs once now and again after every committed
+    // write to one of those tables. `executer` runs on the worker and delivers the result itself.
+    void inscrire(Tables lues, std::function<void(Session &)> executer, std::shared_ptr<EtatAbonnement> etat);
+
+private:
+    void poster(std::function<void(Travailleur &)> tache);
+
+    QString m_chemin;
+    QThread m_fil;
+    Travailleur *m_travailleur = nullptr;
+};
+
+// Lives on the connection's thread.
+class Travailleur : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Travailleur(QString chemin) : m_chemin(std::move(chemin)) {}
+    ~Travailleur() override;
+
+    // The session of the running job; opens, creates or upgrades the file on first use.
+    Session &session();
+    // Ends the running job: reports the committed writes to the live queries.
+    void terminerTache();
+
+    void ajouterRequete(Tables lues, std::function<void(Session &)> executer,
+                        std::shared_ptr<EtatAbonnement> etat);
+
+private:
+    struct RequeteVivante {
+        Tables lues;
+        std::function<void(Session &)> executer;
+        std::shared_ptr<EtatAbonnement> etat;
+        bool enAttente = false;
+    };
+
+    void ouvrir();
+    void signaler(Tables tables);
+    void reexecuter(const std::shared_ptr<RequeteVivante> &rv);
+
+    QString m_chemin;
+    std::unique_ptr<SQLite::Database> m_db;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_cache;
+    std::optional<Session> m_session;
+    Tables m_aSignaler;
+    std::vector<std::shared_ptr<RequeteVivante>> m_requetes;
+};
+
+template <typename F>
+auto Connexion::executer(F f) -> QFuture<std::invoke_result_t<F &, Session &>>
+{
+    using R = std::invoke_result_t<F &, Session &>;
+    auto promesse = std::make_shared<QPromise<R>>();
+    QFuture<R> futur = promesse->future();
+    promesse->start();
+    poster([promesse, f = std::move(f)](Travailleur &t) mutable {
+        try {
+            Session &s = t.session();
+            if constexpr (std::is_void_v<R>) {
+                f(s);
+            } else {
+                promesse->addResult(f(s));
+            }
+        } catch (...) {
+            promesse->setException(std::current_exception());
+        }
+        t.terminerTache();
+        promesse->finish();
+    });
+    return futur;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "donnees/schema.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+// A database failure carried to the caller of an operation.
+class ErreurBase : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a job sees of the connection: the database, prepared statements, and the tables it wrote.
+// A write inside a transaction is reported only once the outermost transaction commits.
+class Session
+{
+public:
+    explicit Session(SQLite::Database &db,
+                     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> *cache = nullptr)
+        : m_db(db), m_cache(cache)
+    {
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    SQLite::Database &db() { return m_db; }
+
+    // A prepared statement, reset and with its bindings cleared; kept for the next job.
+    SQLite::Statement &requete(const std::string &sql);
+
+    // Runs a write and reports its table when it changed rows (or always, for inserts and batches).
+    int executer(SQLite::Statement &requete, Tables tables, bool toujoursSignaler = false);
+    void noterEcriture(Tables tables);
+
+    // Tables whose changes are committed.
+    Tables tablesValidees() const { return m_validees; }
+
+private:
+    friend class Transaction;
+    SQLite::Database &m_db;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> *m_cache;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_cacheLocal;
+    int m_profondeur = 0;
+    int m_compteurPoints = 0;
+    Tables m_enCours;
+    Tables m_validees;
+};
+
+// A savepoint that rolls back unless committed; nests inside another transaction.
+class Transaction
+{
+public:
+    explicit Transaction(Session &s);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void valider();
+
+private:
+    Session &m_session;
+    std::string m_nom;
+    Tables m_avant;
+    bool m_terminee = false;
+};

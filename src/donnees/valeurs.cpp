@@ -1,0 +1,10 @@
+#include "donnees/valeurs.h"
+
+namespace valeurs {
+
+QDateTime dateDepuisSecondes(qint64 s)
+{
+    return QDateTime::fromSecsSinceEpoch(s);
+}
+
+} // namespace valeurs

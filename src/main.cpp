@@ -1,0 +1,40 @@
+// Start-up: each step is awaited before the next.
+#include "donnees/base_de_donnees.h"
+#include "services/langue.h"
+#include "services/reglages.h"
+#include "vues/application.h"
+#include "vues/erreur_ouverture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Praxelio"));
+    QApplication::setApplicationName(QStringLiteral("Praxelio"));
+    QApplication::setApplicationVersion(QStringLiteral(PRAXELIO_VERSION));
+
+    // The database file sits directly in the user's documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    BaseDeDonnees base(QDir(documents).filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier)));
+
+    reglages().charger();
+    const QString langue = langueResolue(reglages().langue());
+
+    // The first query opens, creates or upgrades the file.
+    try {
+        base.semerActesSiVide(langue).waitForFinished();
+        base.resynchroniserActesParDefaut(langue).waitForFinished();
+    } catch (const ErreurOuverture &e) {
+        QMessageBox::critical(nullptr, titreErreurOuverture(langue), messageErreurOuverture(e, langue));
+        return 1;
+    }
+
+    ApplicationSuiviPatients racine(base);
+    racine.afficher();
+    return app.exec();
+}

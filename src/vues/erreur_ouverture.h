@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class ErreurOuverture;
+
+// The message shown when the database file cannot be used, in the interface language.
+QString messageErreurOuverture(const ErreurOuverture &erreur, const QString &langue);
+QString titreErreurOuverture(const QString &langue);
