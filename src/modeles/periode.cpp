@@ -1,0 +1,30 @@
+#include "modeles/periode.h"
+
+Intervalle intervalleDe(Periode periode, const std::optional<QDateTime> &debut,
+                        const std::optional<QDateTime> &fin, const QDateTime &maintenant)
+{
+    switch (periode) {
+    case Periode::tout:
+        return intervalleTout();
+    case Periode::anneeEnCours:
+        return {QDateTime(QDate(maintenant.date().year(), 1, 1), QTime(0, 0)), maintenant};
+    case Periode::moisEnCours:
+        return {QDateTime(QDate(maintenant.date().year(), maintenant.date().month(), 1), QTime(0, 0)), maintenant};
+    case Periode::personnalise:
+        return {debut, fin};
+    }
+    return intervalleTout();
+}
+
+bool contient(const Intervalle &intervalle, const std::optional<QDateTime> &date)
+{
+    if (intervalle.sansBorne())
+        return true;
+    if (!date)
+        return false;
+    if (intervalle.debut && *date < *intervalle.debut)
+        return false;
+    if (intervalle.fin && *date > *intervalle.fin)
+        return false;
+    return true;
+}

@@ -1,0 +1,116 @@
+// The period choice and the interval that filters quotes by appointment date.
+#include "modeles/periode.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Periode)
+Q_DECLARE_METATYPE(std::optional<QDateTime>)
+
+namespace {
+
+QDateTime le(int a, int m, int j, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(a, m, j), QTime(h, min));
+}
+
+using Date = std::optional<QDateTime>;
+
+} // namespace
+
+class TestPeriode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void intervalleDe_data();
+    void intervalleDe();
+    void contient_data();
+    void contient();
+};
+
+void TestPeriode::intervalleDe_data()
+{
+    QTest::addColumn<Periode>("periode");
+    QTest::addColumn<Date>("debut");
+    QTest::addColumn<Date>("fin");
+    QTest::addColumn<Date>("attenduDebut");
+    QTest::addColumn<Date>("attenduFin");
+
+    const QDateTime maintenant = le(2025, 8, 14, 10, 30);
+    QTest::newRow("tout ignore les bornes") << Periode::tout << Date(le(2020, 1, 1)) << Date(le(2021, 1, 1))
+                                            << Date() << Date();
+    QTest::newRow("année en cours") << Periode::anneeEnCours << Date() << Date() << Date(le(2025, 1, 1))
+                                    << Date(maintenant);
+    QTest::newRow("mois en cours") << Periode::moisEnCours << Date(le(2020, 1, 1)) << Date()
+                                   << Date(le(2025, 8, 1)) << Date(maintenant);
+    QTest::newRow("personnalisé complet") << Periode::personnalise << Date(le(2024, 2, 3)) << Date(le(2024, 5, 6))
+                                          << Date(le(2024, 2, 3)) << Date(le(2024, 5, 6));
+    QTest::newRow("personnalisé début seul") << Periode::personnalise << Date(le(2024, 2, 3)) << Date()
+                                             << Date(le(2024, 2, 3)) << Date();
+    QTest::newRow("personnalisé fin seule") << Periode::personnalise << Date() << Date(le(2024, 5, 6)) << Date()
+                                            << Date(le(2024, 5, 6));
+    QTest::newRow("personnalisé sans borne") << Periode::personnalise << Date() << Date() << Date() << Date();
+}
+
+void TestPeriode::intervalleDe()
+{
+    QFETCH(Periode, periode);
+    QFETCH(Date, debut);
+    QFETCH(Date, fin);
+    QFETCH(Date, attenduDebut);
+    QFETCH(Date, attenduFin);
+    const Intervalle i = ::intervalleDe(periode, debut, fin, le(2025, 8, 14, 10, 30));
+    QCOMPARE(i.debut, attenduDebut);
+    QCOMPARE(i.fin, attenduFin);
+}
+
+void TestPeriode::contient_data()
+{
+    QTest::addColumn<Periode>("periode");
+    QTest::addColumn<Date>("debut");
+    QTest::addColumn<Date>("fin");
+    QTest::addColumn<Date>("date");
+    QTest::addColumn<bool>("dedans");
+
+    const Date debut = le(2024, 3, 1);
+    const Date fin = le(2024, 3, 31, 18);
+    QTest::newRow("tout, sans date") << Periode::tout << Date() << Date() << Date() << true;
+    QTest::newRow("tout, date lointaine") << Periode::tout << Date() << Date() << Date(le(1901, 1, 1)) << true;
+    QTest::newRow("sans borne, sans date") << Periode::personnalise << Date() << Date() << Date() << true;
+    QTest::newRow("borné, sans date") << Periode::personnalise << debut << fin << Date() << false;
+    QTest::newRow("début seul, sans date") << Periode::personnalise << debut << Date() << Date() << false;
+    QTest::newRow("égal au début") << Periode::personnalise << debut << fin << debut << true;
+    QTest::newRow("égal à la fin") << Periode::personnalise << debut << fin << fin << true;
+    QTest::newRow("une minute avant") << Periode::personnalise << debut << fin << Date(le(2024, 2, 29, 23, 59))
+                                      << false;
+    QTest::newRow("une minute après") << Periode::personnalise << debut << fin << Date(le(2024, 3, 31, 18, 1))
+                                      << false;
+    QTest::newRow("début seul, bien plus tard") << Periode::personnalise << debut << Date()
+                                                << Date(le(2090, 1, 1)) << true;
+    QTest::newRow("fin seule, bien plus tôt") << Periode::personnalise << Date() << fin << Date(le(1950, 1, 1))
+                                              << true;
+    QTest::newRow("mois en cours, plus tard aujourd'hui")
+        << Periode::moisEnCours << Date() << Date() << Date(le(2025, 8, 14, 16)) << false;
+    QTest::newRow("mois en cours, ce matin") << Periode::moisEnCours << Date() << Date()
+                                             << Date(le(2025, 8, 14, 8)) << true;
+    QTest::newRow("mois en cours, mois précédent") << Periode::moisEnCours << Date() << Date()
+                                                   << Date(le(2025, 7, 31, 23, 59)) << false;
+    QTest::newRow("année en cours, 1er janvier minuit") << Periode::anneeEnCours << Date() << Date()
+                                                        << Date(le(2025, 1, 1)) << true;
+    QTest::newRow("année en cours, futur") << Periode::anneeEnCours << Date() << Date()
+                                           << Date(le(2025, 12, 1)) << false;
+}
+
+void TestPeriode::contient()
+{
+    QFETCH(Periode, periode);
+    QFETCH(Date, debut);
+    QFETCH(Date, fin);
+    QFETCH(Date, date);
+    QFETCH(bool, dedans);
+    const Intervalle i = ::intervalleDe(periode, debut, fin, le(2025, 8, 14, 10, 30));
+    QCOMPARE(::contient(i, date), dedans);
+}
+
+QTEST_GUILESS_MAIN(TestPeriode)
+#include "tst_periode.moc"
