@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -21,11 +22,37 @@ inline qint64 secondes(const QDateTime &d)
 }
 
 QDateTime dateDepuisSecondes(qint64 s);
+inline qint64 maintenant() { return QDateTime::currentSecsSinceEpoch(); }
+
+// Turning seconds into a local date-time asks the time-zone rules each time; a reading run keeps the
+// values it already made (the same instant always gives the same local date-time).
+class CacheDates
+{
+public:
+    QDateTime operator()(qint64 s)
+    {
+        if (s == m_derniere && m_derniereValide)
+            return m_derniereDate;
+        auto it = m_dates.constFind(s);
+        if (it == m_dates.constEnd())
+            it = m_dates.insert(s, dateDepuisSecondes(s));
+        m_derniere = s;
+        m_derniereDate = it.value();
+        m_derniereValide = true;
+        return m_derniereDate;
+    }
+
+private:
+    QHash<qint64, QDateTime> m_dates;
+    qint64 m_derniere = 0;
+    QDateTime m_derniereDate;
+    bool m_derniereValide = false;
+};
 
 inline void lier(SQLite::Statement &r, int i, const QString &t)
 {
-    const QByteArray u = t.toUtf8();
-    r.bind(i, u.constData(), u.size());
+    // As TEXT: the (pointer, size) overload would store a BLOB, which compares unequal to text.
+    r.bind(i, t.toStdString());
 }
 inline void lier(SQLite::Statement &r, int i, qint64 v) { r.bind(i, static_cast<int64_t>(v)); }
 inline void lier(SQLite::Statement &r, int i, int v) { r.bind(i, v); }
@@ -42,8 +69,9 @@ void lier(SQLite::Statement &r, int i, const std::optional<T> &v)
 
 inline QString texte(SQLite::Statement &r, int col)
 {
-    const char *p = static_cast<const char *>(r.getColumn(col).getText(""));
-    return QString::fromUtf8(p, r.getColumn(col).getBytes());
+    const SQLite::Column c = r.getColumn(col);
+    const char *p = static_cast<const char *>(c.getText(""));
+    return QString::fromUtf8(p, c.getBytes());
 }
 inline qint64 entier(SQLite::Statement &r, int col) { return r.getColumn(col).getInt64(); }
 inline bool estNul(SQLite::Statement &r, int col) { return r.getColumn(col).isNull(); }
@@ -59,6 +87,13 @@ inline std::optional<QDateTime> dateOpt(SQLite::Statement &r, int col)
     if (estNul(r, col))
         return std::nullopt;
     return date(r, col);
+}
+inline QDateTime date(SQLite::Statement &r, int col, CacheDates &cache) { return cache(entier(r, col)); }
+inline std::optional<QDateTime> dateOpt(SQLite::Statement &r, int col, CacheDates &cache)
+{
+    if (estNul(r, col))
+        return std::nullopt;
+    return cache(entier(r, col));
 }
 inline std::optional<QString> texteOpt(SQLite::Statement &r, int col)
 {
