@@ -32,6 +32,11 @@ int main(int argc, char *argv[])
     } catch (const ErreurOuverture &e) {
         QMessageBox::critical(nullptr, titreErreurOuverture(langue), messageErreurOuverture(e, langue));
         return 1;
+    } catch (const std::exception &e) {
+        // Any other failure of the first queries (disk full…): same refusal, with SQLite's words.
+        const ErreurOuverture erreur(ErreurOuverture::Raison::endommagee, base.chemin(), e.what());
+        QMessageBox::critical(nullptr, titreErreurOuverture(langue), messageErreurOuverture(erreur, langue));
+        return 1;
     }
 
     ApplicationSuiviPatients racine(base);
