@@ -135,6 +135,7 @@ void TestReglages::langueResolue_data()
     QTest::newRow("système allemand") << std::optional<QString>() << "de_DE" << "de";
     QTest::newRow("système canadien") << std::optional<QString>() << "fr_CA" << "fr";
     QTest::newRow("réglage vide") << std::optional<QString>("") << "es_ES" << "es";
+    QTest::newRow("locale C") << std::optional<QString>() << "C" << "en";
 }
 
 void TestReglages::langueResolue()

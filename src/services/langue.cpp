@@ -34,6 +34,9 @@ QString normaliserCodeLangue(const QString &code)
 
 QString codeLangueDe(const QLocale &locale)
 {
+    // The POSIX "C" locale (no LANG set) speaks English.
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("en");
     // QLocale::name() is "ll_CC"; the language part alone counts.
     QString nom = locale.name();
     const qsizetype sep = nom.indexOf(QLatin1Char('_'));
