@@ -1,0 +1,375 @@
+#include "l10n/app_localizations.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// Languages whose file still holds the English texts as placeholders.
+const QStringList kNonTraduites = {QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt")};
+
+// Keys whose text may equal the English one: proper nouns, words shared by the languages and
+// texts made only of their parameters.
+const QSet<QString> kIdentiquesPermis = {
+    QStringLiteral("titreApplication"),        // Praxelio
+    QStringLiteral("provenanceInternet"),      // Internet
+    QStringLiteral("tipExtreme"),              // "{1} {2} {3}"
+    QStringLiteral("evolVerdictPhrase"),       // "{1} {2} ({3})."
+    QStringLiteral("evolVerdictPhraseSimple"), // "{1} {2}."
+    QStringLiteral("patient"),                 // Patient
+    QStringLiteral("patients"),                // Patients
+    QStringLiteral("enteteDate"),              // Date
+};
+
+QList<const AppLocalizations *> catalogues()
+{
+    QList<const AppLocalizations *> liste;
+    for (const QLocale &locale : AppLocalizations::supportedLocales())
+        liste.append(&lookupAppLocalizations(locale));
+    return liste;
+}
+
+struct Forme
+{
+    QString nom;
+    const char16_t *texte;
+};
+
+QList<Forme> formes(const EntreeTexte &e)
+{
+    QList<Forme> liste = {{QStringLiteral("general"), e.texte}};
+    if (e.un)
+        liste.append({QStringLiteral("one"), e.un});
+    if (e.zero)
+        liste.append({QStringLiteral("zero"), e.zero});
+    return liste;
+}
+
+QString texteDe(const char16_t *texte)
+{
+    return texte ? QString::fromUtf16(texte) : QString();
+}
+
+QSet<QString> marques(const QString &texte)
+{
+    static const QRegularExpression marque(QStringLiteral("\\{[A-Za-z0-9]+\\}"));
+    QSet<QString> trouvees;
+    for (auto it = marque.globalMatch(texte); it.hasNext();)
+        trouvees.insert(it.next().captured());
+    return trouvees;
+}
+
+// Counts the LanguageChange events that Qt sends when a translator comes or goes.
+class Temoin : public QWidget
+{
+public:
+    int changements = 0;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++changements;
+        QWidget::changeEvent(event);
+    }
+};
+
+} // namespace
+
+class TestL10n : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { AppLocalizations::installer(QStringLiteral("en")); }
+
+    void chaqueLangue_aToutesLesClesEtToutesLeursFormes();
+    void marques_identiquesAAnglaisDansChaqueForme();
+    void pluriels_choisissentLaForme_data();
+    void pluriels_choisissentLaForme();
+    void modeles_placentLesArgumentsSelonLaLangue();
+    void nombres_sansSeparateurDeMilliers();
+    void textes_inseresTelsQuels();
+    void resolution_parCodeDeLangue_data();
+    void resolution_parCodeDeLangue();
+    void localeNonSupportee_echoueAvecLeMessage();
+    void installer_changeLeCatalogueEnVigueurEtPrevient();
+    void installer_traduitLesTextesDeQt();
+    void traductions_differentDeLAnglais_data();
+    void traductions_differentDeLAnglais();
+    void francais_typographie();
+};
+
+void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
+{
+    QStringList codes;
+    for (const AppLocalizations *l : catalogues()) {
+        codes.append(l->localeName());
+        for (std::size_t i = 0; i < nombreCles; ++i) {
+            const Cle cle = static_cast<Cle>(i);
+            const InfoCle &info = infoCle(cle);
+            const EntreeTexte &e = l->entree(cle);
+            const QString ou = l->localeName() + QLatin1Char(' ') + QLatin1String(info.nom);
+            QVERIFY2(e.cle == cle, qPrintable(ou));
+            QVERIFY2(!texteDe(e.texte).isEmpty(), qPrintable(ou));
+            const bool pluriel = info.genre == GenreCle::pluriel || info.genre == GenreCle::plurielZero;
+            QVERIFY2(pluriel == !texteDe(e.un).isEmpty(), qPrintable(ou + QStringLiteral(": one form")));
+            QVERIFY2((info.genre == GenreCle::plurielZero) == !texteDe(e.zero).isEmpty(),
+                     qPrintable(ou + QStringLiteral(": zero form")));
+        }
+    }
+    QCOMPARE(codes, (QStringList{"en", "es", "fr", "it", "pt"}));
+    QCOMPARE(nombreCles, std::size_t(633));
+}
+
+void TestL10n::marques_identiquesAAnglaisDansChaqueForme()
+{
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    for (const AppLocalizations *l : catalogues()) {
+        for (std::size_t i = 0; i < nombreCles; ++i) {
+            const Cle cle = static_cast<Cle>(i);
+            const QList<Forme> anglais = formes(en.entree(cle));
+            const QList<Forme> traduit = formes(l->entree(cle));
+            QCOMPARE(traduit.size(), anglais.size());
+            for (qsizetype f = 0; f < anglais.size(); ++f) {
+                const QString ou = l->localeName() + QLatin1Char(' ') + QLatin1String(infoCle(cle).nom)
+                                   + QLatin1Char(' ') + anglais[f].nom;
+                QVERIFY2(marques(texteDe(traduit[f].texte)) == marques(texteDe(anglais[f].texte)), qPrintable(ou));
+            }
+        }
+    }
+}
+
+void TestL10n::pluriels_choisissentLaForme_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<QString>("obtenu");
+    QTest::addColumn<QString>("attendu");
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    const AppLocalizations &fr = lookupAppLocalizations(QStringLiteral("fr"));
+    // No zero form: 0 takes the general form.
+    QTest::newRow("ageAns 0") << "en" << en.ageAns(0) << "0 years";
+    QTest::newRow("ageAns 1") << "en" << en.ageAns(1) << "1 year";
+    QTest::newRow("ageAns 2") << "en" << en.ageAns(2) << "2 years";
+    QTest::newRow("ageAns -1") << "en" << en.ageAns(-1) << "-1 years";
+    QTest::newRow("nbResultats 0") << "en" << en.nbResultats(0) << "no quotes";
+    QTest::newRow("nbResultats 1") << "en" << en.nbResultats(1) << "1 quote";
+    QTest::newRow("nbResultats 12") << "en" << en.nbResultats(12) << "12 quotes";
+    QTest::newRow("acteUtilise 0") << "en" << en.acteUtilise(0) << "Remove this procedure from the list?";
+    QTest::newRow("importVerifTotal 0") << "en" << en.importVerifTotal(0) << "0 rows in total.";
+    QTest::newRow("evolRemontee 3") << "en" << en.evolRemontee(3) << "Fine recovery after 3 tougher periods.";
+    QTest::newRow("evolRemontee 1") << "en" << en.evolRemontee(1) << "Fine recovery after a tougher period.";
+    QTest::newRow("fr nbResultats 0") << "fr" << fr.nbResultats(0) << "aucun devis";
+    QTest::newRow("fr nbDevis 2") << "fr" << fr.nbDevis(2) << "2 devis";
+    QTest::newRow("fr ageAns 1") << "fr" << fr.ageAns(1) << "1 an";
+    QTest::newRow("fr ageAns 0") << "fr" << fr.ageAns(0) << "0 ans";
+    QTest::newRow("fr importDoublonsIgnores 4") << "fr" << fr.importDoublonsIgnores(4) << "4 doublons ignorés.";
+}
+
+void TestL10n::pluriels_choisissentLaForme()
+{
+    QFETCH(QString, langue);
+    QFETCH(QString, obtenu);
+    QFETCH(QString, attendu);
+    if (kNonTraduites.contains(langue))
+        QSKIP("not translated yet");
+    QCOMPARE(obtenu, attendu);
+}
+
+void TestL10n::modeles_placentLesArgumentsSelonLaLangue()
+{
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    QCOMPARE(en.objComparaisonHausse3(2024, QStringLiteral("100 €"), 2025, QStringLiteral("120 €"), 20),
+             QStringLiteral("Going from 100 € in 2024 to 120 € in 2025 means aiming for 20% growth."));
+    QCOMPARE(en.deplacerDevisConfirmer(QStringLiteral("DUPONT Jean"), QStringLiteral("MARTIN Luc")),
+             QStringLiteral("Move this quote from DUPONT Jean to MARTIN Luc?"));
+    QCOMPARE(en.importDoublonMessage(QStringLiteral("DUPONT Jean")),
+             QStringLiteral("\u201CDUPONT Jean\u201D already exists with exactly the same data (patient and quote). "
+                            "Add it anyway?"));
+    // The French wording names the two years in another order than the English one.
+    const AppLocalizations &fr = lookupAppLocalizations(QStringLiteral("fr"));
+    const QString phrase = fr.objComparaisonHausse2(2024, QStringLiteral("100 €"), 2025, QStringLiteral("120 €"), 20);
+    QVERIFY2(phrase.contains(u"2024") && phrase.contains(u"2025") && phrase.contains(u"120 €"), qPrintable(phrase));
+}
+
+void TestL10n::nombres_sansSeparateurDeMilliers()
+{
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    for (const AppLocalizations *l : catalogues()) {
+        QVERIFY2(l->objComboTaux(12345, 67890, -5).contains(u"12345"), qPrintable(l->localeName()));
+        QVERIFY2(l->objComboTaux(12345, 67890, -5).contains(u"67890"), qPrintable(l->localeName()));
+        QVERIFY2(l->objComboTaux(12345, 67890, -5).contains(u"-5"), qPrintable(l->localeName()));
+        QVERIFY2(l->nbResultats(1234567).contains(u"1234567"), qPrintable(l->localeName()));
+        QVERIFY2(l->totalAnnee(2025).contains(u"2025"), qPrintable(l->localeName()));
+    }
+    QLocale::setDefault(avant);
+}
+
+void TestL10n::textes_inseresTelsQuels()
+{
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    // A name holding what looks like placeholders stays as typed, and the other argument is not
+    // inserted into it.
+    QCOMPARE(en.deplacerDevisConfirmer(QStringLiteral("%1 {2} %2"), QStringLiteral("{1}")),
+             QStringLiteral("Move this quote from %1 {2} %2 to {1}?"));
+    QCOMPARE(en.supprimerPatientMsg(QStringLiteral("{n} 100%")),
+             QStringLiteral("Delete {n} 100% and all their quotes? This action cannot be undone."));
+    QCOMPARE(en.aucunPatientTrouve(QString()), QStringLiteral("No patient matches \u201C\u201D."));
+    QCOMPARE(en.ajouterActeTexte(QStringLiteral("Inlay \"X\"")),
+             QStringLiteral("Add \"Inlay \"X\"\" to the procedure list"));
+}
+
+void TestL10n::resolution_parCodeDeLangue_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("prise");
+    QTest::addColumn<QString>("langue");
+    QTest::newRow("fr_FR") << "fr_FR" << true << "fr";
+    QTest::newRow("fr_CA") << "fr_CA" << true << "fr";
+    QTest::newRow("fr_BE") << "fr_BE" << true << "fr";
+    QTest::newRow("pt_BR") << "pt_BR" << true << "pt";
+    QTest::newRow("pt_PT") << "pt_PT" << true << "pt";
+    QTest::newRow("es_MX") << "es_MX" << true << "es";
+    QTest::newRow("it_CH") << "it_CH" << true << "it";
+    QTest::newRow("en_GB") << "en_GB" << true << "en";
+    QTest::newRow("de_DE") << "de_DE" << false << "en";
+    QTest::newRow("iw") << "iw" << false << "en";
+    QTest::newRow("he") << "he" << false << "en";
+}
+
+void TestL10n::resolution_parCodeDeLangue()
+{
+    QFETCH(QString, nom);
+    QFETCH(bool, prise);
+    QFETCH(QString, langue);
+    const QLocale locale(nom);
+    QCOMPARE(AppLocalizations::isSupported(locale), prise);
+    QCOMPARE(AppLocalizations::isSupported(nom), prise);
+    QCOMPARE(AppLocalizations::langueInterface(nom), langue);
+    if (prise) {
+        QCOMPARE(lookupAppLocalizations(locale).localeName(), langue);
+        QCOMPARE(lookupAppLocalizations(nom).localeName(), langue);
+    }
+}
+
+void TestL10n::localeNonSupportee_echoueAvecLeMessage()
+{
+    const QString attendu = QStringLiteral(
+        "AppLocalizations.delegate failed to load unsupported locale \"he\". This is likely an issue with the "
+        "localizations generation tool. Please file an issue on GitHub with a reproducible sample app and the "
+        "gen-l10n configuration that was used.");
+    // The deprecated code for Hebrew is read as Hebrew, which has no catalogue.
+    for (const QString &code : {QStringLiteral("iw"), QStringLiteral("he")}) {
+        try {
+            lookupAppLocalizations(code);
+            QFAIL("no failure");
+        } catch (const LocaleNonSupportee &erreur) {
+            QCOMPARE(QString::fromStdString(erreur.what()), attendu);
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(LocaleNonSupportee, lookupAppLocalizations(QLocale(QLocale::Hebrew)));
+    QStringList ordre;
+    for (const QLocale &locale : AppLocalizations::supportedLocales())
+        ordre.append(lookupAppLocalizations(locale).localeName());
+    QCOMPARE(ordre, (QStringList{"en", "es", "fr", "it", "pt"}));
+}
+
+void TestL10n::installer_changeLeCatalogueEnVigueurEtPrevient()
+{
+    QCOMPARE(AppLocalizations::of().localeName(), QStringLiteral("en"));
+    QCOMPARE(AppLocalizations::of().annuler(), QStringLiteral("Cancel"));
+    QSignalSpy signal(CatalogueTextes::instance(), &CatalogueTextes::langueChangee);
+    QString luPendantLeSignal;
+    const auto connexion = QObject::connect(CatalogueTextes::instance(), &CatalogueTextes::langueChangee,
+                                            [&] { luPendantLeSignal = AppLocalizations::of().localeName(); });
+
+    AppLocalizations::installer(QStringLiteral("fr"));
+    QCOMPARE(AppLocalizations::of().localeName(), QStringLiteral("fr"));
+    QCOMPARE(signal.size(), 1);
+    QCOMPARE(signal.at(0).at(0).toString(), QStringLiteral("fr"));
+    QCOMPARE(luPendantLeSignal, QStringLiteral("fr"));
+
+    // The same language again changes nothing and says nothing.
+    AppLocalizations::installer(QStringLiteral("fr_CA"));
+    QCOMPARE(signal.size(), 1);
+
+    // A language without a catalogue gives English.
+    AppLocalizations::installer(QStringLiteral("de"));
+    QCOMPARE(AppLocalizations::of().localeName(), QStringLiteral("en"));
+    QCOMPARE(signal.size(), 2);
+    QCOMPARE(signal.at(1).at(0).toString(), QStringLiteral("en"));
+    QObject::disconnect(connexion);
+}
+
+void TestL10n::installer_traduitLesTextesDeQt()
+{
+    Temoin temoin;
+    const auto annulerQt = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    QCOMPARE(annulerQt(), QStringLiteral("Cancel"));
+
+    AppLocalizations::installer(QStringLiteral("fr"));
+    QCOMPARE(annulerQt(), QStringLiteral("Annuler"));
+    QCoreApplication::processEvents();
+    QVERIFY(temoin.changements >= 1);
+
+    const int avant = temoin.changements;
+    AppLocalizations::installer(QStringLiteral("en"));
+    QCOMPARE(annulerQt(), QStringLiteral("Cancel"));
+    QCoreApplication::processEvents();
+    QVERIFY(temoin.changements > avant);
+}
+
+void TestL10n::traductions_differentDeLAnglais_data()
+{
+    QTest::addColumn<QString>("langue");
+    for (const char *code : {"es", "fr", "it", "pt"})
+        QTest::newRow(code) << QString::fromLatin1(code);
+}
+
+void TestL10n::traductions_differentDeLAnglais()
+{
+    QFETCH(QString, langue);
+    if (kNonTraduites.contains(langue))
+        QSKIP("not translated yet");
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    const AppLocalizations &l = lookupAppLocalizations(langue);
+    QStringList identiques;
+    for (std::size_t i = 0; i < nombreCles; ++i) {
+        const Cle cle = static_cast<Cle>(i);
+        const QString nom = QLatin1String(infoCle(cle).nom);
+        const QList<Forme> anglais = formes(en.entree(cle));
+        const QList<Forme> traduit = formes(l.entree(cle));
+        for (qsizetype f = 0; f < anglais.size(); ++f) {
+            if (texteDe(anglais[f].texte) == texteDe(traduit[f].texte) && !kIdentiquesPermis.contains(nom))
+                identiques.append(nom + QLatin1Char(' ') + anglais[f].nom);
+        }
+    }
+    QVERIFY2(identiques.isEmpty(), qPrintable(identiques.join(QStringLiteral(", "))));
+}
+
+void TestL10n::francais_typographie()
+{
+    // No ordinary space before : ; ! ? and inside « » ; a no-break space before %.
+    if (kNonTraduites.contains(QStringLiteral("fr")))
+        QSKIP("not translated yet");
+    static const QRegularExpression fautes(QStringLiteral(" [:;!?%»]|« "));
+    const AppLocalizations &fr = lookupAppLocalizations(QStringLiteral("fr"));
+    QStringList fautives;
+    for (std::size_t i = 0; i < nombreCles; ++i) {
+        const Cle cle = static_cast<Cle>(i);
+        for (const Forme &forme : formes(fr.entree(cle))) {
+            if (texteDe(forme.texte).contains(fautes))
+                fautives.append(QLatin1String(infoCle(cle).nom));
+        }
+    }
+    QVERIFY2(fautives.isEmpty(), qPrintable(fautives.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestL10n)
+#include "tst_l10n.moc"
