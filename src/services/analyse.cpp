@@ -1,0 +1,173 @@
+#include "services/analyse.h"
+
+#include "modeles/actes.h"
+#include "modeles/provenance.h"
+#include "services/analyse_outils.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace {
+
+// Counts procedure labels; a quote text already met is not decoded again.
+class CompteurActes
+{
+public:
+    void ajouter(const QString &texte)
+    {
+        if (texte.isEmpty())
+            return;
+        auto it = m_indicesParTexte.constFind(texte);
+        if (it == m_indicesParTexte.constEnd())
+            it = m_indicesParTexte.insert(texte, indicesDe(texte));
+        for (int i : *it)
+            ++m_actes[i].nombre;
+    }
+
+    // Most frequent first; equal counts keep the order in which the labels were first met.
+    QList<StatActe> resultat()
+    {
+        std::stable_sort(m_actes.begin(), m_actes.end(),
+                         [](const StatActe &a, const StatActe &b) { return a.nombre > b.nombre; });
+        return std::move(m_actes);
+    }
+
+private:
+    QList<int> indicesDe(const QString &texte)
+    {
+        QList<int> indices;
+        for (const QString &libelle : decoderActes(texte)) {
+            auto it = m_indexParLibelle.constFind(libelle);
+            if (it == m_indexParLibelle.constEnd()) {
+                it = m_indexParLibelle.insert(libelle, int(m_actes.size()));
+                m_actes.append(StatActe{libelle, 0});
+            }
+            indices.append(*it);
+        }
+        return indices;
+    }
+
+    QHash<QString, QList<int>> m_indicesParTexte;
+    QHash<QString, int> m_indexParLibelle;
+    QList<StatActe> m_actes;
+};
+
+template <typename Liste, typename Acces>
+StatsTableau calculer(const Liste &liste, Acces devisDe)
+{
+    StatsTableau s;
+    EpoqueLocale epoque;
+    QList<qint64> delais;
+    std::map<std::pair<int, int>, std::pair<Centimes, Centimes>> mois; // (year, month) → (quoted, accepted)
+    CompteurActes actes;
+
+    for (const auto &element : liste) {
+        const Devis &d = devisDe(element);
+        const int tranche = trancheMontant(d.montantDevis);
+        ++s.devisParTranche[tranche];
+        switch (statut(d)) {
+        case StatutDevis::enAttente:
+            ++s.nbEnAttente;
+            break;
+        case StatutDevis::accepte:
+            ++s.nbAcceptes;
+            ++s.acceptesParTranche[tranche];
+            s.totalAccepte += *d.montantAccepte;
+            break;
+        case StatutDevis::partiel:
+            ++s.nbPartiels;
+            ++s.acceptesParTranche[tranche];
+            s.totalAccepte += *d.montantAccepte;
+            break;
+        case StatutDevis::refuse:
+            ++s.nbRefuses;
+            ++s.refusesParTranche[tranche];
+            break;
+        }
+        if (d.dateRdv && d.dateAccord)
+            delais.append(epoque.jours(*d.dateRdv, *d.dateAccord));
+        if (d.dateRdv) {
+            const QDate jour = d.dateRdv->date();
+            auto &m = mois[{jour.year(), jour.month()}];
+            m.first += d.montantDevis;
+            m.second += d.montantAccepte.value_or(0);
+        }
+        actes.ajouter(d.actes);
+        s.totalPropose += d.montantDevis;
+    }
+
+    s.nombreDevis = int(liste.size());
+    s.parMois.reserve(qsizetype(mois.size()));
+    for (const auto &[cle, sommes] : mois) {
+        const QDate premier(cle.first, cle.second, 1);
+        s.parMois.append(StatMois{debutDuJour(premier), sommes.first, sommes.second});
+    }
+    s.parActe = actes.resultat();
+    s.delaiMedianJours = mediane(std::move(delais));
+    const int decides = s.nbAcceptes + s.nbPartiels + s.nbRefuses;
+    if (decides > 0)
+        s.tauxAcceptation = double(s.nbAcceptes + s.nbPartiels) / decides;
+    if (s.totalPropose != 0)
+        s.tauxTransformation = double(s.totalAccepte) / double(s.totalPropose);
+    return s;
+}
+
+} // namespace
+
+StatsTableau calculerStats(const QList<Devis> &devis)
+{
+    return calculer(devis, [](const Devis &d) -> const Devis & { return d; });
+}
+
+StatsTableau calculerStats(const QList<LigneDevis> &lignes)
+{
+    return calculer(lignes, [](const LigneDevis &l) -> const Devis & { return l.devis; });
+}
+
+std::optional<double> mediane(QList<qint64> valeurs)
+{
+    if (valeurs.isEmpty())
+        return std::nullopt;
+    const qsizetype n = valeurs.size();
+    const auto milieu = valeurs.begin() + n / 2;
+    std::nth_element(valeurs.begin(), milieu, valeurs.end());
+    if (n % 2 == 1)
+        return double(*milieu);
+    // The lower middle is the largest value of the lower half.
+    const qint64 bas = *std::max_element(valeurs.begin(), milieu);
+    return (double(bas) + double(*milieu)) / 2.0;
+}
+
+StatsProvenance calculerStatsProvenance(const QList<GroupePatient> &groupes)
+{
+    // Index 0 to 5: the origins in their order; 6: none.
+    constexpr int kAucune = int(toutesLesProvenances.size());
+    std::array<StatProvenance, kAucune + 1> parOrigine{};
+    QList<int> ordre; // origins in order of first appearance
+
+    for (const GroupePatient &g : groupes) {
+        const std::optional<Provenance> p = provenanceDepuisCode(g.patient.provenance);
+        const int i = p ? int(*p) : kAucune;
+        StatProvenance &ligne = parOrigine[i];
+        if (ligne.nbPatients == 0) {
+            ligne.provenance = p;
+            ordre.append(i);
+        }
+        ++ligne.nbPatients;
+        for (const Devis &d : g.devis) {
+            if (d.montantAccepte && *d.montantAccepte != 0)
+                ligne.caAccepte += *d.montantAccepte;
+        }
+    }
+
+    StatsProvenance resultat;
+    resultat.nbPatients = int(groupes.size());
+    for (int i : ordre)
+        resultat.lignes.append(parOrigine[i]);
+    std::stable_sort(resultat.lignes.begin(), resultat.lignes.end(),
+                     [](const StatProvenance &a, const StatProvenance &b) { return a.nbPatients > b.nbPatients; });
+    return resultat;
+}

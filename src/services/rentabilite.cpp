@@ -1,0 +1,159 @@
+#include "services/rentabilite.h"
+
+#include "modeles/actes.h"
+#include "modeles/statistiques.h"
+#include "modeles/statut.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+void crediter(LigneRenta &ligne, const Devis &d)
+{
+    ligne.nombre += 1;
+    ligne.tempsMin += d.tempsEstimeMin;
+    ligne.montant += d.montantAccepte.value_or(0);
+    ligne.cout += d.coutElements;
+}
+
+// One line per procedure label, in order of first appearance. A quote credits each of its
+// labels with its whole amounts, twice for a label listed twice.
+QList<LigneRenta> agregerParActe(const QList<LigneDevis> &lignes)
+{
+    QList<LigneRenta> resultat;
+    QHash<QString, int> indexParLibelle;
+    QHash<QString, QList<int>> indicesParTexte; // a text already met is not decoded again
+
+    for (const LigneDevis &l : lignes) {
+        const QString &texte = l.devis.actes;
+        if (texte.isEmpty())
+            continue;
+        auto it = indicesParTexte.constFind(texte);
+        if (it == indicesParTexte.constEnd()) {
+            QList<int> indices;
+            for (const QString &libelle : decoderActes(texte)) {
+                auto i = indexParLibelle.constFind(libelle);
+                if (i == indexParLibelle.constEnd()) {
+                    i = indexParLibelle.insert(libelle, int(resultat.size()));
+                    resultat.append(LigneRenta{libelle, 0, 0, 0, 0});
+                }
+                indices.append(*i);
+            }
+            it = indicesParTexte.insert(texte, indices);
+        }
+        for (int i : *it)
+            crediter(resultat[i], l.devis);
+    }
+    return resultat;
+}
+
+template <typename Cle>
+void trierStable(QList<LigneRenta> &lignes, Cle cle)
+{
+    QList<std::pair<double, qsizetype>> cles;
+    cles.reserve(lignes.size());
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        cles.append({cle(lignes[i]), i});
+    std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<LigneRenta> triees;
+    triees.reserve(lignes.size());
+    for (const auto &c : cles)
+        triees.append(std::move(lignes[c.second]));
+    lignes = std::move(triees);
+}
+
+int trancheAge(int age)
+{
+    if (age <= 29)
+        return 0;
+    if (age <= 49)
+        return 1;
+    if (age <= 69)
+        return 2;
+    return 3;
+}
+
+} // namespace
+
+QList<LigneDevis> devisRentables(const QList<LigneDevis> &lignes)
+{
+    QList<LigneDevis> resultat;
+    for (const LigneDevis &l : lignes) {
+        if (estGagne(statut(l.devis)) && l.devis.tempsEstimeMin >= 1)
+            resultat.append(l);
+    }
+    return resultat;
+}
+
+QList<LigneRenta> rentaParActe(const QList<LigneDevis> &lignes, std::optional<qsizetype> limite)
+{
+    QList<LigneRenta> resultat = agregerParActe(lignes);
+    trierStable(resultat, [](const LigneRenta &l) { return l.parHeure().value_or(-1.0); });
+    if (limite && resultat.size() > std::max<qsizetype>(*limite, 0))
+        resultat.resize(std::max<qsizetype>(*limite, 0));
+    return resultat;
+}
+
+QList<LigneRenta> actesChronophages(const QList<LigneDevis> &lignes)
+{
+    QList<LigneRenta> resultat = agregerParActe(lignes);
+    trierStable(resultat, [](const LigneRenta &l) { return double(l.tempsMin); });
+    if (resultat.size() > 12)
+        resultat.resize(12);
+    return resultat;
+}
+
+QString libelleTrancheMontant(int tranche)
+{
+    switch (tranche) {
+    case 0: return QStringLiteral("0–1000 €");
+    case 1: return QStringLiteral("1000–2500 €");
+    case 2: return QStringLiteral("2500–5000 €");
+    default: return QStringLiteral("> 5000 €");
+    }
+}
+
+QList<LigneRenta> rentaParTranche(const QList<LigneDevis> &lignes)
+{
+    QList<LigneRenta> resultat;
+    for (int t = 0; t < kNombreTranches; ++t)
+        resultat.append(LigneRenta{libelleTrancheMontant(t), 0, 0, 0, 0});
+    for (const LigneDevis &l : lignes)
+        crediter(resultat[trancheMontant(l.devis.montantDevis)], l.devis);
+    return resultat;
+}
+
+std::optional<int> ageDe(const std::optional<QDateTime> &naissance, const QDate &reference)
+{
+    if (!naissance)
+        return std::nullopt;
+    const QDate n = naissance->date();
+    int age = reference.year() - n.year();
+    if (reference.month() < n.month() || (reference.month() == n.month() && reference.day() < n.day()))
+        --age;
+    return age;
+}
+
+QList<LigneRenta> rentaParAge(const QList<LigneDevis> &lignes, const QDate &reference,
+                              const std::array<QString, kNombreTranchesAge> &libellesTranches,
+                              const QString &ageInconnu)
+{
+    std::array<LigneRenta, kNombreTranchesAge + 1> parTranche{};
+    for (int t = 0; t < kNombreTranchesAge; ++t)
+        parTranche[t].cle = libellesTranches[t];
+    parTranche[kNombreTranchesAge].cle = ageInconnu;
+
+    for (const LigneDevis &l : lignes) {
+        const std::optional<int> age = ageDe(l.patient.dateNaissance, reference);
+        crediter(parTranche[age ? trancheAge(*age) : kNombreTranchesAge], l.devis);
+    }
+
+    QList<LigneRenta> resultat;
+    for (const LigneRenta &ligne : parTranche) {
+        if (ligne.nombre > 0)
+            resultat.append(ligne);
+    }
+    return resultat;
+}
