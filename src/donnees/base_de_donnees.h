@@ -1,14 +1,21 @@
 #pragma once
 
 #include "donnees/connexion.h"
+#include "donnees/ligne_import.h"
 #include "modeles/tables.h"
 
+#include <QDateTime>
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 // Held by a view for as long as it wants a live query's deliveries; destroying it stops them.
 class Abonnement
@@ -64,6 +71,75 @@ public:
     template <typename T>
     Abonnement observer(Tables lues, std::function<T(Session &)> requete, std::function<void(const T &)> rappel);
 
+    // Live queries: a first result, then a new one after every committed write to a table they read.
+    Abonnement observerPatient(qint64 id, std::function<void(const std::optional<Patient> &)> rappel);
+    // By appointment date, most recent first; quotes without a date last.
+    Abonnement observerDevisDuPatient(qint64 patientId, std::function<void(const QList<Devis> &)> rappel);
+    // Every patient with their quotes, by family name then given name.
+    Abonnement observerPatientsAvecDevis(std::function<void(const QList<GroupePatient> &)> rappel);
+    // Every quote whose patient exists, with that patient.
+    Abonnement observerTousLesDevis(std::function<void(const QList<LigneDevis> &)> rappel);
+    // Every quote with an accepted amount above 0, with its patient and payments, by patient name.
+    Abonnement observerSuiviPaiements(std::function<void(const QList<DevisAvecPaiements> &)> rappel);
+    // A quote's payments by planned date (unplanned first), then creation.
+    Abonnement observerPaiements(qint64 devisId, std::function<void(const QList<Paiement> &)> rappel);
+    Abonnement observerActes(std::function<void(const QList<Acte> &)> rappel);
+    Abonnement observerCorrespondants(std::function<void(const QList<Correspondant> &)> rappel);
+    // The expense lines of one month, by category then creation.
+    Abonnement observerFrais(int annee, int mois, std::function<void(const QList<Frais> &)> rappel);
+
+    // One-shot reads.
+    QFuture<QList<Patient>> listerPatients();
+    QFuture<QList<Correspondant>> listerCorrespondants();
+    QFuture<QList<Acte>> listerActes();
+    QFuture<qint64> compterDevisAvecActe(const QString &libelle);
+
+    // Patients. Texts are written as given.
+    QFuture<qint64> creerPatient(const QString &nom, const QString &prenom,
+                                 std::optional<QDateTime> dateNaissance = std::nullopt,
+                                 std::optional<QString> provenance = std::nullopt);
+    QFuture<void> majPatient(qint64 id, const QString &nom, const QString &prenom,
+                             std::optional<QDateTime> dateNaissance, std::optional<QString> provenance);
+    QFuture<void> majProvenancePatient(qint64 id, std::optional<QString> provenance);
+    // Removes the patient's payments, quotes, then the patient, in one transaction.
+    QFuture<void> supprimerPatient(qint64 id);
+
+    // Quotes. A row without `patientId` fails with ErreurBase.
+    QFuture<qint64> creerDevis(const TableDevisCompanion &devis);
+    QFuture<void> majDevis(qint64 id, const TableDevisCompanion &devis);
+    QFuture<void> deplacerDevis(qint64 devisId, qint64 patientId);
+    QFuture<void> validerDateRdv(qint64 devisId);
+    QFuture<void> supprimerDevis(qint64 id);
+
+    // Payments of accepted quotes.
+    QFuture<qint64> ajouterPaiement(qint64 devisId, Centimes montant,
+                                    std::optional<QDateTime> datePrevue = std::nullopt,
+                                    std::optional<QDateTime> datePaiement = std::nullopt);
+    QFuture<void> modifierPaiement(qint64 id, const TablePaiementsCompanion &paiement);
+    // Sets the payment date; none marks the payment unpaid.
+    QFuture<void> marquerPaiement(qint64 id, std::optional<QDateTime> date);
+    QFuture<void> supprimerPaiement(qint64 id);
+
+    // Procedure catalogue. Labels are trimmed; an empty one gives false without writing.
+    QFuture<bool> ajouterActe(const QString &libelle);
+    // False when the label belongs to another row.
+    QFuture<bool> renommerActe(qint64 id, const QString &libelle);
+    QFuture<void> supprimerActe(qint64 id);
+
+    // The referrer with exactly that trimmed name, created when there is none.
+    QFuture<qint64> creerCorrespondant(const QString &nom);
+
+    // Expenses.
+    QFuture<qint64> ajouterFrais(int annee, int mois, const QString &categorie, const QString &libelle,
+                                 Centimes montant);
+    QFuture<void> modifierFrais(qint64 id, const TableFraisCompanion &frais);
+    QFuture<void> supprimerFrais(qint64 id);
+    // Copies the previous month's lines into (annee, mois); returns how many.
+    QFuture<int> copierFraisMoisPrecedent(int annee, int mois);
+
+    // One new patient per row (rows without any name are skipped), in one transaction.
+    QFuture<ResultatImport> creerLignesImport(const QList<LigneImport> &lignes);
+
     // Procedure catalogue at start-up and when the language changes.
     QFuture<void> semerActesSiVide(const QString &langue);
     QFuture<bool> resynchroniserActesParDefaut(const QString &langue);
@@ -72,8 +148,22 @@ public:
     // Maintenance, also run at every open.
     QFuture<void> nettoyerDevisOrphelins();
     QFuture<int> nettoyerCorrespondantsDoublons();
+    // Deletes every quote, patient and referrer; payments, expenses and the catalogue stay.
+    QFuture<void> viderBase();
+
+    // Backup document: patients with their quotes, procedure labels, referrers by name.
+    QFuture<nlohmann::ordered_json> exporterSauvegarde();
+    // Replaces patients, quotes, catalogue and referrers with the document's, in one transaction.
+    // A document of another program or version, or with a value of the wrong type, fails with
+    // ErreurBase and changes nothing.
+    QFuture<void> restaurerSauvegarde(nlohmann::ordered_json document);
 
 private:
+    // Subscribers of the same `cle` share one query run per change.
+    template <typename T>
+    Abonnement observerPartage(const std::string &cle, Tables lues, std::function<T(Session &)> requete,
+                               std::function<void(const T &)> rappel);
+
     std::unique_ptr<Connexion> m_connexion;
 };
 
@@ -81,20 +171,29 @@ template <typename T>
 Abonnement BaseDeDonnees::observer(Tables lues, std::function<T(Session &)> requete,
                                    std::function<void(const T &)> rappel)
 {
+    return observerPartage<T>({}, lues, std::move(requete), std::move(rappel));
+}
+
+template <typename T>
+Abonnement BaseDeDonnees::observerPartage(const std::string &cle, Tables lues, std::function<T(Session &)> requete,
+                                          std::function<void(const T &)> rappel)
+{
     auto etat = std::make_shared<EtatAbonnement>();
-    // The worker runs the query, then hands the value to the interface thread. The destructor
-    // drains the worker before this object goes, so `recepteur` outlives every posting.
+    auto calculer = [requete = std::move(requete)](Session &s) -> ResultatVivant {
+        return std::make_shared<const T>(requete(s));
+    };
+    // The worker computes, then hands the value to the interface thread. The destructor drains
+    // the worker before this object goes, so `recepteur` outlives every posting.
     BaseDeDonnees *recepteur = this;
-    auto executer = [requete = std::move(requete), rappel = std::move(rappel), etat, recepteur](Session &s) {
-        T valeur = requete(s);
+    auto livrer = [rappel = std::move(rappel), etat, recepteur](const ResultatVivant &resultat) {
         QMetaObject::invokeMethod(
             recepteur,
-            [etat, rappel, valeur = std::move(valeur)] {
+            [etat, rappel, resultat] {
                 if (etat->actif)
-                    rappel(valeur);
+                    rappel(*static_cast<const T *>(resultat.get()));
             },
             Qt::QueuedConnection);
     };
-    m_connexion->inscrire(lues, std::move(executer), etat);
+    m_connexion->inscrire(cle, lues, std::move(calculer), AbonneVivant{etat, std::move(livrer)});
     return Abonnement(etat);
 }

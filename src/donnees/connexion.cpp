@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -69,11 +70,11 @@ void Connexion::poster(std::function<void(Travailleur &)> tache)
     QMetaObject::invokeMethod(t, [t, tache = std::move(tache)] { tache(*t); }, Qt::QueuedConnection);
 }
 
-void Connexion::inscrire(Tables lues, std::function<void(Session &)> executer,
-                        std::shared_ptr<EtatAbonnement> etat)
+void Connexion::inscrire(const std::string &cle, Tables lues, std::function<ResultatVivant(Session &)> calculer,
+                         AbonneVivant abonne)
 {
-    poster([lues, executer = std::move(executer), etat](Travailleur &t) mutable {
-        t.ajouterRequete(lues, std::move(executer), etat);
+    poster([cle, lues, calculer = std::move(calculer), abonne = std::move(abonne)](Travailleur &t) mutable {
+        t.ajouterRequete(cle, lues, std::move(calculer), std::move(abonne));
     });
 }
 
@@ -101,7 +102,7 @@ void Travailleur::terminerTache()
     m_session.reset();
     // A statement left mid-read would keep its read lock until the next job.
     for (auto &[sql, requete] : m_cache)
-        requete->reset();
+        requete->tryReset();
     if (ecrites)
         signaler(ecrites);
 }
@@ -114,7 +115,7 @@ void Travailleur::ouvrir()
     std::unique_ptr<SQLite::Database> db;
     try {
         db = std::make_unique<SQLite::Database>(m_chemin.toStdString(),
-                                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     } catch (const std::exception &e) {
         throw ErreurOuverture(Raison::impossibleAOuvrir, m_chemin, e.what());
     }
@@ -180,13 +181,31 @@ void Travailleur::ouvrir()
     m_db = std::move(db);
 }
 
-void Travailleur::ajouterRequete(Tables lues, std::function<void(Session &)> executer,
-                                 std::shared_ptr<EtatAbonnement> etat)
+void Travailleur::ajouterRequete(const std::string &cle, Tables lues,
+                                 std::function<ResultatVivant(Session &)> calculer, AbonneVivant abonne)
 {
+    if (!cle.empty()) {
+        const auto it = std::find_if(m_requetes.begin(), m_requetes.end(),
+                                     [&](const auto &rv) { return rv->cle == cle; });
+        if (it != m_requetes.end()) {
+            const std::shared_ptr<RequeteVivante> rv = *it;
+            rv->abonnes.push_back(abonne);
+            // A waiting re-run will deliver to the newcomer too; otherwise the latest result is current.
+            if (rv->enAttente)
+                return;
+            if (rv->dernier) {
+                abonne.livrer(rv->dernier);
+                return;
+            }
+            reexecuter(rv);
+            return;
+        }
+    }
     auto rv = std::make_shared<RequeteVivante>();
+    rv->cle = cle;
     rv->lues = lues;
-    rv->executer = std::move(executer);
-    rv->etat = std::move(etat);
+    rv->calculer = std::move(calculer);
+    rv->abonnes.push_back(std::move(abonne));
     m_requetes.push_back(rv);
     reexecuter(rv);
 }
@@ -194,12 +213,22 @@ void Travailleur::ajouterRequete(Tables lues, std::function<void(Session &)> exe
 void Travailleur::reexecuter(const std::shared_ptr<RequeteVivante> &rv)
 {
     rv->enAttente = false;
-    if (!rv->etat->actif.load())
+    std::erase_if(rv->abonnes, [](const AbonneVivant &a) { return !a.etat->actif.load(); });
+    if (rv->abonnes.empty()) {
+        rv->dernier.reset();
+        std::erase(m_requetes, rv);
         return;
+    }
     try {
-        rv->executer(session());
-        rv->etat->executions.fetch_add(1);
+        ResultatVivant resultat = rv->calculer(session());
+        for (const AbonneVivant &a : rv->abonnes) {
+            a.etat->executions.fetch_add(1);
+            a.livrer(resultat);
+        }
+        if (!rv->cle.empty())
+            rv->dernier = std::move(resultat);
     } catch (const std::exception &e) {
+        rv->dernier.reset();
         qWarning("live query failed: %s", e.what());
     }
     terminerTache();
@@ -207,12 +236,16 @@ void Travailleur::reexecuter(const std::shared_ptr<RequeteVivante> &rv)
 
 void Travailleur::signaler(Tables tables)
 {
-    std::erase_if(m_requetes, [](const auto &rv) { return !rv->etat->actif.load(); });
+    std::erase_if(m_requetes, [](const auto &rv) {
+        return std::none_of(rv->abonnes.begin(), rv->abonnes.end(),
+                            [](const AbonneVivant &a) { return a.etat->actif.load(); });
+    });
     for (const auto &rv : m_requetes) {
         if (rv->enAttente || !(rv->lues & tables))
             continue;
         // One re-run waits behind the writes already issued, so a burst costs one re-run.
         rv->enAttente = true;
+        rv->dernier.reset();
         QMetaObject::invokeMethod(this, [this, rv] { reexecuter(rv); }, Qt::QueuedConnection);
     }
 }

@@ -33,7 +33,17 @@ private:
 // Shared between a live query and its subscription: cleared when the subscriber goes away.
 struct EtatAbonnement {
     std::atomic<bool> actif{true};
+    // Runs of the query on the worker whose result went to this subscriber.
     std::atomic<int> executions{0};
+};
+
+// A live query's result, computed once per run and handed to every subscriber of that query.
+using ResultatVivant = std::shared_ptr<const void>;
+
+// One subscriber of a live query: `livrer` is called on the worker and posts to the interface thread.
+struct AbonneVivant {
+    std::shared_ptr<EtatAbonnement> etat;
+    std::function<void(const ResultatVivant &)> livrer;
 };
 
 class Travailleur;
@@ -55,8 +65,10 @@ public:
     auto executer(F f) -> QFuture<std::invoke_result_t<F &, Session &>>;
 
     // Registers a live query reading `lues`: it runs once now and again after every committed
-    // write to one of those tables. `executer` runs on the worker and delivers the result itself.
-    void inscrire(Tables lues, std::function<void(Session &)> executer, std::shared_ptr<EtatAbonnement> etat);
+    // write to one of those tables. Subscribers giving the same non-empty `cle` share one query:
+    // one run per change for all of them, and a newcomer gets the latest result while it is current.
+    void inscrire(const std::string &cle, Tables lues, std::function<ResultatVivant(Session &)> calculer,
+                  AbonneVivant abonne);
 
 private:
     void poster(std::function<void(Travailleur &)> tache);
@@ -80,14 +92,17 @@ public:
     // Ends the running job: reports the committed writes to the live queries.
     void terminerTache();
 
-    void ajouterRequete(Tables lues, std::function<void(Session &)> executer,
-                        std::shared_ptr<EtatAbonnement> etat);
+    void ajouterRequete(const std::string &cle, Tables lues, std::function<ResultatVivant(Session &)> calculer,
+                        AbonneVivant abonne);
 
 private:
     struct RequeteVivante {
+        std::string cle;
         Tables lues;
-        std::function<void(Session &)> executer;
-        std::shared_ptr<EtatAbonnement> etat;
+        std::function<ResultatVivant(Session &)> calculer;
+        std::vector<AbonneVivant> abonnes;
+        // The latest result of a shared query; current while no re-run waits.
+        ResultatVivant dernier;
         bool enAttente = false;
     };
 

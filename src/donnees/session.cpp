@@ -7,7 +7,8 @@ SQLite::Statement &Session::requete(const std::string &sql)
     if (it == cache.end())
         it = cache.emplace(sql, std::make_unique<SQLite::Statement>(m_db, sql)).first;
     SQLite::Statement &r = *it->second;
-    r.reset();
+    // The previous run may have failed: its error was already reported, and reset() would throw it again.
+    r.tryReset();
     r.clearBindings();
     return r;
 }

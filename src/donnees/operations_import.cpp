@@ -1,0 +1,62 @@
+#include "donnees/base_de_donnees.h"
+#include "donnees/operations.h"
+#include "donnees/session.h"
+#include "donnees/valeurs.h"
+
+using valeurs::lier;
+
+namespace operations {
+
+ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
+{
+    ResultatImport resultat;
+    Transaction t(s);
+    for (const LigneImport &l : lignes) {
+        const QString nom = l.nom.trimmed();
+        const QString prenom = l.prenom.trimmed();
+        if (nom.isEmpty() && prenom.isEmpty())
+            continue;
+        // Every row is a new patient: duplicates were settled before the import.
+        const qint64 patientId = creerPatient(s, nom, prenom, l.dateNaissance, l.provenance);
+        ++resultat.patients;
+        if (!l.aDevis)
+            continue;
+        SQLite::Statement &r = s.requete(
+            "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
+            "date_accord, montant_accepte, commentaires) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        lier(r, 1, patientId);
+        lier(r, 2, l.dateRdv);
+        lier(r, 3, l.montantDevis);
+        lier(r, 4, l.coutElements);
+        lier(r, 5, l.tempsEstimeMin);
+        lier(r, 6, l.actes);
+        lier(r, 7, l.dateAccord);
+        lier(r, 8, l.montantAccepte);
+        lier(r, 9, l.commentaires);
+        s.executer(r, Table::Devis, true);
+        ++resultat.devis;
+    }
+    t.valider();
+    return resultat;
+}
+
+void viderBase(Session &s)
+{
+    Transaction t(s);
+    s.executer(s.requete("DELETE FROM table_devis"), Table::Devis);
+    s.executer(s.requete("DELETE FROM table_patients"), Table::Patients);
+    s.executer(s.requete("DELETE FROM table_correspondants"), Table::Correspondants);
+    t.valider();
+}
+
+} // namespace operations
+
+QFuture<ResultatImport> BaseDeDonnees::creerLignesImport(const QList<LigneImport> &lignes)
+{
+    return m_connexion->executer([lignes](Session &s) { return operations::creerLignesImport(s, lignes); });
+}
+
+QFuture<void> BaseDeDonnees::viderBase()
+{
+    return m_connexion->executer([](Session &s) { operations::viderBase(s); });
+}

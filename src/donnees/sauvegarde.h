@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+class Session;
+
+// The backup document: {"app", "version", "actes", "patients"}, each patient with its quotes, the
+// referrers carried by name. No ids, stamps, payments or expenses.
+namespace sauvegarde {
+
+inline constexpr const char *kApplication = "Praxelio";
+inline constexpr int kVersion = 1;
+
+// Runs on the worker.
+nlohmann::ordered_json exporter(Session &s);
+// Replaces patients, quotes, catalogue and referrers in one transaction; throws ErreurBase, having
+// changed nothing, when the document is not a backup of this program or holds a value of the wrong type.
+void restaurer(Session &s, const nlohmann::ordered_json &document);
+// Throws ErreurBase unless "app" is this program, "version" is 1 and "patients" is a list.
+void verifierEntete(const nlohmann::ordered_json &document);
+
+// The file's text: two-space indentation; text that is not UTF-8 is replaced, never fatal.
+std::string encoder(const nlohmann::ordered_json &document);
+// Throws ErreurBase when the text is not JSON.
+nlohmann::ordered_json decoder(const QByteArray &texte);
+
+// A local date-time as ISO 8601 with milliseconds and no offset: 1980-05-17T00:00:00.000.
+std::string texteDate(const QDateTime &date);
+// None when the text is not an ISO 8601 date-time.
+std::optional<QDateTime> dateDepuisTexte(const std::string &texte);
+
+// "Praxelio-sauvegarde-yyyy-MM-dd.json" for that day.
+QString nomFichierParDefaut(const QDate &jour);
+
+} // namespace sauvegarde

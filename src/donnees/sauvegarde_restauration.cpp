@@ -1,0 +1,260 @@
+#include "donnees/sauvegarde.h"
+
+#include "donnees/base_de_donnees.h"
+#include "donnees/operations.h"
+#include "donnees/session.h"
+#include "donnees/valeurs.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+using json = nlohmann::ordered_json;
+using valeurs::lier;
+
+namespace sauvegarde {
+
+namespace {
+
+[[noreturn]] void typeIncorrect(const char *cle, const char *attendu)
+{
+    throw ErreurBase(std::string("backup: \"") + cle + "\" must be " + attendu);
+}
+
+// The member `cle`, or null when absent.
+const json &membre(const json &objet, const char *cle)
+{
+    static const json nul = nullptr;
+    const auto it = objet.find(cle);
+    return it == objet.end() ? nul : *it;
+}
+
+// A list, or none when absent or null.
+const json *liste(const json &objet, const char *cle)
+{
+    const json &v = membre(objet, cle);
+    if (v.is_null())
+        return nullptr;
+    if (!v.is_array())
+        typeIncorrect(cle, "a list");
+    return &v;
+}
+
+// Any value as text: a string as it is, anything else in its JSON form.
+std::string texteLibre(const json &v)
+{
+    if (v.is_null())
+        return {};
+    return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+std::string texte(const json &objet, const char *cle)
+{
+    const json &v = membre(objet, cle);
+    if (v.is_null())
+        return {};
+    if (!v.is_string())
+        typeIncorrect(cle, "a text");
+    return v.get<std::string>();
+}
+
+std::optional<std::string> texteOpt(const json &objet, const char *cle)
+{
+    const json &v = membre(objet, cle);
+    if (v.is_null())
+        return std::nullopt;
+    if (!v.is_string())
+        typeIncorrect(cle, "a text or null");
+    return v.get<std::string>();
+}
+
+std::optional<qint64> entierOpt(const json &objet, const char *cle)
+{
+    const json &v = membre(objet, cle);
+    if (v.is_null())
+        return std::nullopt;
+    if (v.is_number_integer() && !v.is_number_unsigned())
+        return v.get<qint64>();
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+            typeIncorrect(cle, "a whole number within range");
+        return static_cast<qint64>(u);
+    }
+    if (v.is_number_float()) {
+        // A fractional amount keeps its whole part.
+        const double t = std::trunc(v.get<double>());
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+            typeIncorrect(cle, "a whole number within range");
+        return static_cast<qint64>(t);
+    }
+    typeIncorrect(cle, "a number");
+}
+
+// Parsed from ISO 8601; none when absent, null or not a date.
+std::optional<qint64> date(const json &objet, const char *cle)
+{
+    const std::optional<std::string> t = texteOpt(objet, cle);
+    if (!t)
+        return std::nullopt;
+    const std::optional<QDateTime> d = dateDepuisTexte(*t);
+    if (!d)
+        return std::nullopt;
+    return valeurs::secondes(*d);
+}
+
+bool booleen(const json &objet, const char *cle)
+{
+    const json &v = membre(objet, cle);
+    if (v.is_null())
+        return false;
+    if (!v.is_boolean())
+        typeIncorrect(cle, "true or false");
+    return v.get<bool>();
+}
+
+void lierTexte(SQLite::Statement &r, int i, const std::string &t)
+{
+    r.bind(i, t.data(), static_cast<int>(t.size()));
+}
+
+template <typename T>
+void lierOpt(SQLite::Statement &r, int i, const std::optional<T> &v)
+{
+    if (v)
+        r.bind(i, static_cast<int64_t>(*v));
+    else
+        r.bind(i);
+}
+
+} // namespace
+
+std::optional<QDateTime> dateDepuisTexte(const std::string &texte)
+{
+    const QDateTime d = QDateTime::fromString(QString::fromStdString(texte), Qt::ISODateWithMs);
+    if (!d.isValid())
+        return std::nullopt;
+    return d.toLocalTime();
+}
+
+json decoder(const QByteArray &texte)
+{
+    try {
+        return json::parse(texte.constData(), texte.constData() + texte.size());
+    } catch (const json::exception &e) {
+        throw ErreurBase(std::string("backup: ") + e.what());
+    }
+}
+
+void verifierEntete(const json &document)
+{
+    if (!document.is_object())
+        throw ErreurBase("backup: the document is not an object");
+    const json &app = membre(document, "app");
+    if (!app.is_string() || app.get<std::string>() != kApplication)
+        throw ErreurBase("backup: not a backup of this program");
+    const json &version = membre(document, "version");
+    if (!version.is_number() || version.get<double>() != kVersion)
+        throw ErreurBase("backup: unknown version");
+    if (!membre(document, "patients").is_array())
+        throw ErreurBase("backup: no patient list");
+}
+
+void restaurer(Session &s, const json &document)
+{
+    verifierEntete(document);
+    Transaction t(s);
+    s.executer(s.requete("DELETE FROM table_devis"), Table::Devis);
+    s.executer(s.requete("DELETE FROM table_patients"), Table::Patients);
+    s.executer(s.requete("DELETE FROM table_actes"), Table::Actes);
+    s.executer(s.requete("DELETE FROM table_correspondants"), Table::Correspondants);
+
+    if (const json *actes = liste(document, "actes")) {
+        std::unordered_set<std::string> inseres;
+        SQLite::Statement &ins = s.requete("INSERT INTO table_actes (libelle) VALUES (?)");
+        for (const json &a : *actes) {
+            std::string libelle = texteLibre(a);
+            if (!inseres.insert(libelle).second)
+                continue;
+            ins.reset();
+            lierTexte(ins, 1, libelle);
+            s.executer(ins, Table::Actes, true);
+        }
+    }
+
+    // Referrers are matched on their trimmed name within this restore.
+    QHash<QString, qint64> correspondants;
+    const auto correspondant = [&](const json &devis) -> std::optional<qint64> {
+        const std::optional<std::string> nom = texteOpt(devis, "correspondant");
+        if (!nom)
+            return std::nullopt;
+        const QString n = QString::fromStdString(*nom).trimmed();
+        if (n.isEmpty())
+            return std::nullopt;
+        const auto it = correspondants.constFind(n);
+        if (it != correspondants.constEnd())
+            return it.value();
+        SQLite::Statement &ins = s.requete("INSERT INTO table_correspondants (nom) VALUES (?)");
+        lier(ins, 1, n);
+        s.executer(ins, Table::Correspondants, true);
+        const qint64 id = s.db().getLastInsertRowid();
+        correspondants.insert(n, id);
+        return id;
+    };
+
+    SQLite::Statement &insPatient = s.requete(
+        "INSERT INTO table_patients (nom, prenom, date_naissance, provenance) VALUES (?, ?, ?, ?)");
+    SQLite::Statement &insDevis = s.requete(
+        "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
+        "date_accord, montant_accepte, commentaires, correspondant_id, date_rdv_correspondant, date_rdv_validee) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const json &p : *liste(document, "patients")) {
+        if (!p.is_object())
+            typeIncorrect("patients", "a list of objects");
+        insPatient.reset();
+        lierTexte(insPatient, 1, texteLibre(membre(p, "nom")));
+        lierTexte(insPatient, 2, texteLibre(membre(p, "prenom")));
+        lierOpt(insPatient, 3, date(p, "dateNaissance"));
+        const std::optional<std::string> provenance = texteOpt(p, "provenance");
+        if (provenance)
+            lierTexte(insPatient, 4, *provenance);
+        else
+            insPatient.bind(4);
+        s.executer(insPatient, Table::Patients, true);
+        const qint64 patientId = s.db().getLastInsertRowid();
+
+        const json *devis = liste(p, "devis");
+        if (!devis)
+            continue;
+        for (const json &d : *devis) {
+            if (!d.is_object())
+                typeIncorrect("devis", "a list of objects");
+            const std::optional<qint64> correspondantId = correspondant(d);
+            insDevis.reset();
+            insDevis.bind(1, static_cast<int64_t>(patientId));
+            lierOpt(insDevis, 2, date(d, "dateRdv"));
+            insDevis.bind(3, static_cast<int64_t>(entierOpt(d, "montantDevis").value_or(0)));
+            insDevis.bind(4, static_cast<int64_t>(entierOpt(d, "coutElements").value_or(0)));
+            insDevis.bind(5, static_cast<int64_t>(entierOpt(d, "tempsEstimeMin").value_or(0)));
+            lierTexte(insDevis, 6, texte(d, "actes"));
+            lierOpt(insDevis, 7, date(d, "dateAccord"));
+            lierOpt(insDevis, 8, entierOpt(d, "montantAccepte"));
+            lierTexte(insDevis, 9, texte(d, "commentaires"));
+            lierOpt(insDevis, 10, correspondantId);
+            lierOpt(insDevis, 11, date(d, "dateRdvCorrespondant"));
+            insDevis.bind(12, booleen(d, "dateRdvValidee") ? 1 : 0);
+            s.executer(insDevis, Table::Devis, true);
+        }
+    }
+    t.valider();
+}
+
+} // namespace sauvegarde
+
+QFuture<void> BaseDeDonnees::restaurerSauvegarde(nlohmann::ordered_json document)
+{
+    return m_connexion->executer(
+        [document = std::move(document)](Session &s) { sauvegarde::restaurer(s, document); });
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// Small helpers shared by the database tests.
+
+#include "donnees/base_de_donnees.h"
+#include "donnees/session.h"
+#include "donnees/valeurs.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+
+#include <functional>
+#include <string>
+
+template <typename T>
+T attendre(QFuture<T> f)
+{
+    f.waitForFinished();
+    return f.result();
+}
+
+inline void attendre(QFuture<void> f)
+{
+    f.waitForFinished();
+}
+
+// Lets the re-runs already queued on the worker run and their deliveries arrive.
+inline void stabiliser(BaseDeDonnees &base)
+{
+    base.connexion().executer([](Session &) {}).waitForFinished();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Collects the deliveries of a live query.
+template <typename T>
+struct Recepteur {
+    QList<T> recus;
+    std::function<void(const T &)> rappel()
+    {
+        return [this](const T &v) { recus.append(v); };
+    }
+    const T &dernier() const { return recus.last(); }
+};
+
+inline QDateTime dateLocale(int a, int m, int j, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(a, m, j), QTime(h, mi, s));
+}
+
+// Runs raw SQL on the worker (fixtures and checks only).
+inline void executerSql(BaseDeDonnees &base, const std::string &sql)
+{
+    attendre(base.connexion().executer([sql](Session &s) { s.db().exec(sql); }));
+}
+
+inline qint64 entierSql(BaseDeDonnees &base, const std::string &sql)
+{
+    return attendre(base.connexion().executer([sql](Session &s) -> qint64 {
+        return s.db().execAndGet(sql).getInt64();
+    }));
+}
+
+inline qint64 compter(BaseDeDonnees &base, const char *table)
+{
+    return entierSql(base, std::string("SELECT COUNT(*) FROM ") + table);
+}
+
+// Makes the next insert into `table` whose `colonne` holds `valeur` fail, to test rollbacks.
+inline void fairEchouerInsertion(BaseDeDonnees &base, const char *table, const char *colonne, const char *valeur)
+{
+    executerSql(base, std::string("CREATE TEMP TRIGGER echec BEFORE INSERT ON ") + table + " WHEN NEW." + colonne +
+                          " = '" + valeur + "' BEGIN SELECT RAISE(ABORT, 'echec voulu'); END");
+}
