@@ -11,7 +11,7 @@
 namespace {
 
 // Languages whose file still holds the English texts as placeholders.
-const QStringList kNonTraduites = {QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt")};
+const QStringList kNonTraduites = {QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt")};
 
 // Keys whose text may equal the English one: proper nouns, words shared by the languages and
 // texts made only of their parameters.
@@ -24,6 +24,7 @@ const QSet<QString> kIdentiquesPermis = {
     QStringLiteral("patient"),                 // Patient
     QStringLiteral("patients"),                // Patients
     QStringLiteral("enteteDate"),              // Date
+    QStringLiteral("totalAnnee"),              // "Total {1}"
 };
 
 QList<const AppLocalizations *> catalogues()
@@ -169,6 +170,8 @@ void TestL10n::pluriels_choisissentLaForme_data()
     QTest::newRow("fr ageAns 1") << "fr" << fr.ageAns(1) << "1 an";
     QTest::newRow("fr ageAns 0") << "fr" << fr.ageAns(0) << "0 ans";
     QTest::newRow("fr importDoublonsIgnores 4") << "fr" << fr.importDoublonsIgnores(4) << "4 doublons ignorés.";
+    QTest::newRow("fr acteUtilise 0") << "fr" << fr.acteUtilise(0) << "Retirer cet acte de la liste\u202F?";
+    QTest::newRow("fr constatFenetreActuelle 3") << "fr" << fr.constatFenetreActuelle(3) << "3 derniers mois";
 }
 
 void TestL10n::pluriels_choisissentLaForme()
@@ -191,10 +194,13 @@ void TestL10n::modeles_placentLesArgumentsSelonLaLangue()
     QCOMPARE(en.importDoublonMessage(QStringLiteral("DUPONT Jean")),
              QStringLiteral("\u201CDUPONT Jean\u201D already exists with exactly the same data (patient and quote). "
                             "Add it anyway?"));
-    // The French wording names the two years in another order than the English one.
+    // Each language places the arguments where its wording needs them.
     const AppLocalizations &fr = lookupAppLocalizations(QStringLiteral("fr"));
-    const QString phrase = fr.objComparaisonHausse2(2024, QStringLiteral("100 €"), 2025, QStringLiteral("120 €"), 20);
-    QVERIFY2(phrase.contains(u"2024") && phrase.contains(u"2025") && phrase.contains(u"120 €"), qPrintable(phrase));
+    QCOMPARE(fr.objComparaisonHausse3(2024, QStringLiteral("100 €"), 2025, QStringLiteral("120 €"), 20),
+             QStringLiteral("Passer de 100 € en 2024 à 120 € en 2025, c'est viser une croissance de 20\u00A0%."));
+    QCOMPARE(fr.constatComparaison(QStringLiteral("Mois précédent"), QStringLiteral("10 %"),
+                                   QStringLiteral("dernier mois"), QStringLiteral("12 %"), QStringLiteral("+2 pts")),
+             QStringLiteral("Mois précédent\u00A0: 10 % → dernier mois\u00A0: 12 % (+2 pts)"));
 }
 
 void TestL10n::nombres_sansSeparateurDeMilliers()
@@ -356,8 +362,6 @@ void TestL10n::traductions_differentDeLAnglais()
 void TestL10n::francais_typographie()
 {
     // No ordinary space before : ; ! ? and inside « » ; a no-break space before %.
-    if (kNonTraduites.contains(QStringLiteral("fr")))
-        QSKIP("not translated yet");
     static const QRegularExpression fautes(QStringLiteral(" [:;!?%»]|« "));
     const AppLocalizations &fr = lookupAppLocalizations(QStringLiteral("fr"));
     QStringList fautives;
