@@ -101,6 +101,7 @@ private slots:
     void resolution_parCodeDeLangue();
     void localeNonSupportee_echoueAvecLeMessage();
     void installer_changeLeCatalogueEnVigueurEtPrevient();
+    void installer_traduitLesTextesDeQt_data();
     void installer_traduitLesTextesDeQt();
     void traductions_differentDeLAnglais_data();
     void traductions_differentDeLAnglais();
@@ -314,14 +315,27 @@ void TestL10n::installer_changeLeCatalogueEnVigueurEtPrevient()
     QObject::disconnect(connexion);
 }
 
+void TestL10n::installer_traduitLesTextesDeQt_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<QString>("annuler");
+    QTest::newRow("fr") << "fr" << "Annuler";
+    QTest::newRow("es") << "es" << "Cancelar";
+    QTest::newRow("it") << "it" << "Annulla";
+    // Only the Brazilian file is shipped for Portuguese.
+    QTest::newRow("pt") << "pt" << "Cancelar";
+}
+
 void TestL10n::installer_traduitLesTextesDeQt()
 {
+    QFETCH(QString, langue);
+    QFETCH(QString, annuler);
     Temoin temoin;
     const auto annulerQt = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     QCOMPARE(annulerQt(), QStringLiteral("Cancel"));
 
-    AppLocalizations::installer(QStringLiteral("fr"));
-    QCOMPARE(annulerQt(), QStringLiteral("Annuler"));
+    AppLocalizations::installer(langue);
+    QCOMPARE(annulerQt(), annuler);
     QCoreApplication::processEvents();
     QVERIFY(temoin.changements >= 1);
 
