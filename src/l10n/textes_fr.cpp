@@ -110,7 +110,7 @@ constexpr EntreeTexte kTextes[] = {
     T(comMargeRythme3, "Marge et calendrier avancent de concert ({1}\u00A0% / {2}\u00A0%)\u00A0: une trajectoire maîtrisée."),
     T(comObjAvance1, "{1}\u00A0% de l'objectif atteint pour {2}\u00A0% de l'année écoulée\u00A0: une belle avance, très bon signe."),
     T(comObjAvance2, "Avec {1}\u00A0% de l'objectif à {2}\u00A0% de l'année, le cabinet est nettement en avance sur son calendrier."),
-    T(comObjAvance3, "{1}\u00A0% réalisés alors que seulement {2}\u00A0% de l'année est écoulé\u00A0: la dynamique est excellente."),
+    T(comObjAvance3, "{1}\u00A0% réalisés alors que seulement {2}\u00A0% de l'année est écoulée\u00A0: la dynamique est excellente."),
     T(comObjExigeant1, "{1}\u00A0% de l'objectif à {2}\u00A0% de l'année\u00A0: l'atteindre demanderait un changement d'échelle — un effort majeur et de vrais changements sur les mois restants."),
     T(comObjExigeant2, "À {2}\u00A0% de l'année pour {1}\u00A0% de l'objectif, l'écart est tel que le cabinet devrait se transformer en profondeur d'ici la fin de l'année, pas simplement accélérer."),
     T(comObjExigeant3, "{1}\u00A0% atteints alors que l'année en est à {2}\u00A0%\u00A0: combler un tel écart demanderait un saut d'activité, pas un simple coup d'accélérateur."),
