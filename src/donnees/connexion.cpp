@@ -98,7 +98,7 @@ void Travailleur::terminerTache()
 {
     if (!m_session)
         return;
-    const Tables ecrites = m_session->tablesValidees() | std::exchange(m_aSignaler, {});
+    const Tables ecrites = m_session->tablesValidees();
     m_session.reset();
     // A statement left mid-read would keep its read lock until the next job.
     for (auto &[sql, requete] : m_cache)
@@ -176,7 +176,7 @@ void Travailleur::ouvrir()
     db->exec("PRAGMA foreign_keys = ON");
     maintenance::nettoyerDevisOrphelins(s);
     maintenance::nettoyerCorrespondantsDoublons(s);
-    m_aSignaler |= s.tablesValidees();
+    // The cleaning is not reported: no result delivered so far can predate it.
     garde.garder = true;
     m_db = std::move(db);
 }

@@ -114,7 +114,6 @@ private:
     std::unique_ptr<SQLite::Database> m_db;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_cache;
     std::optional<Session> m_session;
-    Tables m_aSignaler;
     std::vector<std::shared_ptr<RequeteVivante>> m_requetes;
 };
 
