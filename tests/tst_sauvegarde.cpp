@@ -1,0 +1,391 @@
+// The backup document: what it holds, how it reads back, and every way a file can be refused.
+#include "tst_operations_outils.h"
+
+#include "donnees/sauvegarde.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using json = nlohmann::ordered_json;
+
+class TestSauvegarde : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void exporter_baseVide();
+    void exporter_documentComplet();
+    void texteDate_data();
+    void texteDate();
+    void nomFichierParDefaut();
+    void allerRetour_data();
+    void allerRetour();
+    void restaurer_remplaceLesQuatreTables();
+    void restaurer_valeursToleres();
+    void restaurer_documentInvalide_data();
+    void restaurer_documentInvalide();
+};
+
+namespace {
+
+json exporter(BaseDeDonnees &base)
+{
+    return attendre(base.exporterSauvegarde());
+}
+
+QString encode(const json &document)
+{
+    return QString::fromStdString(sauvegarde::encoder(document));
+}
+
+void restaurer(BaseDeDonnees &base, const json &document)
+{
+    attendre(base.restaurerSauvegarde(document));
+}
+
+// A small practice: two patients, a catalogue, a referrer, a payment and an expense line.
+void remplir(BaseDeDonnees &base)
+{
+    attendre(base.ajouterActe(QStringLiteral("Implant")));
+    attendre(base.ajouterActe(QStringLiteral("Composite")));
+    const qint64 c = attendre(base.creerCorrespondant(QStringLiteral("Dr Lévy")));
+    const qint64 p = attendre(base.creerPatient(QStringLiteral("Durand"), QStringLiteral("Léa"),
+                                                dateLocale(1980, 5, 17), QStringLiteral("correspondant")));
+    attendre(base.creerPatient(QStringLiteral("Martin"), QStringLiteral("Paul")));
+    TableDevisCompanion d;
+    d.patientId = p;
+    d.dateRdv = std::optional(dateLocale(2025, 3, 14, 9, 30));
+    d.montantDevis = 250000;
+    d.coutElements = 40000;
+    d.tempsEstimeMin = 120;
+    d.actes = QStringLiteral("Composite;Implant");
+    d.correspondantId = std::optional<qint64>(c);
+    d.dateRdvCorrespondant = std::optional(dateLocale(2025, 2, 1));
+    d.dateRdvValidee = true;
+    d.dateAccord = std::optional(dateLocale(2025, 3, 20));
+    d.montantAccepte = std::optional<Centimes>(200000);
+    d.commentaires = QStringLiteral("ok");
+    const qint64 devis = attendre(base.creerDevis(d));
+    attendre(base.ajouterPaiement(devis, 100000));
+    attendre(base.ajouterFrais(2025, 3, QStringLiteral("loyer"), QStringLiteral("Loyer"), 150000));
+}
+
+} // namespace
+
+void TestSauvegarde::exporter_baseVide()
+{
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    QCOMPARE(QString::fromStdString(sauvegarde::encoder(exporter(base))),
+             QStringLiteral("{\n  \"app\": \"Praxelio\",\n  \"version\": 1,\n  \"actes\": [],\n  \"patients\": []\n}"));
+}
+
+void TestSauvegarde::exporter_documentComplet()
+{
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    remplir(base);
+    // A quote whose referrer is gone, and one whose patient is gone.
+    const qint64 martin = entierSql(base, "SELECT id FROM table_patients WHERE nom = 'Martin'");
+    TableDevisCompanion d;
+    d.patientId = martin;
+    d.correspondantId = std::optional<qint64>(77);
+    attendre(base.creerDevis(d));
+    d.patientId = 999;
+    attendre(base.creerDevis(d));
+
+    const std::string attendu = R"({
+  "app": "Praxelio",
+  "version": 1,
+  "actes": [
+    "Implant",
+    "Composite"
+  ],
+  "patients": [
+    {
+      "nom": "Durand",
+      "prenom": "Léa",
+      "dateNaissance": "1980-05-17T00:00:00.000",
+      "provenance": "correspondant",
+      "devis": [
+        {
+          "dateRdv": "2025-03-14T09:30:00.000",
+          "montantDevis": 250000,
+          "coutElements": 40000,
+          "tempsEstimeMin": 120,
+          "actes": "Composite;Implant",
+          "dateAccord": "2025-03-20T00:00:00.000",
+          "montantAccepte": 200000,
+          "commentaires": "ok",
+          "correspondant": "Dr Lévy",
+          "dateRdvCorrespondant": "2025-02-01T00:00:00.000",
+          "dateRdvValidee": true
+        }
+      ]
+    },
+    {
+      "nom": "Martin",
+      "prenom": "Paul",
+      "dateNaissance": null,
+      "provenance": null,
+      "devis": [
+        {
+          "dateRdv": null,
+          "montantDevis": 0,
+          "coutElements": 0,
+          "tempsEstimeMin": 0,
+          "actes": "",
+          "dateAccord": null,
+          "montantAccepte": null,
+          "commentaires": "",
+          "correspondant": null,
+          "dateRdvCorrespondant": null,
+          "dateRdvValidee": false
+        }
+      ]
+    }
+  ]
+})";
+    QCOMPARE(QString::fromStdString(sauvegarde::encoder(exporter(base))), QString::fromStdString(attendu));
+}
+
+void TestSauvegarde::texteDate_data()
+{
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("minuit") << dateLocale(1980, 5, 17) << "1980-05-17T00:00:00.000";
+    QTest::newRow("heure d'été") << dateLocale(2024, 7, 1, 23, 59, 59) << "2024-07-01T23:59:59.000";
+    QTest::newRow("après le passage à l'heure d'été") << dateLocale(2024, 3, 31, 3, 0) << "2024-03-31T03:00:00.000";
+    QTest::newRow("millisecondes") << dateLocale(2024, 1, 2, 3, 4, 5).addMSecs(67) << "2024-01-02T03:04:05.067";
+    QTest::newRow("année sur trois chiffres") << dateLocale(999, 1, 1) << "0999-01-01T00:00:00.000";
+}
+
+void TestSauvegarde::texteDate()
+{
+    QFETCH(QDateTime, date);
+    QFETCH(QString, texte);
+    QCOMPARE(QString::fromStdString(sauvegarde::texteDate(date)), texte);
+    // Qt writes the same text.
+    QCOMPARE(date.toString(Qt::ISODateWithMs), texte);
+    QCOMPARE(sauvegarde::dateDepuisTexte(texte.toStdString()), std::optional(date));
+}
+
+void TestSauvegarde::nomFichierParDefaut()
+{
+    QCOMPARE(sauvegarde::nomFichierParDefaut(QDate(2025, 3, 14)), QStringLiteral("Praxelio-sauvegarde-2025-03-14.json"));
+}
+
+void TestSauvegarde::allerRetour_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<qint64>("montant");
+    QTest::newRow("unicode") << QStringLiteral("Zoë \"l'Œil\" 李 🦷 \\ / \t\n") << dateLocale(2024, 3, 31)
+                             << qint64(0);
+    QTest::newRow("vide") << QString() << dateLocale(2024, 10, 27) << qint64(1);
+    QTest::newRow("très long") << QString(100000, QLatin1Char('x')) << dateLocale(2024, 3, 31, 3, 30)
+                               << (qint64(1) << 31) + 1;
+    QTest::newRow("passage à l'heure d'hiver") << QStringLiteral("a") << dateLocale(2024, 10, 27, 1, 59, 59)
+                                               << qint64(9'000'000'000'000);
+    QTest::newRow("négatif") << QStringLiteral(" espaces ") << dateLocale(1969, 12, 31, 23, 0) << qint64(-5);
+}
+
+void TestSauvegarde::allerRetour()
+{
+    QFETCH(QString, texte);
+    QFETCH(QDateTime, date);
+    QFETCH(qint64, montant);
+    BaseDeDonnees source(QStringLiteral(":memory:"));
+    remplir(source);
+    attendre(source.ajouterActe(texte.isEmpty() ? QStringLiteral("?") : texte));
+    const qint64 p = attendre(source.creerPatient(texte, texte, date, texte));
+    TableDevisCompanion d;
+    d.patientId = p;
+    d.dateRdv = std::optional(date);
+    d.dateAccord = std::optional(date);
+    d.dateRdvCorrespondant = std::optional(date);
+    d.montantDevis = montant;
+    d.coutElements = montant;
+    d.tempsEstimeMin = montant;
+    d.montantAccepte = std::optional<Centimes>(montant);
+    d.actes = texte;
+    d.commentaires = texte;
+    d.correspondantId = std::optional<qint64>(attendre(source.creerCorrespondant(QStringLiteral("Dr Z"))));
+    attendre(source.creerDevis(d));
+    const json document = exporter(source);
+
+    BaseDeDonnees cible(QStringLiteral(":memory:"));
+    attendre(cible.creerPatient(QStringLiteral("Sera"), QStringLiteral("Remplacé")));
+    restaurer(cible, sauvegarde::decoder(QByteArray::fromStdString(sauvegarde::encoder(document))));
+    QCOMPARE(encode(exporter(cible)), encode(document));
+
+    // The records themselves, ids and stamps aside.
+    Recepteur<QList<GroupePatient>> avant, apres;
+    Abonnement a1 = source.observerPatientsAvecDevis(avant.rappel());
+    Abonnement a2 = cible.observerPatientsAvecDevis(apres.rappel());
+    QTRY_VERIFY(!avant.recus.isEmpty() && !apres.recus.isEmpty());
+    const QList<GroupePatient> &ga = avant.dernier();
+    const QList<GroupePatient> &gb = apres.dernier();
+    QCOMPARE(gb.size(), ga.size());
+    for (qsizetype i = 0; i < ga.size(); ++i) {
+        QCOMPARE(gb[i].patient.nom, ga[i].patient.nom);
+        QCOMPARE(gb[i].patient.prenom, ga[i].patient.prenom);
+        QCOMPARE(gb[i].patient.dateNaissance, ga[i].patient.dateNaissance);
+        QCOMPARE(gb[i].patient.provenance, ga[i].patient.provenance);
+        QCOMPARE(gb[i].devis.size(), ga[i].devis.size());
+        for (qsizetype j = 0; j < ga[i].devis.size(); ++j) {
+            Devis x = ga[i].devis[j];
+            Devis y = gb[i].devis[j];
+            QCOMPARE(y.dateRdv, x.dateRdv);
+            QCOMPARE(y.dateAccord, x.dateAccord);
+            QCOMPARE(y.dateRdvCorrespondant, x.dateRdvCorrespondant);
+            QCOMPARE(y.montantDevis, x.montantDevis);
+            QCOMPARE(y.montantAccepte, x.montantAccepte);
+            QCOMPARE(y.actes, x.actes);
+            QCOMPARE(y.commentaires, x.commentaires);
+            QCOMPARE(y.dateRdvValidee, x.dateRdvValidee);
+            QCOMPARE(y.correspondantId.has_value(), x.correspondantId.has_value());
+        }
+    }
+    bool vu = false;
+    for (const GroupePatient &g : gb) {
+        if (g.patient.nom != texte || g.devis.isEmpty())
+            continue;
+        QCOMPARE(g.devis.at(0).dateRdv->toMSecsSinceEpoch(), date.toSecsSinceEpoch() * 1000);
+        QCOMPARE(g.devis.at(0).montantDevis, montant);
+        vu = true;
+    }
+    QVERIFY(vu);
+}
+
+void TestSauvegarde::restaurer_remplaceLesQuatreTables()
+{
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    remplir(base);
+    Recepteur<QList<LigneDevis>> devis;
+    Abonnement a = base.observerTousLesDevis(devis.rappel());
+    stabiliser(base);
+
+    const json document = json::parse(R"({
+      "app": "Praxelio", "version": 1,
+      "actes": ["Facette", "Facette", 12, "Inlay"],
+      "patients": [
+        {"nom": "Neuf", "prenom": "Un", "devis": [
+          {"montantDevis": 19.9, "coutElements": -19.9, "tempsEstimeMin": 45, "correspondant": "  Dr A ",
+           "dateRdv": "2025-01-02T10:00:00.000", "montantAccepte": 4294967296},
+          {"correspondant": "Dr A", "dateRdvValidee": true, "dateAccord": "pas une date"},
+          {"correspondant": "   "},
+          {"correspondant": "dr a"}
+        ]},
+        {"nom": 42, "prenom": null, "dateNaissance": "1990-02-03T00:00:00Z", "provenance": "autre"}
+      ]})");
+    restaurer(base, document);
+    stabiliser(base);
+
+    QStringList actes;
+    for (const Acte &x : attendre(base.listerActes()))
+        actes.append(x.libelle);
+    QCOMPARE(actes, (QStringList{"Facette", "12", "Inlay"}));
+    // The same trimmed name gives one referrer; letter case counts.
+    const QList<Correspondant> correspondants = attendre(base.listerCorrespondants());
+    QCOMPARE(correspondants.size(), 2);
+    QCOMPARE(correspondants.at(0).nom, QStringLiteral("Dr A"));
+    QCOMPARE(correspondants.at(1).nom, QStringLiteral("dr a"));
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_devis WHERE correspondant_id = " +
+                                 std::to_string(correspondants.at(0).id)),
+             2);
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_devis WHERE correspondant_id IS NULL"), 1);
+
+    const QList<Patient> patients = attendre(base.listerPatients());
+    QCOMPARE(patients.size(), 2);
+    QCOMPARE(patients.at(0).nom, QStringLiteral("42"));
+    QCOMPARE(patients.at(0).prenom, QString());
+    QCOMPARE(patients.at(0).dateNaissance, std::optional(QDateTime(QDate(1990, 2, 3), QTime(0, 0), Qt::UTC)));
+    QCOMPARE(patients.at(0).provenance, std::optional(QStringLiteral("autre")));
+
+    QCOMPARE(devis.dernier().size(), 4);
+    Devis premier;
+    for (const LigneDevis &l : devis.dernier())
+        if (l.devis.tempsEstimeMin == 45)
+            premier = l.devis;
+    QCOMPARE(premier.montantDevis, 19);
+    QCOMPARE(premier.coutElements, -19);
+    QCOMPARE(premier.montantAccepte, std::optional<Centimes>(4294967296));
+    QCOMPARE(premier.dateRdv, std::optional(dateLocale(2025, 1, 2, 10, 0)));
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_devis WHERE date_rdv_validee = 1 AND date_accord IS NULL"),
+             1);
+    // Payments and expenses stay, the payment no longer attached to a quote.
+    QCOMPARE(compter(base, "table_paiements"), 1);
+    QCOMPARE(compter(base, "table_frais"), 1);
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_paiements WHERE devis_id IN (SELECT id FROM table_devis)"),
+             0);
+}
+
+void TestSauvegarde::restaurer_valeursToleres()
+{
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    remplir(base);
+    restaurer(base, json::parse(R"({"app": "Praxelio", "version": 1, "actes": null,
+                                    "patients": [{"devis": null}, {}], "autre": [1, 2]})"));
+    QCOMPARE(compter(base, "table_actes"), 0);
+    QCOMPARE(compter(base, "table_patients"), 2);
+    QCOMPARE(compter(base, "table_devis"), 0);
+    QCOMPARE(compter(base, "table_correspondants"), 0);
+}
+
+void TestSauvegarde::restaurer_documentInvalide_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    const auto avecDevis = [](const char *champ) {
+        return QByteArray(R"({"app": "Praxelio", "version": 1, "actes": ["A"], "patients": [{"nom": "N", "devis": [{)") +
+               champ + "}]}]}";
+    };
+    const auto avecPatient = [](const char *champ) {
+        return QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [{"nom": "N", )") + champ + "}]}";
+    };
+    QTest::newRow("pas du JSON") << QByteArray("{\"app\": \"Praxelio\", ");
+    QTest::newRow("texte vide") << QByteArray();
+    QTest::newRow("pas un objet") << QByteArray(R"([{"app": "Praxelio"}])");
+    QTest::newRow("autre programme") << QByteArray(R"({"app": "Autre", "version": 1, "patients": []})");
+    QTest::newRow("sans app") << QByteArray(R"({"version": 1, "patients": []})");
+    QTest::newRow("autre version") << QByteArray(R"({"app": "Praxelio", "version": 2, "patients": []})");
+    QTest::newRow("version en texte") << QByteArray(R"({"app": "Praxelio", "version": "1", "patients": []})");
+    QTest::newRow("sans patients") << QByteArray(R"({"app": "Praxelio", "version": 1, "actes": []})");
+    QTest::newRow("patients en texte") << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": "x"})");
+    QTest::newRow("actes en texte") << QByteArray(R"({"app": "Praxelio", "version": 1, "actes": "A", "patients": []})");
+    QTest::newRow("patient pas un objet") << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [1]})");
+    QTest::newRow("date de naissance nombre") << avecPatient(R"("dateNaissance": 19800517)");
+    QTest::newRow("provenance nombre") << avecPatient(R"("provenance": 3)");
+    QTest::newRow("devis en texte") << avecPatient(R"("devis": "aucun")");
+    QTest::newRow("devis pas un objet") << avecPatient(R"("devis": [[]])");
+    QTest::newRow("date de rendez-vous nombre") << avecDevis(R"("dateRdv": 1700000000)");
+    QTest::newRow("date d'accord objet") << avecDevis(R"("dateAccord": {})");
+    QTest::newRow("montant en texte") << avecDevis(R"("montantDevis": "100")");
+    QTest::newRow("montant accepté booléen") << avecDevis(R"("montantAccepte": true)");
+    QTest::newRow("montant hors limites") << avecDevis(R"("montantDevis": 1e300)");
+    QTest::newRow("entier hors limites") << avecDevis(R"("coutElements": 18446744073709551615)");
+    QTest::newRow("actes en liste") << avecDevis(R"("actes": ["A"])");
+    QTest::newRow("commentaires nombre") << avecDevis(R"("commentaires": 5)");
+    QTest::newRow("validation en texte") << avecDevis(R"("dateRdvValidee": "true")");
+    QTest::newRow("correspondant nombre") << avecDevis(R"("correspondant": 7)");
+}
+
+void TestSauvegarde::restaurer_documentInvalide()
+{
+    QFETCH(QByteArray, texte);
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    remplir(base);
+    const json avant = exporter(base);
+    Recepteur<QList<GroupePatient>> r;
+    Abonnement a = base.observerPatientsAvecDevis(r.rappel());
+    stabiliser(base);
+
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, restaurer(base, sauvegarde::decoder(texte)));
+    stabiliser(base);
+    QCOMPARE(encode(exporter(base)), encode(avant));
+    QCOMPARE(compter(base, "table_paiements"), 1);
+    QCOMPARE(r.recus.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSauvegarde)
+#include "tst_sauvegarde.moc"
