@@ -159,265 +159,265 @@ constexpr EntreeTexte kTextes[] = {
     T(comResteSous3, "{2} necessari ogni mese per {1} realizzati: lo scarto resta superabile entro dicembre."),
 
     // aide…
-    T(aideAvancementMarge, "(achieved margin + margin of pending quotes to convert) ÷ margin target"),
-    T(aideAvancementMontant, "(achieved + pending quotes to convert) ÷ target"),
-    T(aideCaPotentiel, "total amount of pending quotes (before conversion)"),
-    T(aideColAttente, "Total of the quotes still awaiting an answer (neither accepted nor declined): your revenue potential left to convert."),
-    T(aideColCumul, "Sum of the net margins (accepted amount − cost of components) of this month's quotes, added up over all the complete years of the period shown above. Example: March's total adds March 2024 and March 2025."),
-    T(aideColDevis, "Number of quotes created in the period, all statuses combined (accepted, declined, pending)."),
-    T(aideColEmis, "Total of the amounts you proposed, across all quotes — whatever their status."),
-    T(aideColFacture, "Total of the amounts actually accepted by patients (fully or partially accepted quotes). A declined quote counts as 0."),
-    T(aideColMargeNette, "Billed amount minus the cost of components (lab, materials) of the quotes carried out. What is left before your other expenses."),
-    T(aideColMoyenneMois, "This month's total divided by the number of complete years analysed: what this month earns on average. A year with no quotes in that month counts as zero. A dash marks a month with no quotes at all over the whole period (the practice was most likely closed), excluded from the comparison."),
-    T(aideColPctAttente, "Share of the proposed amounts still awaiting an answer: pending amount ÷ quoted amount."),
-    T(aideColPourcentage, "Share of the proposed amounts that was accepted: billed amount ÷ quoted amount. This is your conversion rate in euros."),
-    T(aideColRentaHeure, "Net margin divided by the estimated working time of the quotes carried out: what you earn per hour worked."),
+    T(aideAvancementMarge, "(margine realizzato + margine dei preventivi in attesa da convertire) ÷ obiettivo di margine"),
+    T(aideAvancementMontant, "(realizzato + preventivi in attesa da convertire) ÷ obiettivo"),
+    T(aideCaPotentiel, "importo totale dei preventivi in attesa (prima della conversione)"),
+    T(aideColAttente, "Totale dei preventivi ancora in attesa di risposta (né accettati né rifiutati): il suo potenziale di fatturato ancora da convertire."),
+    T(aideColCumul, "Somma dei margini netti (importo accettato − costi di laboratorio e materiali) dei preventivi di questo mese, cumulata su tutti gli anni completi del periodo indicato sopra. Esempio: il totale di marzo somma marzo 2024 e marzo 2025."),
+    T(aideColDevis, "Numero di preventivi creati nel periodo, in qualsiasi stato (accettati, rifiutati, in attesa)."),
+    T(aideColEmis, "Totale degli importi da lei proposti, su tutti i preventivi — qualunque sia il loro stato."),
+    T(aideColFacture, "Totale degli importi effettivamente accettati dai pazienti (preventivi accettati per intero o in parte). Un preventivo rifiutato conta 0."),
+    T(aideColMargeNette, "Importo fatturato meno i costi di laboratorio e materiali dei preventivi realizzati. Ciò che resta prima delle altre spese."),
+    T(aideColMoyenneMois, "Il totale di questo mese diviso per il numero di anni completi analizzati: quanto rende in media questo mese. Un anno senza preventivi in quel mese conta zero. Un trattino indica un mese senza alcun preventivo in tutto il periodo (molto probabilmente lo studio era chiuso), escluso dal confronto."),
+    T(aideColPctAttente, "Quota degli importi proposti ancora in attesa di risposta: importo in attesa ÷ importo proposto."),
+    T(aideColPourcentage, "Quota degli importi proposti che è stata accettata: importo fatturato ÷ importo proposto. È il suo tasso di conversione in euro."),
+    T(aideColRentaHeure, "Margine netto diviso per il tempo di lavoro stimato dei preventivi realizzati: quanto guadagna per ogni ora lavorata."),
     T(aideConseilsCorps,
-      "• Follow up pending quotes: check “Quotes to follow up” regularly.\n"
-      "• Wish happy birthday: a simple gesture that nurtures the relationship.\n"
-      "• Complete incomplete records for more reliable analyses.\n"
-      "• Watch your acceptance rate (Dashboard) and aim to improve it.\n"
-      "• Analyse net margin and profitability per procedure: promote the most profitable procedures.\n"
-      "• Analyse where your patients come from to identify your best sources and focus your efforts there.\n"
-      "• Set yourself an annual target (Practice management) and track your progress throughout the year."),
-    T(aideConseilsTitre, "Getting the most out of Praxelio"),
-    T(aideCoutElements, "Cost of prosthetist/lab purchases… Used to compute the margin."),
+      "• Solleciti i preventivi in attesa: consulti regolarmente «Preventivi da sollecitare».\n"
+      "• Faccia gli auguri di compleanno: un gesto semplice che cura il rapporto con il paziente.\n"
+      "• Completi le schede incomplete per analisi più affidabili.\n"
+      "• Tenga d'occhio il tasso di accettazione (Cruscotto) e cerchi di migliorarlo.\n"
+      "• Analizzi il margine netto e la redditività per prestazione: dia risalto alle prestazioni più redditizie.\n"
+      "• Analizzi la provenienza dei pazienti per individuare le fonti migliori e concentrarvi i suoi sforzi.\n"
+      "• Si fissi un obiettivo annuale (Gestione dello studio) e segua i progressi durante tutto l'anno."),
+    T(aideConseilsTitre, "Sfruttare al meglio Praxelio"),
+    T(aideCoutElements, "Costo degli acquisti dall'odontotecnico o dal laboratorio… Serve a calcolare il margine."),
     T(aideDevisCorps,
-      "Open a patient's record then click “New quote”.\n"
+      "Apra la scheda di un paziente e faccia clic su «Nuovo preventivo».\n"
       "\n"
-      "The fields:\n"
-      "• Appointment date: when the quote was proposed.\n"
-      "• Quote amount: the total offered to the patient.\n"
-      "• Cost of materials: your prosthetist/lab purchases for this quote (used to compute the margin).\n"
-      "• Estimated time: the planned working time, in minutes.\n"
-      "• Procedures: one or more procedures (list editable in Settings → “Manage procedures”).\n"
-      "• Status: “Pending” on creation; set it to “Accepted”, “Declined” or “Partially accepted” once the patient has replied.\n"
+      "I campi:\n"
+      "• Data dell'appuntamento: il giorno in cui il preventivo è stato presentato.\n"
+      "• Importo del preventivo: il totale proposto al paziente.\n"
+      "• Costi di laboratorio e materiali: i suoi acquisti dall'odontotecnico o dal laboratorio per questo preventivo (servono a calcolare il margine).\n"
+      "• Tempo stimato: il tempo di lavoro previsto, in minuti.\n"
+      "• Prestazioni: una o più prestazioni (elenco modificabile in Impostazioni → «Gestione prestazioni»).\n"
+      "• Stato: «In attesa» alla creazione; lo imposti su «Accettato», «Rifiutato» o «Accettato parzialmente» quando il paziente ha risposto.\n"
       "\n"
-      "A quote is set to “Pending” when created, until the patient replies."),
-    T(aideDevisTitre, "Entering a quote"),
-    T(aideEcartProjection, "estimated annual revenue − target"),
-    T(aideIntro, "Welcome to Praxelio. This page explains how to get the most out of the app. Expand a section to learn more."),
-    T(aideMargeNette, "accepted − cost of items, excluding pending quotes to convert"),
-    T(aideObjectifAnnuel, "revenue target set for the year"),
+      "Un preventivo resta «In attesa» dalla creazione fino alla risposta del paziente."),
+    T(aideDevisTitre, "Inserire un preventivo"),
+    T(aideEcartProjection, "fatturato annuo stimato − obiettivo"),
+    T(aideIntro, "Le diamo il benvenuto in Praxelio. Questa pagina spiega come sfruttare al meglio l'applicazione. Apra una sezione per saperne di più."),
+    T(aideMargeNette, "accettato − costi di laboratorio e materiali, esclusi i preventivi in attesa da convertire"),
+    T(aideObjectifAnnuel, "obiettivo di fatturato fissato per l'anno"),
     T(aideObjectifsCorps,
-      "Praxelio helps you track your patients and analyse your quotes to steer your practice.\n"
+      "Praxelio la aiuta a seguire i suoi pazienti e ad analizzare i suoi preventivi per gestire lo studio.\n"
       "\n"
-      "• Never lose a quote: track pending ones and follow up at the right time.\n"
-      "• Understand your activity: acceptance rate, amounts, delays, profitability.\n"
-      "• Decide with figures: revenue targets, comparisons, dashboards.\n"
-      "• Privacy: your data stays on your computer, with no cloud."),
-    T(aideObjectifsTitre, "What the app is for"),
+      "• Non perda più nessun preventivo: segua quelli in attesa e li solleciti al momento giusto.\n"
+      "• Comprenda la sua attività: tasso di accettazione, importi, tempi, redditività.\n"
+      "• Decida dati alla mano: obiettivi di fatturato, confronti, cruscotti.\n"
+      "• Riservatezza: i suoi dati restano sul suo computer, senza cloud."),
+    T(aideObjectifsTitre, "A cosa serve l'applicazione"),
     T(aidePatientCorps,
-      "Create: on “All patients”, click “New patient” and enter at least the last and first name. The date of birth is useful for birthdays and age analysis. The source lets you analyse the best channels for gaining new patients.\n"
+      "Creare: in «Tutti i pazienti», faccia clic su «Nuovo paziente» e inserisca almeno cognome e nome. La data di nascita serve per i compleanni e per l'analisi per età. La provenienza permette di analizzare i canali migliori per acquisire nuovi pazienti.\n"
       "\n"
-      "Edit / delete: click a patient to open their record; there you can edit their details, add a quote or delete them."),
-    T(aidePatientTitre, "Create and manage a patient"),
-    T(aidePctAttendu, "estimated annual revenue ÷ annual target"),
+      "Modificare / eliminare: faccia clic su un paziente per aprirne la scheda; lì può modificarne i dati, aggiungere un preventivo o eliminarlo."),
+    T(aidePatientTitre, "Creare e gestire un paziente"),
+    T(aidePctAttendu, "fatturato annuo stimato ÷ obiettivo annuale"),
     T(aidePriseEnMainCorps,
-      "1. Add your patients: import them from an Excel/CSV file (Data menu on the “All patients” page), or create them one by one. Importing does not erase existing patients.\n"
-      "2. Enter one or more quotes per patient: amount, cost of materials (lab/prosthetist), estimated time and procedures.\n"
-      "3. Update the quote when the patient replies: set the new status — Accepted or Declined — or enter the accepted amount if the quote is partially accepted.\n"
-      "4. Track your activity in Statistics and Practice management.\n"
-      "5. Customise the list of procedures to match your practice in Settings → Manage procedures (add, rename, delete)."),
-    T(aidePriseEnMainTitre, "Quick start"),
-    T(aideRealiseAnnee, "revenue accepted since January (excluding pending quotes to convert)"),
-    T(aideRentaMoyenne, "net margin ÷ hours worked"),
-    T(aideResteAFaire, "target − achieved − pending quotes to convert"),
-    T(aideResteMoyenneMois, "revenue to generate (excluding pending quotes to convert) ÷ remaining months"),
-    T(aideRythmeRealise, "(achieved + pending quotes × conversion rate) ÷ months elapsed"),
+      "1. Aggiunga i suoi pazienti: li importi da un file Excel/CSV (menu Dati della pagina «Tutti i pazienti») oppure li crei uno per uno. L'importazione non cancella i pazienti esistenti.\n"
+      "2. Inserisca uno o più preventivi per paziente: importo, costi di laboratorio e materiali (odontotecnico), tempo stimato e prestazioni.\n"
+      "3. Aggiorni il preventivo quando il paziente risponde: scelga il nuovo stato — Accettato o Rifiutato — oppure inserisca l'importo accettato se il preventivo è accettato solo in parte.\n"
+      "4. Segua la sua attività in Statistiche e Gestione dello studio.\n"
+      "5. Adatti l'elenco delle prestazioni al suo studio in Impostazioni → Gestione prestazioni (aggiungere, rinominare, eliminare)."),
+    T(aidePriseEnMainTitre, "Primi passi"),
+    T(aideRealiseAnnee, "fatturato accettato da gennaio (esclusi i preventivi in attesa da convertire)"),
+    T(aideRentaMoyenne, "margine netto ÷ ore lavorate"),
+    T(aideResteAFaire, "obiettivo − realizzato − preventivi in attesa da convertire"),
+    T(aideResteMoyenneMois, "fatturato da generare (esclusi i preventivi in attesa da convertire) ÷ mesi restanti"),
+    T(aideRythmeRealise, "(realizzato + preventivi in attesa × tasso di conversione) ÷ mesi trascorsi"),
     T(aideSauvegardeCorps,
-      "Your data is stored only on your computer (no cloud), in compliance with the GDPR.\n"
+      "I suoi dati sono conservati solo sul suo computer (senza cloud), nel rispetto del GDPR.\n"
       "\n"
-      "Remember to back up regularly: Settings → Backup and restore → “Back up”. Keep the backup on an external medium (hard drive, USB stick).\n"
+      "Si ricordi di eseguire regolarmente un backup: Impostazioni → Backup e ripristino → «Esegui backup». Conservi il backup su un supporto esterno (disco rigido, chiavetta USB).\n"
       "\n"
-      "If needed, “Restore” replaces all data with that of a backup."),
-    T(aideSauvegardeTitre, "Backup and privacy"),
+      "In caso di necessità, «Ripristina» sostituisce tutti i dati con quelli di un backup."),
+    T(aideSauvegardeTitre, "Backup e riservatezza"),
     T(aideSectionsCorps,
-      "All patients: the list of your patients and their quotes.\n"
+      "Tutti i pazienti: l'elenco dei suoi pazienti e dei loro preventivi.\n"
       "\n"
-      "Quotes\n"
-      "• All quotes: search, filters and sorting across all quotes.\n"
-      "• Quotes to follow up: quotes pending for more than 7 days.\n"
+      "Preventivi\n"
+      "• Tutti i preventivi: ricerca, filtri e ordinamento su tutti i preventivi.\n"
+      "• Preventivi da sollecitare: i preventivi in attesa da più di 7 giorni.\n"
       "\n"
-      "Patient follow-up\n"
-      "• New patients per month: number of new patients each month.\n"
-      "• Birthdays this month: patients to celebrate this month.\n"
-      "• Incomplete records: patients missing information (date of birth and/or source), according to the criteria chosen at the top of the page.\n"
+      "Follow-up pazienti\n"
+      "• Nuovi pazienti per mese: il numero di nuovi pazienti ogni mese.\n"
+      "• Compleanni del mese: i pazienti da festeggiare questo mese.\n"
+      "• Schede incomplete: i pazienti a cui mancano informazioni (data di nascita e/o provenienza), secondo i criteri scelti in cima alla pagina.\n"
       "\n"
-      "Practice management\n"
-      "• Analysis & trends: automatic overview and analysis of your activity.\n"
-      "• Targets & forecast: annual target, achieved and forecast.\n"
+      "Gestione dello studio\n"
+      "• Analisi e tendenze: sintesi e analisi automatiche della sua attività.\n"
+      "• Obiettivi e previsioni: obiettivo annuale, realizzato e previsioni.\n"
       "\n"
-      "Statistics\n"
-      "• Summary: by year and by month (quotes, amounts, billed percentage).\n"
-      "• Dashboard: key indicators and charts.\n"
-      "• Profitability: net margin and profitability per hour, per procedure, per band…\n"
+      "Statistiche\n"
+      "• Riepilogo: per anno e per mese (preventivi, importi, percentuale fatturata).\n"
+      "• Cruscotto: indicatori chiave e grafici.\n"
+      "• Redditività: margine netto e redditività oraria, per prestazione, per fascia…\n"
       "\n"
-      "Settings\n"
-      "• Manage procedures: customise the list of procedures.\n"
-      "• Settings: language, backup/restore.\n"
-      "• Help: this page."),
-    T(aideSectionsTitre, "What each section contains"),
+      "Impostazioni\n"
+      "• Gestione prestazioni: personalizzi l'elenco delle prestazioni.\n"
+      "• Impostazioni: lingua, backup/ripristino.\n"
+      "• Guida: questa pagina."),
+    T(aideSectionsTitre, "Cosa contiene ogni sezione"),
     T(aideStatutsCorps,
-      "When created, a quote is “Pending”. When the patient replies, choose its status:\n"
-      "• Pending: the patient has not replied yet.\n"
-      "• Accepted: the patient accepts the whole quote (the accepted amount is filled in automatically).\n"
-      "• Declined: the patient turned down the quote.\n"
-      "• Partially accepted: the patient accepts only part of the quote; then enter the amount actually accepted."),
-    T(aideStatutsTitre, "Understanding quote statuses"),
-    T(aideTauxMargeAnDernier, "net margin ÷ revenue (last year)"),
-    T(aideTauxMargeAnnee, "net margin ÷ revenue (year)"),
+      "Alla creazione un preventivo è «In attesa». Quando il paziente risponde, ne scelga lo stato:\n"
+      "• In attesa: il paziente non ha ancora risposto.\n"
+      "• Accettato: il paziente accetta l'intero preventivo (l'importo accettato viene compilato automaticamente).\n"
+      "• Rifiutato: il paziente ha rifiutato il preventivo.\n"
+      "• Accettato parzialmente: il paziente accetta solo una parte del preventivo; inserisca allora l'importo effettivamente accettato."),
+    T(aideStatutsTitre, "Capire gli stati dei preventivi"),
+    T(aideTauxMargeAnDernier, "margine netto ÷ fatturato (anno precedente)"),
+    T(aideTauxMargeAnnee, "margine netto ÷ fatturato (anno)"),
 
     // import…
-    T(importAnnulerImport, "Cancel import"),
-    T(importAssocieA, "mapped to"),
-    T(importAstuceNomPrenom, "Last and first name in the same column? Map it to “Last name” and leave “First name” on “Don't import”: they'll appear together in the name."),
-    T(importColonneNon, "— Don't import —"),
-    T(importDoublonAjouterDouble, "Add as duplicate"),
-    T(importDoublonAppliquerTous, "Apply to all following duplicates"),
-    T(importDoublonMessage, "“{1}” already exists with exactly the same data (patient and quote). Add it anyway?"),
-    T(importDoublonNePasAjouter, "Don't add"),
-    T(importDoublonTitre, "Duplicate patient"),
+    T(importAnnulerImport, "Annulla importazione"),
+    T(importAssocieA, "abbinato a"),
+    T(importAstuceNomPrenom, "Cognome e nome nella stessa colonna? La abbini a «Cognome» e lasci «Nome» su «Non importare»: compariranno insieme nel cognome."),
+    T(importColonneNon, "— Non importare —"),
+    T(importDoublonAjouterDouble, "Aggiungi come duplicato"),
+    T(importDoublonAppliquerTous, "Applica a tutti i duplicati successivi"),
+    T(importDoublonMessage, "«{1}» esiste già con esattamente gli stessi dati (paziente e preventivo). Aggiungerlo comunque?"),
+    T(importDoublonNePasAjouter, "Non aggiungere"),
+    T(importDoublonTitre, "Paziente duplicato"),
     P(importDoublonsIgnores,
-       "1 duplicate skipped.",
-       "{n} duplicates skipped."),
-    T(importEchec, "Failed to import the file."),
-    T(importExplication, "Choose a CSV or Excel file (one row per quote). In the next step, you'll match each column to the right field: last name, first name, but also appointment date, quote amount, and more. Importing erases nothing: new patients and quotes are added to what you already have."),
-    T(importFichierVide, "The file contains no usable data."),
-    T(importMappageIntro, "Choose which column of your file matches each piece of information. One row = one patient and their quote."),
-    T(importMappageTitre, "Match the columns"),
-    T(importNomRequis, "Map at least the “Last name” column."),
-    T(importResume, "Import complete: {1} patient(s), {2} quote(s)."),
-    T(importSectionDevis, "Quote"),
-    T(importValiderImport, "Confirm import"),
-    T(importVerifIntro, "Preview of the first rows as they will be imported. Make sure each column matches."),
-    T(importVerifTitre, "Check the import"),
+       "1 duplicato ignorato.",
+       "{n} duplicati ignorati."),
+    T(importEchec, "Importazione del file non riuscita."),
+    T(importExplication, "Scelga un file CSV o Excel (una riga per preventivo). Nel passaggio successivo abbinerà ogni colonna al campo giusto: cognome, nome, ma anche data dell'appuntamento, importo del preventivo e altro ancora. L'importazione non cancella nulla: i nuovi pazienti e preventivi si aggiungono a quelli già presenti."),
+    T(importFichierVide, "Il file non contiene dati utilizzabili."),
+    T(importMappageIntro, "Scelga quale colonna del suo file corrisponde a ciascuna informazione. Una riga = un paziente e il suo preventivo."),
+    T(importMappageTitre, "Abbina le colonne"),
+    T(importNomRequis, "Abbini almeno la colonna «Cognome»."),
+    T(importResume, "Importazione completata: {1} paziente/i, {2} preventivo/i."),
+    T(importSectionDevis, "Preventivo"),
+    T(importValiderImport, "Conferma importazione"),
+    T(importVerifIntro, "Anteprima delle prime righe così come verranno importate. Verifichi che ogni colonna corrisponda."),
+    T(importVerifTitre, "Verifica l'importazione"),
     P(importVerifTotal,
-       "1 row in total.",
-       "{n} rows in total."),
-    T(importVotreTableau, "Your spreadsheet"),
+       "1 riga in totale.",
+       "{n} righe in totale."),
+    T(importVotreTableau, "Il suo foglio di calcolo"),
 
     // col…
-    T(colActes, "Procedures"),
-    T(colAttente, "Pending amount (€)"),
-    T(colCaAccepte, "Accepted revenue"),
-    T(colCaPropose, "Quoted revenue"),
-    T(colCoutElements, "Cost"),
-    T(colCumul, "Total"),
-    T(colDateAccord, "Acceptance date"),
-    T(colDateRdv, "Appointment date"),
-    T(colEmis, "Quoted amount (€)"),
-    T(colFacture, "Billed amount (€)"),
-    T(colHeures, "Time (hours)"),
-    T(colMarge, "Margin"),
-    T(colMargeNette, "Net margin (€)"),
-    T(colMois, "Month"),
-    T(colMontantAccepte, "Accepted amount"),
-    T(colMontantDevis, "Quote amount"),
-    T(colMoyenneAn, "Monthly average"),
-    T(colNbDevis, "Number of quotes"),
-    T(colNouveaux, "New patients"),
-    T(colPctAttente, "Pending percentage"),
-    T(colPourcentage, "Billed percentage"),
-    T(colTempsEstime, "Estimated time (min)"),
+    T(colActes, "Prestazioni"),
+    T(colAttente, "Importo in attesa (€)"),
+    T(colCaAccepte, "Fatturato accettato"),
+    T(colCaPropose, "Fatturato proposto"),
+    T(colCoutElements, "Costo"),
+    T(colCumul, "Totale"),
+    T(colDateAccord, "Data di accettazione"),
+    T(colDateRdv, "Data appuntamento"),
+    T(colEmis, "Importo proposto (€)"),
+    T(colFacture, "Importo fatturato (€)"),
+    T(colHeures, "Tempo (ore)"),
+    T(colMarge, "Margine"),
+    T(colMargeNette, "Margine netto (€)"),
+    T(colMois, "Mese"),
+    T(colMontantAccepte, "Importo accettato"),
+    T(colMontantDevis, "Importo preventivo"),
+    T(colMoyenneAn, "Media mensile"),
+    T(colNbDevis, "N. preventivi"),
+    T(colNouveaux, "Nuovi pazienti"),
+    T(colPctAttente, "Percentuale in attesa"),
+    T(colPourcentage, "Percentuale fatturata"),
+    T(colTempsEstime, "Tempo stimato (min)"),
 
     // evol…
-    T(evolAccordeon, "Irregular trend (ups and downs across the periods)."),
-    T(evolAccordeon2, "A see-saw path over the recent periods."),
-    T(evolAccordeon3, "A zigzag trend from one period to the next."),
-    T(evolAmelAccelere, "The improvement is accelerating over the periods."),
-    T(evolAmelRalentit, "The improvement is slowing down."),
-    T(evolContinueAmel, "Continuous improvement over the periods."),
-    T(evolContinueDegr, "Continuous decline over the periods."),
-    T(evolDegrAccelere, "The decline is accelerating over the periods."),
-    T(evolDegrRalentit, "The decline is slowing down."),
-    T(evolMeilleur, "The current period is the best of the last {1} periods."),
-    T(evolPire, "The current period is the weakest of the last {1} periods."),
-    T(evolRang, "The current period is in {1} place out of the last {2} periods."),
+    T(evolAccordeon, "Andamento irregolare (alti e bassi da un periodo all'altro)."),
+    T(evolAccordeon2, "Un andamento a dente di sega negli ultimi periodi."),
+    T(evolAccordeon3, "Una tendenza a zigzag da un periodo all'altro."),
+    T(evolAmelAccelere, "Il miglioramento accelera di periodo in periodo."),
+    T(evolAmelRalentit, "Il miglioramento rallenta."),
+    T(evolContinueAmel, "Miglioramento continuo di periodo in periodo."),
+    T(evolContinueDegr, "Peggioramento continuo di periodo in periodo."),
+    T(evolDegrAccelere, "Il peggioramento accelera di periodo in periodo."),
+    T(evolDegrRalentit, "Il peggioramento rallenta."),
+    T(evolMeilleur, "Il periodo attuale è il migliore degli ultimi {1} periodi."),
+    T(evolPire, "Il periodo attuale è il più debole degli ultimi {1} periodi."),
+    T(evolRang, "Il periodo attuale si colloca in posizione {1} sugli ultimi {2} periodi."),
     P(evolRemontee,
-       "Fine recovery after a tougher period.",
-       "Fine recovery after {n} tougher periods."),
+       "Bella ripresa dopo un periodo più difficile.",
+       "Bella ripresa dopo {n} periodi più difficili."),
     P(evolRemontee2,
-       "Clear rebound after a weaker period.",
-       "Clear rebound after {n} weaker periods."),
+       "Netto recupero dopo un periodo più debole.",
+       "Netto recupero dopo {n} periodi più deboli."),
     P(evolRemontee3,
-       "Marked bounce after a period behind.",
-       "Marked bounce after {n} periods behind."),
-    T(evolRepliRecent, "Pullback in the last period after a better run."),
+       "Rimbalzo marcato dopo un periodo sottotono.",
+       "Rimbalzo marcato dopo {n} periodi sottotono."),
+    T(evolRepliRecent, "Flessione nell'ultimo periodo dopo una serie migliore."),
     P(evolRepliRecent2,
-       "Slight dip in the last period after a better one.",
-       "Slight dip in the last period after a good run."),
+       "Leggero calo nell'ultimo periodo dopo un periodo migliore.",
+       "Leggero calo nell'ultimo periodo dopo una buona serie."),
     P(evolRepliRecent3,
-       "Recent softening after a more favourable period.",
-       "Recent softening after more favourable periods."),
-    T(evolSerieLegende, "From oldest to most recent:"),
-    T(evolStablePeriodes, "Overall stable trend across the periods."),
+       "Rallentamento recente dopo un periodo più favorevole.",
+       "Rallentamento recente dopo periodi più favorevoli."),
+    T(evolSerieLegende, "Dal meno recente al più recente:"),
+    T(evolStablePeriodes, "Andamento complessivamente stabile da un periodo all'altro."),
     T(evolVerdictPhrase, "{1} {2} ({3})."),
     T(evolVerdictPhraseSimple, "{1} {2}."),
 
     // renta…
-    T(rentaAfficherTableaux, "Show the following tables:"),
-    T(rentaCaseActe, "By procedure"),
-    T(rentaCaseAge, "By age range"),
-    T(rentaCaseAnalyseMois, "Which is your best month?"),
-    T(rentaCaseMois, "Monthly summary"),
-    T(rentaCaseMontant, "By quote amount"),
-    T(rentaCaseTempsActe, "Time spent per procedure"),
-    T(rentaHeure, "Profit/h"),
-    T(rentaMoisAstuce, "▼ Click a year to show the monthly detail."),
-    T(rentaMoisNote, "Highlighted value + asterisk (*): the extreme value across all years — green = highest, red = lowest."),
-    T(rentaMoisNote2, "Coloured text without highlight: extreme of the displayed year only."),
-    T(rentaMoisSansActivite, "No quotes in this month — the practice was most likely closed. Not counted when comparing the best and worst months."),
-    T(rentaMoyenne, "Average profitability (€/h)"),
-    T(rentaNote, "Net margin = accepted amount − cost of materials. Computed on accepted quotes that have a time recorded."),
-    T(rentaPasAssezAnnees, "This table requires an analysis period of at least one complete year. The selected period is shorter."),
-    T(rentaPeriodeDu, "From {1} to {2}"),
-    T(rentaTipCumulBas, "The month with the lowest total, compared with the other months."),
-    T(rentaTipCumulHaut, "The month with the highest total, compared with the other months."),
-    T(rentaTipMoyenneBas, "The month with the lowest monthly average, compared with the other months."),
-    T(rentaTipMoyenneHaut, "The month with the highest monthly average, compared with the other months."),
+    T(rentaAfficherTableaux, "Mostra le tabelle seguenti:"),
+    T(rentaCaseActe, "Per prestazione"),
+    T(rentaCaseAge, "Per fascia d'età"),
+    T(rentaCaseAnalyseMois, "Qual è il suo mese migliore?"),
+    T(rentaCaseMois, "Riepilogo mensile"),
+    T(rentaCaseMontant, "Per importo del preventivo"),
+    T(rentaCaseTempsActe, "Tempo per prestazione"),
+    T(rentaHeure, "Margine/h"),
+    T(rentaMoisAstuce, "▼ Faccia clic su un anno per vedere il dettaglio mensile."),
+    T(rentaMoisNote, "Valore evidenziato + asterisco (*): il valore estremo su tutti gli anni — verde = il più alto, rosso = il più basso."),
+    T(rentaMoisNote2, "Testo colorato senza evidenziazione: valore estremo del solo anno visualizzato."),
+    T(rentaMoisSansActivite, "Nessun preventivo in questo mese — molto probabilmente lo studio era chiuso. Non considerato nel confronto tra mesi migliori e peggiori."),
+    T(rentaMoyenne, "Redditività media (€/h)"),
+    T(rentaNote, "Margine netto = importo accettato − costi di laboratorio e materiali. Calcolato sui preventivi accettati con un tempo indicato."),
+    T(rentaPasAssezAnnees, "Questa tabella richiede un periodo di analisi di almeno un anno completo. Il periodo selezionato è più breve."),
+    T(rentaPeriodeDu, "Dal {1} al {2}"),
+    T(rentaTipCumulBas, "Il mese con il totale più basso, rispetto agli altri mesi."),
+    T(rentaTipCumulHaut, "Il mese con il totale più alto, rispetto agli altri mesi."),
+    T(rentaTipMoyenneBas, "Il mese con la media mensile più bassa, rispetto agli altri mesi."),
+    T(rentaTipMoyenneHaut, "Il mese con la media mensile più alta, rispetto agli altri mesi."),
 
     // paiement…
-    T(paiementAccepte, "Accepted"),
-    T(paiementAjouterEcheance, "Add an installment"),
-    T(paiementAucun, "No installment recorded."),
-    T(paiementDatePrevue, "Due date"),
-    T(paiementEcheance, "Installment"),
-    T(paiementEnAttente, "Pending"),
-    T(paiementEnRetard, "Overdue"),
-    T(paiementGerer, "Manage payments"),
-    T(paiementMarquerNonRegle, "Mark unpaid"),
-    T(paiementMarquerRegle, "Mark paid"),
-    T(paiementMontant, "Amount"),
-    T(paiementPartiel, "Partial"),
-    T(paiementPaye, "Paid"),
-    T(paiementPayeLe, "Paid on"),
-    T(paiementProchaineEcheance, "Next due date"),
-    T(paiementResteDu, "Balance due"),
-    T(paiementResteDuTotal, "Total balance due"),
-    T(paiementSansDate, "No due date"),
-    T(paiementSansDevis, "No accepted quote to track."),
+    T(paiementAccepte, "Accettato"),
+    T(paiementAjouterEcheance, "Aggiungi una rata"),
+    T(paiementAucun, "Nessuna rata registrata."),
+    T(paiementDatePrevue, "Scadenza"),
+    T(paiementEcheance, "Rata"),
+    T(paiementEnAttente, "In attesa"),
+    T(paiementEnRetard, "In ritardo"),
+    T(paiementGerer, "Gestisci i pagamenti"),
+    T(paiementMarquerNonRegle, "Segna come non pagata"),
+    T(paiementMarquerRegle, "Segna come pagata"),
+    T(paiementMontant, "Importo"),
+    T(paiementPartiel, "Parziale"),
+    T(paiementPaye, "Pagato"),
+    T(paiementPayeLe, "Pagata il"),
+    T(paiementProchaineEcheance, "Prossima scadenza"),
+    T(paiementResteDu, "Residuo dovuto"),
+    T(paiementResteDuTotal, "Totale residuo dovuto"),
+    T(paiementSansDate, "Senza scadenza"),
+    T(paiementSansDevis, "Nessun preventivo accettato da seguire."),
 
     // titre…
-    T(titreAide, "Help"),
-    T(titreAnalyse, "Analysis & trends"),
-    T(titreAnniversaires, "Birthdays this month"),
+    T(titreAide, "Guida"),
+    T(titreAnalyse, "Analisi e tendenze"),
+    T(titreAnniversaires, "Compleanni del mese"),
     T(titreApplication, "Praxelio"),
-    T(titreComptabilite, "Accounting"),
-    T(titreFichesIncompletes, "Incomplete records"),
-    T(titreFrais, "Expenses"),
-    T(titreGestionActes, "Manage procedures"),
-    T(titreNouveaux, "New patients per month"),
-    T(titrePaiements, "Payment tracking"),
-    T(titrePilotage, "Targets & forecast"),
-    T(titreReglages, "Settings"),
-    T(titreRelanceAdresses, "Referred patients follow-up"),
-    T(titreRentaActe, "Profitability: by procedure"),
-    T(titreRentaAge, "Profitability: by patient age range"),
-    T(titreRentaChrono, "Profitability: time spent per procedure"),
-    T(titreRentaMois, "Profitability: monthly summary"),
-    T(titreRentaMoisTop, "Profitability: which is your best month?"),
-    T(titreRentaTranche, "Profitability: by quote amount"),
+    T(titreComptabilite, "Contabilità"),
+    T(titreFichesIncompletes, "Schede incomplete"),
+    T(titreFrais, "Spese"),
+    T(titreGestionActes, "Gestione prestazioni"),
+    T(titreNouveaux, "Nuovi pazienti per mese"),
+    T(titrePaiements, "Monitoraggio pagamenti"),
+    T(titrePilotage, "Obiettivi e previsioni"),
+    T(titreReglages, "Impostazioni"),
+    T(titreRelanceAdresses, "Richiamo pazienti inviati"),
+    T(titreRentaActe, "Redditività: per prestazione"),
+    T(titreRentaAge, "Redditività: per fascia d'età dei pazienti"),
+    T(titreRentaChrono, "Redditività: tempo per prestazione"),
+    T(titreRentaMois, "Redditività: riepilogo mensile"),
+    T(titreRentaMoisTop, "Redditività: qual è il suo mese migliore?"),
+    T(titreRentaTranche, "Redditività: per importo del preventivo"),
 
     // conseil…
     T(conseilActeChrono, "Most time-consuming procedure: « {1} »."),
