@@ -60,6 +60,7 @@ private slots:
     void mediane_data();
     void mediane();
     void epoqueLocale_commeQDateTime();
+    void jourCivil_commeQDate();
     void calculerStatsProvenance_originesNonReconnues();
     void calculerStatsProvenance_ordreEtChiffreAccepte();
     void agregerRecap_sansDateRdv();
@@ -261,6 +262,22 @@ void TestAnalyse::epoqueLocale_commeQDateTime()
     }
     const QDateTime utc = QDateTime(QDate(2025, 3, 30), QTime(1, 30), Qt::UTC);
     QCOMPARE(epoque.msecs(utc), utc.toMSecsSinceEpoch());
+    // Far from the first day met: kept apart, same values.
+    for (const QDateTime &loin : {le(1850, 7, 14, 12), le(2290, 10, 28, 2, 30), le(1, 1, 1, 8)})
+        QCOMPARE(epoque.msecs(loin), loin.toMSecsSinceEpoch());
+}
+
+void TestAnalyse::jourCivil_commeQDate()
+{
+    for (qint64 jd = QDate(-4800, 1, 1).toJulianDay(); jd < QDate(3000, 1, 1).toJulianDay(); jd += 13) {
+        const QDate d = QDate::fromJulianDay(jd);
+        const JourCivil j = jourCivil(d);
+        QCOMPARE(QDate(j.annee, j.mois, j.jour), d);
+    }
+    for (const QDate &d : {QDate(-1, 12, 31), QDate(1, 1, 1), QDate(2000, 2, 29), QDate(2100, 3, 1)}) {
+        const JourCivil j = jourCivil(d);
+        QCOMPARE((QList<int>{j.annee, j.mois, j.jour}), (QList<int>{d.year(), d.month(), d.day()}));
+    }
 }
 
 void TestAnalyse::calculerStatsProvenance_originesNonReconnues()

@@ -62,6 +62,7 @@ private slots:
     void ligneRenta_parHeure();
     void rentaParActe_classement();
     void rentaParActe_limite();
+    void rentaParActeRentables_sansCopie();
     void rentaParActe_creditParLibelle();
     void actesChronophages_douzePlusLongs();
     void rentaParTranche_quatreLignes();
@@ -139,6 +140,17 @@ void TestRentabilite::rentaParActe_limite()
     QCOMPARE(rentaParActe(lignes, 3).size(), 3);
     QCOMPARE(rentaParActe(lignes, 0).size(), 0);
     QCOMPARE(rentaParActe({}).size(), 0);
+}
+
+void TestRentabilite::rentaParActeRentables_sansCopie()
+{
+    const QList<LigneDevis> lignes = {
+        Q().actes("Implant"), Q().accepte(0).actes("Implant"), Q().accepte(std::nullopt).actes("Couronne"),
+        Q().minutes(0).actes("Couronne"), Q().accepte(50000).minutes(30).actes("Couronne;Implant"),
+        Q().minutes(1).actes("Composite"),
+    };
+    QCOMPARE(rentaParActeRentables(lignes, std::nullopt), rentaParActe(devisRentables(lignes), std::nullopt));
+    QCOMPARE(rentaParActeRentables(lignes, 1), rentaParActe(devisRentables(lignes), 1));
 }
 
 void TestRentabilite::rentaParActe_creditParLibelle()

@@ -61,7 +61,9 @@ StatsTableau calculer(const Liste &liste, Acces devisDe)
     StatsTableau s;
     EpoqueLocale epoque;
     QList<qint64> delais;
-    std::map<std::pair<int, int>, std::pair<Centimes, Centimes>> mois; // (year, month) → (quoted, accepted)
+    // Months by year * 12 + month - 1, which orders them in time.
+    QHash<qint64, qsizetype> indexMois;
+    QList<std::pair<qint64, StatMois>> mois;
     CompteurActes actes;
 
     for (const auto &element : liste) {
@@ -90,21 +92,26 @@ StatsTableau calculer(const Liste &liste, Acces devisDe)
         if (d.dateRdv && d.dateAccord)
             delais.append(epoque.jours(*d.dateRdv, *d.dateAccord));
         if (d.dateRdv) {
-            const QDate jour = d.dateRdv->date();
-            auto &m = mois[{jour.year(), jour.month()}];
-            m.first += d.montantDevis;
-            m.second += d.montantAccepte.value_or(0);
+            const JourCivil jour = jourCivil(*d.dateRdv);
+            const qint64 cle = qint64(jour.annee) * 12 + jour.mois - 1;
+            auto it = indexMois.constFind(cle);
+            if (it == indexMois.constEnd()) {
+                it = indexMois.insert(cle, mois.size());
+                mois.append({cle, StatMois{debutDuJour(QDate(jour.annee, jour.mois, 1)), 0, 0}});
+            }
+            StatMois &m = mois[*it].second;
+            m.propose += d.montantDevis;
+            m.accepte += d.montantAccepte.value_or(0);
         }
         actes.ajouter(d.actes);
         s.totalPropose += d.montantDevis;
     }
 
     s.nombreDevis = int(liste.size());
-    s.parMois.reserve(qsizetype(mois.size()));
-    for (const auto &[cle, sommes] : mois) {
-        const QDate premier(cle.first, cle.second, 1);
-        s.parMois.append(StatMois{debutDuJour(premier), sommes.first, sommes.second});
-    }
+    std::sort(mois.begin(), mois.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    s.parMois.reserve(mois.size());
+    for (auto &m : mois)
+        s.parMois.append(std::move(m.second));
     s.parActe = actes.resultat();
     s.delaiMedianJours = mediane(std::move(delais));
     const int decides = s.nbAcceptes + s.nbPartiels + s.nbRefuses;

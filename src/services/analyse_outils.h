@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // Nearest integer, halves away from zero.
 inline qint64 arrondiEntier(double valeur)
@@ -36,6 +37,36 @@ inline qint64 quotientPlafond(__int128 numerateur, __int128 denominateur)
     return qint64((numerateur + denominateur - 1) / denominateur);
 }
 
+// Year, month and day of a date in one step: QDate::year() and month() each convert the day
+// number again, which shows over 100 000 quotes.
+struct JourCivil {
+    int annee = 0;
+    int mois = 0;
+    int jour = 0;
+};
+
+inline JourCivil jourCivil(const QDate &date)
+{
+    // Days to civil date in the proleptic Gregorian calendar (eras of 400 years).
+    const qint64 z = date.toJulianDay() - 1721120; // days since 0000-03-01
+    const qint64 ere = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 jourEre = z - ere * 146097;
+    const qint64 anEre = (jourEre - jourEre / 1460 + jourEre / 36524 - jourEre / 146096) / 365;
+    const qint64 jourAn = jourEre - (365 * anEre + anEre / 4 - anEre / 100);
+    const qint64 mp = (5 * jourAn + 2) / 153;
+    const int jour = int(jourAn - (153 * mp + 2) / 5 + 1);
+    const int mois = int(mp < 10 ? mp + 3 : mp - 9);
+    qint64 annee = anEre + ere * 400 + (mois <= 2 ? 1 : 0);
+    if (annee <= 0)
+        --annee; // QDate has no year 0
+    return {int(annee), mois, jour};
+}
+
+inline JourCivil jourCivil(const QDateTime &dateHeure)
+{
+    return jourCivil(dateHeure.date());
+}
+
 // The local calendar day of a date-time at 00:00.
 inline QDateTime debutDuJour(const QDate &jour)
 {
@@ -43,8 +74,10 @@ inline QDateTime debutDuJour(const QDate &jour)
 }
 
 // Instants of local date-times without a time-zone lookup per value: converting a local
-// date-time asks the C library each time, which is far too slow over 100 000 quotes. The UTC
-// offset is looked up once per calendar day; days holding a clock change take the exact path.
+// date-time asks the C library each time, which is far too slow over 100 000 quotes. UTC
+// offsets are looked up at the midnights that bound each week met: a week whose two bounds
+// agree has one offset throughout (clocks never change twice within a week); in another week
+// each day is looked up, and the days holding a clock change take the exact path.
 class EpoqueLocale
 {
 public:
@@ -60,7 +93,16 @@ public:
 private:
     // Offset of the day in milliseconds, or kChangementHeure when the offset moves that day.
     qint64 decalage(const QDate &jour);
+    void retenir(qint64 jd, qint64 valeur);
+    // Offset at the local midnight that starts the day `jd`.
+    qint64 decalageAMinuit(qint64 jd);
 
     static constexpr qint64 kChangementHeure = std::numeric_limits<qint64>::min();
+    static constexpr qint64 kInconnu = std::numeric_limits<qint64>::max();
+    // Days within about 90 years of the first one met sit in a flat table, others in a hash.
+    static constexpr qint64 kDemiFenetre = qint64(1) << 15;
+    std::vector<qint64> m_table;
+    qint64 m_origine = 0;
     QHash<qint64, qint64> m_decalages;
+    QHash<qint64, qint64> m_minuits;
 };

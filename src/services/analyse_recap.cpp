@@ -1,5 +1,7 @@
 #include "services/analyse.h"
 
+#include "services/analyse_outils.h"
+
 #include <QHash>
 
 #include <map>
@@ -13,8 +15,8 @@ RecapAgrege agregerRecap(const QList<LigneDevis> &lignes)
     for (const LigneDevis &l : lignes) {
         if (!l.devis.dateRdv)
             continue;
-        const QDate jour = l.devis.dateRdv->date();
-        parAnnee[jour.year()][jour.month()].ajouter(l.devis);
+        const JourCivil jour = jourCivil(*l.devis.dateRdv);
+        parAnnee[jour.annee][jour.mois].ajouter(l.devis);
         recap.total.ajouter(l.devis);
     }
 
@@ -39,7 +41,7 @@ QList<LigneDevis> devisDatesAberrantes(const QList<LigneDevis> &lignes)
         const Devis &d = lignes[i].devis;
         if (!d.dateRdv)
             continue;
-        annees[i] = d.dateRdv->date().year();
+        annees[i] = jourCivil(*d.dateRdv).annee;
         ++parAnnee[annees[i]];
     }
 

@@ -74,7 +74,7 @@ StatsPilotage calculerPilotage(const QList<LigneDevis> &lignes, const QDateTime 
     for (const LigneDevis &l : lignes) {
         const Devis &d = l.devis;
         const StatutDevis st = statut(d);
-        const std::optional<int> an = d.dateRdv ? std::optional<int>(d.dateRdv->date().year()) : std::nullopt;
+        const std::optional<int> an = d.dateRdv ? std::optional<int>(jourCivil(*d.dateRdv).annee) : std::nullopt;
         Annee *cible = an == y ? &annee : an == y - 1 ? &anDernier : nullptr;
         if (estGagne(st)) {
             const Centimes accepte = *d.montantAccepte;
@@ -179,7 +179,7 @@ StatsPilotage calculerPilotage(const QList<LigneDevis> &lignes, const QDateTime 
         s.avancementMarge = double(margeAttendue + s.margeAnnee) / double(*s.objectifMarge);
     }
 
-    const QList<LigneRenta> classement = rentaParActe(devisRentables(lignes), std::nullopt);
+    const QList<LigneRenta> classement = rentaParActeRentables(lignes, std::nullopt);
     if (!classement.isEmpty())
         s.acteRentable = classement.first();
     if (classement.size() >= 2)

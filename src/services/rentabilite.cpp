@@ -3,6 +3,7 @@
 #include "modeles/actes.h"
 #include "modeles/statistiques.h"
 #include "modeles/statut.h"
+#include "services/analyse_outils.h"
 
 #include <QHash>
 
@@ -20,7 +21,8 @@ void crediter(LigneRenta &ligne, const Devis &d)
 
 // One line per procedure label, in order of first appearance. A quote credits each of its
 // labels with its whole amounts, twice for a label listed twice.
-QList<LigneRenta> agregerParActe(const QList<LigneDevis> &lignes)
+template <typename Filtre>
+QList<LigneRenta> agregerParActe(const QList<LigneDevis> &lignes, Filtre garder)
 {
     QList<LigneRenta> resultat;
     QHash<QString, int> indexParLibelle;
@@ -28,7 +30,7 @@ QList<LigneRenta> agregerParActe(const QList<LigneDevis> &lignes)
 
     for (const LigneDevis &l : lignes) {
         const QString &texte = l.devis.actes;
-        if (texte.isEmpty())
+        if (texte.isEmpty() || !garder(l.devis))
             continue;
         auto it = indicesParTexte.constFind(texte);
         if (it == indicesParTexte.constEnd()) {
@@ -47,6 +49,11 @@ QList<LigneRenta> agregerParActe(const QList<LigneDevis> &lignes)
             crediter(resultat[i], l.devis);
     }
     return resultat;
+}
+
+bool tout(const Devis &)
+{
+    return true;
 }
 
 template <typename Cle>
@@ -77,28 +84,47 @@ int trancheAge(int age)
 
 } // namespace
 
+bool estRentable(const Devis &devis)
+{
+    return devis.tempsEstimeMin >= 1 && estGagne(statut(devis));
+}
+
 QList<LigneDevis> devisRentables(const QList<LigneDevis> &lignes)
 {
     QList<LigneDevis> resultat;
+    resultat.reserve(lignes.size());
     for (const LigneDevis &l : lignes) {
-        if (estGagne(statut(l.devis)) && l.devis.tempsEstimeMin >= 1)
+        if (estRentable(l.devis))
             resultat.append(l);
     }
     return resultat;
 }
 
+namespace {
+
+QList<LigneRenta> classerParHeure(QList<LigneRenta> lignes, std::optional<qsizetype> limite)
+{
+    trierStable(lignes, [](const LigneRenta &l) { return l.parHeure().value_or(-1.0); });
+    if (limite && lignes.size() > std::max<qsizetype>(*limite, 0))
+        lignes.resize(std::max<qsizetype>(*limite, 0));
+    return lignes;
+}
+
+} // namespace
+
 QList<LigneRenta> rentaParActe(const QList<LigneDevis> &lignes, std::optional<qsizetype> limite)
 {
-    QList<LigneRenta> resultat = agregerParActe(lignes);
-    trierStable(resultat, [](const LigneRenta &l) { return l.parHeure().value_or(-1.0); });
-    if (limite && resultat.size() > std::max<qsizetype>(*limite, 0))
-        resultat.resize(std::max<qsizetype>(*limite, 0));
-    return resultat;
+    return classerParHeure(agregerParActe(lignes, tout), limite);
+}
+
+QList<LigneRenta> rentaParActeRentables(const QList<LigneDevis> &lignes, std::optional<qsizetype> limite)
+{
+    return classerParHeure(agregerParActe(lignes, estRentable), limite);
 }
 
 QList<LigneRenta> actesChronophages(const QList<LigneDevis> &lignes)
 {
-    QList<LigneRenta> resultat = agregerParActe(lignes);
+    QList<LigneRenta> resultat = agregerParActe(lignes, tout);
     trierStable(resultat, [](const LigneRenta &l) { return double(l.tempsMin); });
     if (resultat.size() > 12)
         resultat.resize(12);
@@ -129,9 +155,10 @@ std::optional<int> ageDe(const std::optional<QDateTime> &naissance, const QDate 
 {
     if (!naissance)
         return std::nullopt;
-    const QDate n = naissance->date();
-    int age = reference.year() - n.year();
-    if (reference.month() < n.month() || (reference.month() == n.month() && reference.day() < n.day()))
+    const JourCivil n = jourCivil(*naissance);
+    const JourCivil r = jourCivil(reference);
+    int age = r.annee - n.annee;
+    if (r.mois < n.mois || (r.mois == n.mois && r.jour < n.jour))
         --age;
     return age;
 }

@@ -15,12 +15,16 @@
 // Pure functions: the table functions add up whatever quotes they are given, so callers pass
 // devisRentables of their rows.
 
-// Won quotes with at least one minute of estimated time, in input order.
+// Won with at least one minute of estimated time.
+bool estRentable(const Devis &devis);
+// The quotes that are estRentable, in input order.
 QList<LigneDevis> devisRentables(const QList<LigneDevis> &lignes);
 
 // Per-procedure lines, best margin per hour first (a line without time counts as -1),
 // at most `limite` of them; none means every line.
 QList<LigneRenta> rentaParActe(const QList<LigneDevis> &lignes, std::optional<qsizetype> limite = 12);
+// rentaParActe of devisRentables(lignes), without copying the rows.
+QList<LigneRenta> rentaParActeRentables(const QList<LigneDevis> &lignes, std::optional<qsizetype> limite = 12);
 
 // The 12 per-procedure lines with the most estimated time.
 QList<LigneRenta> actesChronophages(const QList<LigneDevis> &lignes);

@@ -10,8 +10,8 @@ QList<AnneeRenta> rentaParMoisGroupe(const QList<LigneDevis> &lignes, const QLoc
     for (const LigneDevis &l : lignes) {
         if (!l.devis.dateRdv)
             continue;
-        const QDate jour = l.devis.dateRdv->date();
-        LigneRenta &ligne = parAnnee[jour.year()][jour.month()];
+        const JourCivil jour = jourCivil(*l.devis.dateRdv);
+        LigneRenta &ligne = parAnnee[jour.annee][jour.mois];
         ligne.nombre += 1;
         ligne.tempsMin += l.devis.tempsEstimeMin;
         ligne.montant += l.devis.montantAccepte.value_or(0);
@@ -36,21 +36,29 @@ QList<AnneeRenta> rentaParMoisGroupe(const QList<LigneDevis> &lignes, const QLoc
 
 std::optional<BornesRdv> periodeDevis(const QList<LigneDevis> &lignes)
 {
-    std::optional<BornesRdv> bornes;
+    // Compared as instants; the first of equal instants is kept.
+    EpoqueLocale epoque;
+    const QDateTime *premiere = nullptr;
+    const QDateTime *derniere = nullptr;
+    qint64 msPremiere = 0;
+    qint64 msDerniere = 0;
     for (const LigneDevis &l : lignes) {
         const std::optional<QDateTime> &date = l.devis.dateRdv;
         if (!date)
             continue;
-        if (!bornes) {
-            bornes = BornesRdv{*date, *date};
-            continue;
+        const qint64 ms = epoque.msecs(*date);
+        if (!premiere || ms < msPremiere) {
+            premiere = &*date;
+            msPremiere = ms;
         }
-        if (*date < bornes->premiere)
-            bornes->premiere = *date;
-        if (bornes->derniere < *date)
-            bornes->derniere = *date;
+        if (!derniere || ms > msDerniere) {
+            derniere = &*date;
+            msDerniere = ms;
+        }
     }
-    return bornes;
+    if (!premiere)
+        return std::nullopt;
+    return BornesRdv{*premiere, *derniere};
 }
 
 std::optional<FenetreAnnees> fenetreAnneesCompletes(const QList<LigneDevis> &lignes)
@@ -83,11 +91,17 @@ QList<StatMoisCalendaire> moisLesPlusRentables(const QList<LigneDevis> &lignes)
     QList<StatMoisCalendaire> resultat;
     for (int m = 1; m <= 12; ++m)
         resultat.append(StatMoisCalendaire{m, 0, fenetre->nbAnnees});
+    EpoqueLocale epoque;
+    const qint64 debut = epoque.msecs(fenetre->debut);
+    const qint64 fin = epoque.msecs(fenetre->fin);
     for (const LigneDevis &l : lignes) {
         const std::optional<QDateTime> &date = l.devis.dateRdv;
-        if (!date || *date < fenetre->debut || fenetre->fin < *date)
+        if (!date)
             continue;
-        resultat[date->date().month() - 1].total += l.devis.montantAccepte.value_or(0) - l.devis.coutElements;
+        const qint64 ms = epoque.msecs(*date);
+        if (ms < debut || ms > fin)
+            continue;
+        resultat[jourCivil(*date).mois - 1].total += l.devis.montantAccepte.value_or(0) - l.devis.coutElements;
     }
     return resultat;
 }
