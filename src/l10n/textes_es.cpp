@@ -159,167 +159,167 @@ constexpr EntreeTexte kTextes[] = {
     T(comResteSous3, "{2} necesarios cada mes para {1} conseguidos: la diferencia sigue siendo salvable de aquí a diciembre."),
 
     // aide…
-    T(aideAvancementMarge, "(achieved margin + margin of pending quotes to convert) ÷ margin target"),
-    T(aideAvancementMontant, "(achieved + pending quotes to convert) ÷ target"),
-    T(aideCaPotentiel, "total amount of pending quotes (before conversion)"),
-    T(aideColAttente, "Total of the quotes still awaiting an answer (neither accepted nor declined): your revenue potential left to convert."),
-    T(aideColCumul, "Sum of the net margins (accepted amount − cost of components) of this month's quotes, added up over all the complete years of the period shown above. Example: March's total adds March 2024 and March 2025."),
-    T(aideColDevis, "Number of quotes created in the period, all statuses combined (accepted, declined, pending)."),
-    T(aideColEmis, "Total of the amounts you proposed, across all quotes — whatever their status."),
-    T(aideColFacture, "Total of the amounts actually accepted by patients (fully or partially accepted quotes). A declined quote counts as 0."),
-    T(aideColMargeNette, "Billed amount minus the cost of components (lab, materials) of the quotes carried out. What is left before your other expenses."),
-    T(aideColMoyenneMois, "This month's total divided by the number of complete years analysed: what this month earns on average. A year with no quotes in that month counts as zero. A dash marks a month with no quotes at all over the whole period (the practice was most likely closed), excluded from the comparison."),
-    T(aideColPctAttente, "Share of the proposed amounts still awaiting an answer: pending amount ÷ quoted amount."),
-    T(aideColPourcentage, "Share of the proposed amounts that was accepted: billed amount ÷ quoted amount. This is your conversion rate in euros."),
-    T(aideColRentaHeure, "Net margin divided by the estimated working time of the quotes carried out: what you earn per hour worked."),
+    T(aideAvancementMarge, "(margen conseguido + margen de los presupuestos pendientes por convertir) ÷ objetivo de margen"),
+    T(aideAvancementMontant, "(conseguido + presupuestos pendientes por convertir) ÷ objetivo"),
+    T(aideCaPotentiel, "importe total de los presupuestos pendientes (antes de la conversión)"),
+    T(aideColAttente, "Total de los presupuestos que aún esperan respuesta (ni aceptados ni rechazados): su potencial de facturación por convertir."),
+    T(aideColCumul, "Suma de los márgenes netos (importe aceptado − coste de materiales) de los presupuestos de este mes, acumulada en todos los años completos del periodo indicado arriba. Ejemplo: el acumulado de marzo suma marzo de 2024 y marzo de 2025."),
+    T(aideColDevis, "Número de presupuestos creados en el periodo, sea cual sea su estado (aceptados, rechazados, pendientes)."),
+    T(aideColEmis, "Total de los importes que ha propuesto, en todos los presupuestos — sea cual sea su estado."),
+    T(aideColFacture, "Total de los importes realmente aceptados por los pacientes (presupuestos aceptados total o parcialmente). Un presupuesto rechazado cuenta como 0."),
+    T(aideColMargeNette, "Importe facturado menos el coste de materiales (laboratorio, material) de los presupuestos realizados. Lo que queda antes de sus demás gastos."),
+    T(aideColMoyenneMois, "El acumulado de este mes dividido entre el número de años completos analizados: lo que aporta este mes de media. Un año sin presupuestos en ese mes cuenta como cero. Un guion indica un mes sin ningún presupuesto en todo el periodo (lo más probable es que la clínica estuviera cerrada), que queda fuera de la comparación."),
+    T(aideColPctAttente, "Parte de los importes propuestos que aún espera respuesta: importe pendiente ÷ importe propuesto."),
+    T(aideColPourcentage, "Parte de los importes propuestos que se ha aceptado: importe facturado ÷ importe propuesto. Es su tasa de conversión en euros."),
+    T(aideColRentaHeure, "Margen neto dividido entre el tiempo de trabajo estimado de los presupuestos realizados: lo que gana por hora trabajada."),
     T(aideConseilsCorps,
-      "• Follow up pending quotes: check “Quotes to follow up” regularly.\n"
-      "• Wish happy birthday: a simple gesture that nurtures the relationship.\n"
-      "• Complete incomplete records for more reliable analyses.\n"
-      "• Watch your acceptance rate (Dashboard) and aim to improve it.\n"
-      "• Analyse net margin and profitability per procedure: promote the most profitable procedures.\n"
-      "• Analyse where your patients come from to identify your best sources and focus your efforts there.\n"
-      "• Set yourself an annual target (Practice management) and track your progress throughout the year."),
-    T(aideConseilsTitre, "Getting the most out of Praxelio"),
-    T(aideCoutElements, "Cost of prosthetist/lab purchases… Used to compute the margin."),
+      "• Haga seguimiento de los presupuestos pendientes: consulte con regularidad «Seguimiento de presupuestos».\n"
+      "• Felicite los cumpleaños: un gesto sencillo que cuida la relación.\n"
+      "• Complete las fichas incompletas para obtener análisis más fiables.\n"
+      "• Vigile su tasa de aceptación (Cuadro de mando) e intente mejorarla.\n"
+      "• Analice el margen neto y la rentabilidad por tratamiento: dé prioridad a los tratamientos más rentables.\n"
+      "• Analice la procedencia de sus pacientes para identificar sus mejores fuentes y centrar ahí sus esfuerzos.\n"
+      "• Fíjese un objetivo anual (Gestión de la clínica) y siga su evolución a lo largo del año."),
+    T(aideConseilsTitre, "Sacar el máximo partido a Praxelio"),
+    T(aideCoutElements, "Coste de las compras al protésico o al laboratorio… Sirve para calcular el margen."),
     T(aideDevisCorps,
-      "Open a patient's record then click “New quote”.\n"
+      "Abra la ficha de un paciente y haga clic en «Nuevo presupuesto».\n"
       "\n"
-      "The fields:\n"
-      "• Appointment date: when the quote was proposed.\n"
-      "• Quote amount: the total offered to the patient.\n"
-      "• Cost of materials: your prosthetist/lab purchases for this quote (used to compute the margin).\n"
-      "• Estimated time: the planned working time, in minutes.\n"
-      "• Procedures: one or more procedures (list editable in Settings → “Manage procedures”).\n"
-      "• Status: “Pending” on creation; set it to “Accepted”, “Declined” or “Partially accepted” once the patient has replied.\n"
+      "Los campos:\n"
+      "• Fecha de la cita: el día en que se presentó el presupuesto.\n"
+      "• Importe del presupuesto: el total propuesto al paciente.\n"
+      "• Coste de materiales: sus compras al protésico o al laboratorio para este presupuesto (sirve para calcular el margen).\n"
+      "• Tiempo estimado: el tiempo de trabajo previsto, en minutos.\n"
+      "• Tratamientos: uno o varios tratamientos (lista modificable en Ajustes → «Gestión de tratamientos»).\n"
+      "• Estado: «Pendiente» al crearlo; cámbielo a «Aceptado», «Rechazado» o «Aceptado parcialmente» cuando el paciente haya respondido.\n"
       "\n"
-      "A quote is set to “Pending” when created, until the patient replies."),
-    T(aideDevisTitre, "Entering a quote"),
-    T(aideEcartProjection, "estimated annual revenue − target"),
-    T(aideIntro, "Welcome to Praxelio. This page explains how to get the most out of the app. Expand a section to learn more."),
-    T(aideMargeNette, "accepted − cost of items, excluding pending quotes to convert"),
-    T(aideObjectifAnnuel, "revenue target set for the year"),
+      "Un presupuesto queda «Pendiente» al crearse, hasta que el paciente responde."),
+    T(aideDevisTitre, "Registrar un presupuesto"),
+    T(aideEcartProjection, "facturación anual estimada − objetivo"),
+    T(aideIntro, "Le damos la bienvenida a Praxelio. Esta página explica cómo sacar el máximo partido a la aplicación. Despliegue un apartado para saber más."),
+    T(aideMargeNette, "aceptado − coste de materiales, sin contar los presupuestos pendientes por convertir"),
+    T(aideObjectifAnnuel, "objetivo de facturación fijado para el año"),
     T(aideObjectifsCorps,
-      "Praxelio helps you track your patients and analyse your quotes to steer your practice.\n"
+      "Praxelio le ayuda a hacer el seguimiento de sus pacientes y a analizar sus presupuestos para gestionar su clínica.\n"
       "\n"
-      "• Never lose a quote: track pending ones and follow up at the right time.\n"
-      "• Understand your activity: acceptance rate, amounts, delays, profitability.\n"
-      "• Decide with figures: revenue targets, comparisons, dashboards.\n"
-      "• Privacy: your data stays on your computer, with no cloud."),
-    T(aideObjectifsTitre, "What the app is for"),
+      "• No pierda ningún presupuesto: controle los pendientes y haga el seguimiento en el momento oportuno.\n"
+      "• Entienda su actividad: tasa de aceptación, importes, plazos, rentabilidad.\n"
+      "• Decida con datos: objetivos de facturación, comparativas, cuadros de mando.\n"
+      "• Confidencialidad: sus datos se quedan en su ordenador, sin nube."),
+    T(aideObjectifsTitre, "Para qué sirve la aplicación"),
     T(aidePatientCorps,
-      "Create: on “All patients”, click “New patient” and enter at least the last and first name. The date of birth is useful for birthdays and age analysis. The source lets you analyse the best channels for gaining new patients.\n"
+      "Crear: en «Todos los pacientes», haga clic en «Nuevo paciente» e introduzca al menos los apellidos y el nombre. La fecha de nacimiento sirve para los cumpleaños y el análisis por edad. La procedencia permite analizar los mejores canales de captación de pacientes nuevos.\n"
       "\n"
-      "Edit / delete: click a patient to open their record; there you can edit their details, add a quote or delete them."),
-    T(aidePatientTitre, "Create and manage a patient"),
-    T(aidePctAttendu, "estimated annual revenue ÷ annual target"),
+      "Modificar / eliminar: haga clic en un paciente para abrir su ficha; desde ahí puede modificar sus datos, añadir un presupuesto o eliminarlo."),
+    T(aidePatientTitre, "Crear y gestionar un paciente"),
+    T(aidePctAttendu, "facturación anual estimada ÷ objetivo anual"),
     T(aidePriseEnMainCorps,
-      "1. Add your patients: import them from an Excel/CSV file (Data menu on the “All patients” page), or create them one by one. Importing does not erase existing patients.\n"
-      "2. Enter one or more quotes per patient: amount, cost of materials (lab/prosthetist), estimated time and procedures.\n"
-      "3. Update the quote when the patient replies: set the new status — Accepted or Declined — or enter the accepted amount if the quote is partially accepted.\n"
-      "4. Track your activity in Statistics and Practice management.\n"
-      "5. Customise the list of procedures to match your practice in Settings → Manage procedures (add, rename, delete)."),
-    T(aidePriseEnMainTitre, "Quick start"),
-    T(aideRealiseAnnee, "revenue accepted since January (excluding pending quotes to convert)"),
-    T(aideRentaMoyenne, "net margin ÷ hours worked"),
-    T(aideResteAFaire, "target − achieved − pending quotes to convert"),
-    T(aideResteMoyenneMois, "revenue to generate (excluding pending quotes to convert) ÷ remaining months"),
-    T(aideRythmeRealise, "(achieved + pending quotes × conversion rate) ÷ months elapsed"),
+      "1. Añada sus pacientes: impórtelos desde un archivo Excel/CSV (menú Datos de la página «Todos los pacientes») o créelos uno a uno. La importación no borra los pacientes existentes.\n"
+      "2. Registre uno o varios presupuestos por paciente: importe, coste de materiales (laboratorio/protésico), tiempo estimado y tratamientos.\n"
+      "3. Actualice el presupuesto cuando el paciente responda: elija el nuevo estado — Aceptado o Rechazado — o introduzca el importe aceptado si el presupuesto se acepta parcialmente.\n"
+      "4. Siga su actividad en Estadísticas y en Gestión de la clínica.\n"
+      "5. Adapte la lista de tratamientos a su consulta en Ajustes → Gestión de tratamientos (añadir, renombrar, eliminar)."),
+    T(aidePriseEnMainTitre, "Primeros pasos"),
+    T(aideRealiseAnnee, "facturación aceptada desde enero (sin contar los presupuestos pendientes por convertir)"),
+    T(aideRentaMoyenne, "margen neto ÷ horas trabajadas"),
+    T(aideResteAFaire, "objetivo − conseguido − presupuestos pendientes por convertir"),
+    T(aideResteMoyenneMois, "facturación por generar (sin contar los presupuestos pendientes por convertir) ÷ meses restantes"),
+    T(aideRythmeRealise, "(conseguido + presupuestos pendientes × tasa de conversión) ÷ meses transcurridos"),
     T(aideSauvegardeCorps,
-      "Your data is stored only on your computer (no cloud), in compliance with the GDPR.\n"
+      "Sus datos se guardan únicamente en su ordenador (sin nube), conforme al RGPD.\n"
       "\n"
-      "Remember to back up regularly: Settings → Backup and restore → “Back up”. Keep the backup on an external medium (hard drive, USB stick).\n"
+      "Acuérdese de hacer copias de seguridad con regularidad: Ajustes → Copia de seguridad y restauración → «Hacer copia de seguridad». Guarde la copia en un soporte externo (disco duro, memoria USB).\n"
       "\n"
-      "If needed, “Restore” replaces all data with that of a backup."),
-    T(aideSauvegardeTitre, "Backup and privacy"),
+      "Si lo necesita, «Restaurar» sustituye todos los datos por los de una copia de seguridad."),
+    T(aideSauvegardeTitre, "Copia de seguridad y confidencialidad"),
     T(aideSectionsCorps,
-      "All patients: the list of your patients and their quotes.\n"
+      "Todos los pacientes: la lista de sus pacientes y de sus presupuestos.\n"
       "\n"
-      "Quotes\n"
-      "• All quotes: search, filters and sorting across all quotes.\n"
-      "• Quotes to follow up: quotes pending for more than 7 days.\n"
+      "Presupuestos\n"
+      "• Todos los presupuestos: búsqueda, filtros y ordenación de todos los presupuestos.\n"
+      "• Seguimiento de presupuestos: los presupuestos pendientes desde hace más de 7 días.\n"
       "\n"
-      "Patient follow-up\n"
-      "• New patients per month: number of new patients each month.\n"
-      "• Birthdays this month: patients to celebrate this month.\n"
-      "• Incomplete records: patients missing information (date of birth and/or source), according to the criteria chosen at the top of the page.\n"
+      "Seguimiento de pacientes\n"
+      "• Pacientes nuevos por mes: el número de pacientes nuevos de cada mes.\n"
+      "• Cumpleaños del mes: los pacientes a los que felicitar este mes.\n"
+      "• Fichas incompletas: los pacientes a los que les falta información (fecha de nacimiento y/o procedencia), según los criterios elegidos en la parte superior de la página.\n"
       "\n"
-      "Practice management\n"
-      "• Analysis & trends: automatic overview and analysis of your activity.\n"
-      "• Targets & forecast: annual target, achieved and forecast.\n"
+      "Gestión de la clínica\n"
+      "• Análisis y tendencias: resumen y análisis automáticos de su actividad.\n"
+      "• Objetivos y previsión: objetivo anual, conseguido y previsión.\n"
       "\n"
-      "Statistics\n"
-      "• Summary: by year and by month (quotes, amounts, billed percentage).\n"
-      "• Dashboard: key indicators and charts.\n"
-      "• Profitability: net margin and profitability per hour, per procedure, per band…\n"
+      "Estadísticas\n"
+      "• Resumen: por año y por mes (presupuestos, importes, porcentaje facturado).\n"
+      "• Cuadro de mando: indicadores clave y gráficos.\n"
+      "• Rentabilidad: margen neto y rentabilidad por hora, por tratamiento, por tramo…\n"
       "\n"
-      "Settings\n"
-      "• Manage procedures: customise the list of procedures.\n"
-      "• Settings: language, backup/restore.\n"
-      "• Help: this page."),
-    T(aideSectionsTitre, "What each section contains"),
+      "Ajustes\n"
+      "• Gestión de tratamientos: personalice la lista de tratamientos.\n"
+      "• Ajustes: idioma, copia de seguridad/restauración.\n"
+      "• Ayuda: esta página."),
+    T(aideSectionsTitre, "Qué contiene cada apartado"),
     T(aideStatutsCorps,
-      "When created, a quote is “Pending”. When the patient replies, choose its status:\n"
-      "• Pending: the patient has not replied yet.\n"
-      "• Accepted: the patient accepts the whole quote (the accepted amount is filled in automatically).\n"
-      "• Declined: the patient turned down the quote.\n"
-      "• Partially accepted: the patient accepts only part of the quote; then enter the amount actually accepted."),
-    T(aideStatutsTitre, "Understanding quote statuses"),
-    T(aideTauxMargeAnDernier, "net margin ÷ revenue (last year)"),
-    T(aideTauxMargeAnnee, "net margin ÷ revenue (year)"),
+      "Al crearse, un presupuesto está «Pendiente». Cuando el paciente responda, elija su estado:\n"
+      "• Pendiente: el paciente aún no ha respondido.\n"
+      "• Aceptado: el paciente acepta todo el presupuesto (el importe aceptado se rellena automáticamente).\n"
+      "• Rechazado: el paciente ha rechazado el presupuesto.\n"
+      "• Aceptado parcialmente: el paciente solo acepta una parte del presupuesto; introduzca entonces el importe realmente aceptado."),
+    T(aideStatutsTitre, "Entender los estados de los presupuestos"),
+    T(aideTauxMargeAnDernier, "margen neto ÷ facturación (año anterior)"),
+    T(aideTauxMargeAnnee, "margen neto ÷ facturación (año)"),
 
     // import…
-    T(importAnnulerImport, "Cancel import"),
-    T(importAssocieA, "mapped to"),
-    T(importAstuceNomPrenom, "Last and first name in the same column? Map it to “Last name” and leave “First name” on “Don't import”: they'll appear together in the name."),
-    T(importColonneNon, "— Don't import —"),
-    T(importDoublonAjouterDouble, "Add as duplicate"),
-    T(importDoublonAppliquerTous, "Apply to all following duplicates"),
-    T(importDoublonMessage, "“{1}” already exists with exactly the same data (patient and quote). Add it anyway?"),
-    T(importDoublonNePasAjouter, "Don't add"),
-    T(importDoublonTitre, "Duplicate patient"),
+    T(importAnnulerImport, "Cancelar la importación"),
+    T(importAssocieA, "asociado a"),
+    T(importAstuceNomPrenom, "¿Apellidos y nombre en la misma columna? Asóciela a «Apellidos» y deje «Nombre» en «No importar»: aparecerán juntos en el campo «Apellidos»."),
+    T(importColonneNon, "— No importar —"),
+    T(importDoublonAjouterDouble, "Añadir como duplicado"),
+    T(importDoublonAppliquerTous, "Aplicar a todos los duplicados siguientes"),
+    T(importDoublonMessage, "«{1}» ya existe con exactamente los mismos datos (paciente y presupuesto). ¿Añadirlo de todos modos?"),
+    T(importDoublonNePasAjouter, "No añadir"),
+    T(importDoublonTitre, "Paciente duplicado"),
     P(importDoublonsIgnores,
-       "1 duplicate skipped.",
-       "{n} duplicates skipped."),
-    T(importEchec, "Failed to import the file."),
-    T(importExplication, "Choose a CSV or Excel file (one row per quote). In the next step, you'll match each column to the right field: last name, first name, but also appointment date, quote amount, and more. Importing erases nothing: new patients and quotes are added to what you already have."),
-    T(importFichierVide, "The file contains no usable data."),
-    T(importMappageIntro, "Choose which column of your file matches each piece of information. One row = one patient and their quote."),
-    T(importMappageTitre, "Match the columns"),
-    T(importNomRequis, "Map at least the “Last name” column."),
-    T(importResume, "Import complete: {1} patient(s), {2} quote(s)."),
-    T(importSectionDevis, "Quote"),
-    T(importValiderImport, "Confirm import"),
-    T(importVerifIntro, "Preview of the first rows as they will be imported. Make sure each column matches."),
-    T(importVerifTitre, "Check the import"),
+       "1 duplicado omitido.",
+       "{n} duplicados omitidos."),
+    T(importEchec, "No se ha podido importar el archivo."),
+    T(importExplication, "Elija un archivo CSV o Excel (una fila por presupuesto). En el paso siguiente asociará cada columna al campo correspondiente: apellidos, nombre, pero también fecha de la cita, importe del presupuesto, etc. La importación no borra nada: los pacientes y presupuestos nuevos se añaden a los que ya tiene."),
+    T(importFichierVide, "El archivo no contiene datos utilizables."),
+    T(importMappageIntro, "Elija qué columna de su archivo corresponde a cada dato. Una fila = un paciente y su presupuesto."),
+    T(importMappageTitre, "Asociar las columnas"),
+    T(importNomRequis, "Asocie al menos la columna «Apellidos»."),
+    T(importResume, "Importación terminada: {1} paciente(s), {2} presupuesto(s)."),
+    T(importSectionDevis, "Presupuesto"),
+    T(importValiderImport, "Confirmar la importación"),
+    T(importVerifIntro, "Vista previa de las primeras filas tal como se importarán. Compruebe que cada columna corresponde."),
+    T(importVerifTitre, "Comprobar la importación"),
     P(importVerifTotal,
-       "1 row in total.",
-       "{n} rows in total."),
-    T(importVotreTableau, "Your spreadsheet"),
+       "1 fila en total.",
+       "{n} filas en total."),
+    T(importVotreTableau, "Su hoja de cálculo"),
 
     // col…
-    T(colActes, "Procedures"),
-    T(colAttente, "Pending amount (€)"),
-    T(colCaAccepte, "Accepted revenue"),
-    T(colCaPropose, "Quoted revenue"),
-    T(colCoutElements, "Cost"),
-    T(colCumul, "Total"),
-    T(colDateAccord, "Acceptance date"),
-    T(colDateRdv, "Appointment date"),
-    T(colEmis, "Quoted amount (€)"),
-    T(colFacture, "Billed amount (€)"),
-    T(colHeures, "Time (hours)"),
-    T(colMarge, "Margin"),
-    T(colMargeNette, "Net margin (€)"),
-    T(colMois, "Month"),
-    T(colMontantAccepte, "Accepted amount"),
-    T(colMontantDevis, "Quote amount"),
-    T(colMoyenneAn, "Monthly average"),
-    T(colNbDevis, "Number of quotes"),
-    T(colNouveaux, "New patients"),
-    T(colPctAttente, "Pending percentage"),
-    T(colPourcentage, "Billed percentage"),
-    T(colTempsEstime, "Estimated time (min)"),
+    T(colActes, "Tratamientos"),
+    T(colAttente, "Importe pendiente (€)"),
+    T(colCaAccepte, "Facturación aceptada"),
+    T(colCaPropose, "Facturación propuesta"),
+    T(colCoutElements, "Coste"),
+    T(colCumul, "Acumulado"),
+    T(colDateAccord, "Fecha de aceptación"),
+    T(colDateRdv, "Fecha de la cita"),
+    T(colEmis, "Importe propuesto (€)"),
+    T(colFacture, "Importe facturado (€)"),
+    T(colHeures, "Tiempo (horas)"),
+    T(colMarge, "Margen"),
+    T(colMargeNette, "Margen neto (€)"),
+    T(colMois, "Mes"),
+    T(colMontantAccepte, "Importe aceptado"),
+    T(colMontantDevis, "Importe del presupuesto"),
+    T(colMoyenneAn, "Media mensual"),
+    T(colNbDevis, "N.º de presupuestos"),
+    T(colNouveaux, "Pacientes nuevos"),
+    T(colPctAttente, "Porcentaje pendiente"),
+    T(colPourcentage, "Porcentaje facturado"),
+    T(colTempsEstime, "Tiempo estimado (min)"),
 
     // evol…
     T(evolAccordeon, "Irregular trend (ups and downs across the periods)."),
