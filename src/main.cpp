@@ -4,9 +4,11 @@
 #include "services/reglages.h"
 #include "vues/application.h"
 #include "vues/erreur_ouverture.h"
+#include "vues/theme/theme.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -16,6 +18,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Praxelio"));
     QApplication::setApplicationName(QStringLiteral("Praxelio"));
     QApplication::setApplicationVersion(QStringLiteral(PRAXELIO_VERSION));
+    Theme::appliquer(app);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/praxelio_icone.png")));
 
     // The database file sits directly in the user's documents folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

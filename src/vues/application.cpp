@@ -1,12 +1,15 @@
 #include "vues/application.h"
 
-#include "donnees/base_de_donnees.h"
-
-#include <QMainWindow>
+#include "l10n/app_localizations.h"
+#include "services/langue.h"
+#include "services/reglages.h"
+#include "vues/racine.h"
 
 ApplicationSuiviPatients::ApplicationSuiviPatients(BaseDeDonnees &base, QObject *parent)
     : QObject(parent), m_base(base)
 {
+    AppLocalizations::installer(langueInterface());
+    connect(&reglages(), &Reglages::langueChange, this, &ApplicationSuiviPatients::changerLangue);
 }
 
 ApplicationSuiviPatients::~ApplicationSuiviPatients()
@@ -14,17 +17,26 @@ ApplicationSuiviPatients::~ApplicationSuiviPatients()
     delete m_fenetre;
 }
 
-void ApplicationSuiviPatients::construire()
+QString ApplicationSuiviPatients::langueInterface()
 {
-    auto *fenetre = new QMainWindow;
-    fenetre->setWindowTitle(QStringLiteral("Praxelio"));
-    fenetre->resize(1280, 800);
-    m_fenetre = fenetre;
+    return AppLocalizations::langueInterface(langueResolue(reglages().langue()));
+}
+
+void ApplicationSuiviPatients::changerLangue()
+{
+    AppLocalizations::installer(langueInterface());
+    if (m_fenetre)
+        m_fenetre->reconstruire();
 }
 
 void ApplicationSuiviPatients::afficher()
 {
     if (!m_fenetre)
-        construire();
+        m_fenetre = new Racine(m_base);
     m_fenetre->show();
+}
+
+Racine *ApplicationSuiviPatients::fenetre() const
+{
+    return m_fenetre;
 }

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class BaseDeDonnees;
-#include <QWidget>
+class Racine;
 
-// The application root: shows the main window and rebuilds it when the language changes.
+// The application root: installs the text catalogue of the interface language, shows the main
+// window, and rebuilds it in the new language when the language setting changes.
 class ApplicationSuiviPatients : public QObject
 {
     Q_OBJECT
@@ -16,11 +18,15 @@ public:
     ~ApplicationSuiviPatients() override;
 
     void afficher();
-    QWidget *fenetre() const { return m_fenetre; }
+    Racine *fenetre() const;
+
+    // The interface language: the `langue` setting when set, else the system's language when it is
+    // one of en, es, fr, it, pt, else English.
+    static QString langueInterface();
 
 private:
-    void construire();
+    void changerLangue();
 
     BaseDeDonnees &m_base;
-    QPointer<QWidget> m_fenetre;
+    QPointer<Racine> m_fenetre;
 };

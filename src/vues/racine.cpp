@@ -1,0 +1,193 @@
+#include "vues/racine.h"
+
+#include "config.h"
+#include "l10n/app_localizations.h"
+#include "services/reglages.h"
+#include "vues/barre_laterale.h"
+#include "vues/barre_notices.h"
+#include "vues/interface_dialogues.h"
+#include "vues/theme/couleurs.h"
+#include "vues/vues_sections.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kChoixAnnuler = QStringLiteral("annuler");
+const QString kChoixFermer = QStringLiteral("fermer");
+const QString kChoixSauver = QStringLiteral("sauver");
+
+QWidget *separateurVertical(QWidget *parent)
+{
+    auto *ligne = new QWidget(parent);
+    ligne->setFixedWidth(1);
+    ligne->setAutoFillBackground(true);
+    QPalette p = ligne->palette();
+    p.setColor(QPalette::Window, Couleurs::couleur(Couleurs::outlineVariant));
+    ligne->setPalette(p);
+    return ligne;
+}
+
+} // namespace
+
+Racine::Racine(BaseDeDonnees &base, QWidget *parent) : QMainWindow(parent), m_base(base)
+{
+    auto *centre = new QWidget(this);
+    auto *rangee = new QHBoxLayout(centre);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(0);
+    m_barre = new BarreLaterale(centre);
+    rangee->addWidget(m_barre);
+    rangee->addWidget(separateurVertical(centre));
+    // The content area holds the stack, and the notice bar floating over it (never over the sidebar).
+    m_zoneContenu = new QWidget(centre);
+    auto *contenu = new QVBoxLayout(m_zoneContenu);
+    contenu->setContentsMargins(0, 0, 0, 0);
+    m_pile = creerPile();
+    contenu->addWidget(m_pile);
+    rangee->addWidget(m_zoneContenu, 1);
+    setCentralWidget(centre);
+
+    m_notices = new BarreNotices(m_zoneContenu);
+    definirNotices(m_notices);
+
+    connect(m_barre, &BarreLaterale::sectionChoisie, this, &Racine::selectionner);
+    connect(&Config::instance(), &Config::modeV2Change, this, [this] { m_barre->reconstruire(); });
+
+    // Exit requests of the session (log-out) go through the same reminder.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+        if (session.allowsInteraction() && !accepterFermeture())
+            session.cancel();
+        session.release();
+    });
+
+    setWindowTitle(AppLocalizations::of().titreApplication());
+    restaurerGeometrie();
+}
+
+Racine::~Racine()
+{
+    if (&notices() == m_notices)
+        definirNotices(nullptr);
+}
+
+QStackedWidget *Racine::creerPile()
+{
+    auto *pile = new QStackedWidget(m_zoneContenu);
+    for (int i = 0; i < kNombreSections; ++i)
+        pile->addWidget(creerVueSection(Section(i), m_base, pile));
+    pile->setCurrentIndex(int(m_section));
+    return pile;
+}
+
+void Racine::selectionner(Section section)
+{
+    m_section = section;
+    m_pile->setCurrentIndex(int(section));
+    if (m_barre->selection() != section)
+        m_barre->selectionner(section);
+}
+
+QWidget *Racine::vue(Section section) const
+{
+    return m_pile->widget(int(section));
+}
+
+void Racine::reconstruire()
+{
+    setWindowTitle(AppLocalizations::of().titreApplication());
+    m_barre->reconstruire();
+    QStackedWidget *ancienne = m_pile;
+    m_pile = creerPile();
+    m_zoneContenu->layout()->replaceWidget(ancienne, m_pile);
+    // The old views may be on the call stack (the language was chosen in one of them).
+    ancienne->hide();
+    ancienne->deleteLater();
+    m_notices->raise();
+}
+
+bool Racine::accepterFermeture()
+{
+    if (reglages().rappelSauvegardeMasque())
+        return true;
+
+    const AppLocalizations &l = AppLocalizations::of();
+    Question q;
+    q.icone = QStringLiteral("save");
+    q.titre = l.rappelSauvegardeTitre();
+    q.texte = l.rappelSauvegardeCorps();
+    q.caseACocher = l.rappelSauvegardeNePlusAfficher();
+    q.boutons = {{l.annuler(), kChoixAnnuler, BoutonQuestion::Style::texte},
+                 {l.fermerSansSauvegarder(), kChoixFermer, BoutonQuestion::Style::texte},
+                 {l.sauvegarderEtFermer(), kChoixSauver, BoutonQuestion::Style::rempli}};
+    q.fermableDehors = false;
+    q.largeurContenu = 420;
+    const ReponseQuestion r = dialogues().demander(this, q);
+    if (!r.choix)
+        return false;
+    // Stored whatever the button, cancel included.
+    if (r.caseCochee)
+        reglages().definirRappelSauvegardeMasque(true);
+    if (*r.choix == kChoixFermer)
+        return true;
+    if (*r.choix == kChoixSauver)
+        return sauvegarderAvantFermeture();
+    return false;
+}
+
+bool Racine::sauvegarderAvantFermeture()
+{
+    // BACKUP CALL SITE: replaced by exporterVersFichier(this, m_base) once the backup flow is in.
+    // Until then the save dialog is asked for, and the window stays open whatever the answer.
+    const AppLocalizations &l = AppLocalizations::of();
+    const QString nom = QStringLiteral("Praxelio-sauvegarde-%1.json")
+                            .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    if (!dialogues().choisirFichierAEnregistrer(this, l.sauvegarder(), nom, QStringLiteral("json")))
+        return false;
+    notices().afficher(l.sauvegardeEchec());
+    return false;
+}
+
+void Racine::closeEvent(QCloseEvent *event)
+{
+    if (!m_fermetureAcceptee) {
+        // The reminder is modal: a second request while it is open is refused.
+        if (m_fermetureEnCours) {
+            event->ignore();
+            return;
+        }
+        m_fermetureEnCours = true;
+        const bool accepte = accepterFermeture();
+        m_fermetureEnCours = false;
+        if (!accepte) {
+            event->ignore();
+            return;
+        }
+    }
+    memoriserGeometrie();
+    event->accept();
+}
+
+void Racine::restaurerGeometrie()
+{
+    const QByteArray geometrie = QSettings().value(QLatin1String(kCleGeometrie)).toByteArray();
+    if (!geometrie.isEmpty() && restoreGeometry(geometrie))
+        return;
+    QSize taille(1280, 820);
+    if (const QScreen *ecran = QGuiApplication::primaryScreen())
+        taille = taille.boundedTo(ecran->availableSize() * 0.92);
+    resize(taille);
+}
+
+void Racine::memoriserGeometrie()
+{
+    QSettings().setValue(QLatin1String(kCleGeometrie), saveGeometry());
+}

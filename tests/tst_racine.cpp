@@ -1,0 +1,390 @@
+// The main window: the closing flow with its backup reminder, the sidebar, the views kept alive,
+// the notice bar and the language change.
+#include "config.h"
+#include "donnees/base_de_donnees.h"
+#include "l10n/app_localizations.h"
+#include "services/reglages.h"
+#include "vues/application.h"
+#include "vues/barre_laterale.h"
+#include "vues/barre_notices.h"
+#include "vues/element_barre.h"
+#include "vues/interface_dialogues.h"
+#include "vues/racine.h"
+#include "vues/theme/theme.h"
+
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Answers the reminder and the save dialog from a script, and counts what was asked.
+class DialoguesScriptes : public InterfaceDialogues
+{
+public:
+    QList<Question> posees;
+    ReponseQuestion reponse;
+    int fichiersDemandes = 0;
+    QString extensionDemandee;
+
+    std::optional<QString> choisirFichierAEnregistrer(QWidget *, const QString &, const QString &,
+                                                      const QString &extension) override
+    {
+        ++fichiersDemandes;
+        extensionDemandee = extension;
+        return std::nullopt; // the user cancels the save dialog
+    }
+    std::optional<QString> choisirFichierAOuvrir(QWidget *, const QString &, const QStringList &) override
+    {
+        return std::nullopt;
+    }
+    ReponseQuestion demander(QWidget *, const Question &q) override
+    {
+        posees.append(q);
+        return reponse;
+    }
+};
+
+} // namespace
+
+class TestRacine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fermeture_data();
+    void fermeture();
+    void fermeture_rappelContenu();
+    void fermeture_caseCocheeEtFermer_neRedemandePas();
+
+    void barre_sectionsSelonModeV2_data();
+    void barre_sectionsSelonModeV2();
+    void barre_modeV2Coupe_gardeLaSection();
+    void barre_clicChoisitLaVueEtGlisse();
+    void vues_gardentLeurEtat();
+
+    void notices_installeesPendantLaVieDeLaFenetre();
+    void notices_actionResteJusquAuClic();
+
+    void geometrie_memoriseeEntreDeuxLancements();
+    void langue_changeTouteLInterfaceSansRedemarrer();
+
+private:
+    Racine *nouvelleRacine();
+
+    QTemporaryDir m_dossier;
+    std::unique_ptr<BaseDeDonnees> m_base;
+    DialoguesScriptes m_dialogues;
+    QList<QPointer<Racine>> m_racines;
+};
+
+void TestRacine::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Praxelio"));
+    QCoreApplication::setApplicationName(QStringLiteral("Praxelio"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Theme::appliquer(*qApp);
+    QVERIFY(m_dossier.isValid());
+    m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(QStringLiteral("suivi_patients.sqlite")));
+}
+
+void TestRacine::init()
+{
+    QSettings().clear();
+    reglages().charger();
+    Config::instance().definirModeV2(false);
+    AppLocalizations::installer(QStringLiteral("en"));
+    m_dialogues = DialoguesScriptes();
+    definirDialogues(&m_dialogues);
+}
+
+void TestRacine::cleanup()
+{
+    definirDialogues(nullptr);
+    for (const QPointer<Racine> &r : std::as_const(m_racines))
+        delete r.data();
+    m_racines.clear();
+    Config::instance().definirModeV2(false);
+}
+
+Racine *TestRacine::nouvelleRacine()
+{
+    auto *racine = new Racine(*m_base);
+    m_racines.append(racine);
+    racine->show();
+    return racine;
+}
+
+void TestRacine::fermeture_data()
+{
+    QTest::addColumn<bool>("masque");
+    QTest::addColumn<std::optional<QString>>("choix");
+    QTest::addColumn<bool>("caseCochee");
+    QTest::addColumn<bool>("fermee");
+    QTest::addColumn<bool>("masqueApres");
+    QTest::addColumn<int>("fichiersDemandes");
+
+    const auto c = [](const char *s) { return std::optional<QString>(QString::fromLatin1(s)); };
+    QTest::newRow("rappel masqué : sort sans demander") << true << c("annuler") << false << true << true << 0;
+    QTest::newRow("fermer sans sauvegarder") << false << c("fermer") << false << true << false << 0;
+    QTest::newRow("case cochée et fermer") << false << c("fermer") << true << true << true << 0;
+    QTest::newRow("case cochée et annuler : reste, réglage gardé") << false << c("annuler") << true << false << true
+                                                                   << 0;
+    QTest::newRow("annuler") << false << c("annuler") << false << false << false << 0;
+    QTest::newRow("fermé sans choix, case cochée : rien gardé") << false << std::optional<QString>() << true << false
+                                                                << false << 0;
+    QTest::newRow("sauver puis enregistrement annulé") << false << c("sauver") << false << false << false << 1;
+    QTest::newRow("sauver, case cochée, enregistrement annulé") << false << c("sauver") << true << false << true << 1;
+}
+
+void TestRacine::fermeture()
+{
+    QFETCH(bool, masque);
+    QFETCH(std::optional<QString>, choix);
+    QFETCH(bool, caseCochee);
+    QFETCH(bool, fermee);
+    QFETCH(bool, masqueApres);
+    QFETCH(int, fichiersDemandes);
+
+    reglages().definirRappelSauvegardeMasque(masque);
+    m_dialogues.reponse = {choix, caseCochee};
+    Racine *racine = nouvelleRacine();
+    QCOMPARE(racine->close(), fermee);
+    QCOMPARE(racine->isVisible(), !fermee);
+    QCOMPARE(m_dialogues.posees.size(), masque ? 0 : 1);
+    QCOMPARE(reglages().rappelSauvegardeMasque(), masqueApres);
+    QCOMPARE(QSettings().value(QLatin1String(Reglages::kCleRappelSauvegardeMasque), false).toBool(), masqueApres);
+    QCOMPARE(m_dialogues.fichiersDemandes, fichiersDemandes);
+    if (fichiersDemandes)
+        QCOMPARE(m_dialogues.extensionDemandee, QStringLiteral("json"));
+}
+
+void TestRacine::fermeture_rappelContenu()
+{
+    m_dialogues.reponse = {std::nullopt, false};
+    Racine *racine = nouvelleRacine();
+    QVERIFY(!racine->close());
+    QCOMPARE(m_dialogues.posees.size(), 1);
+    const Question &q = m_dialogues.posees.constFirst();
+    const AppLocalizations &l = AppLocalizations::of();
+    QCOMPARE(q.icone, QStringLiteral("save"));
+    QCOMPARE(q.titre, l.rappelSauvegardeTitre());
+    QCOMPARE(q.texte, l.rappelSauvegardeCorps());
+    QCOMPARE(q.caseACocher, std::optional<QString>(l.rappelSauvegardeNePlusAfficher()));
+    QCOMPARE(q.largeurContenu, 420);
+    QVERIFY(!q.fermableDehors);
+    QCOMPARE(q.boutons.size(), 3);
+    QCOMPARE(q.boutons.at(0).texte, l.annuler());
+    QCOMPARE(q.boutons.at(0).choix, QStringLiteral("annuler"));
+    QCOMPARE(q.boutons.at(1).texte, l.fermerSansSauvegarder());
+    QCOMPARE(q.boutons.at(1).choix, QStringLiteral("fermer"));
+    QCOMPARE(q.boutons.at(1).style, BoutonQuestion::Style::texte);
+    QCOMPARE(q.boutons.at(2).texte, l.sauvegarderEtFermer());
+    QCOMPARE(q.boutons.at(2).choix, QStringLiteral("sauver"));
+    QCOMPARE(q.boutons.at(2).style, BoutonQuestion::Style::rempli);
+}
+
+void TestRacine::fermeture_caseCocheeEtFermer_neRedemandePas()
+{
+    m_dialogues.reponse = {QStringLiteral("fermer"), true};
+    Racine *racine = nouvelleRacine();
+    QVERIFY(racine->close());
+    racine->show();
+    QVERIFY(racine->close());
+    QCOMPARE(m_dialogues.posees.size(), 1);
+}
+
+void TestRacine::barre_sectionsSelonModeV2_data()
+{
+    using S = Section;
+    QTest::addColumn<bool>("modeV2");
+    QTest::addColumn<int>("entetes");
+    QTest::addColumn<QList<Section>>("sections");
+    QTest::newRow("modeV2 coupé") << false << 5
+                                  << QList<Section>{S::patients,      S::tousDevis,         S::devisRelancer,
+                                                    S::nouveauxPatients, S::anniversaires,  S::fichesIncompletes,
+                                                    S::relanceAdresses, S::analyse,          S::pilotage,
+                                                    S::recap,          S::tableauBord,       S::rentabilite,
+                                                    S::gestionActes,   S::reglages,          S::aide};
+    QTest::newRow("modeV2 actif") << true << 6
+                                  << QList<Section>{S::patients,      S::tousDevis,         S::devisRelancer,
+                                                    S::nouveauxPatients, S::anniversaires,  S::fichesIncompletes,
+                                                    S::relanceAdresses, S::suiviPaiements,  S::analyse,
+                                                    S::pilotage,       S::recap,             S::tableauBord,
+                                                    S::rentabilite,    S::frais,             S::gestionActes,
+                                                    S::reglages,       S::aide};
+}
+
+void TestRacine::barre_sectionsSelonModeV2()
+{
+    QFETCH(bool, modeV2);
+    QFETCH(int, entetes);
+    QFETCH(QList<Section>, sections);
+    Racine *racine = nouvelleRacine();
+    // The switch is flipped while the window is open: the sidebar follows at once.
+    Config::instance().definirModeV2(modeV2);
+    BarreLaterale *barre = racine->barre();
+    QCOMPARE(barre->nombreEntetes(), entetes);
+    QCOMPARE(barre->nombreElements(), int(sections.size()));
+    QCOMPARE(barre->sectionsListees(), sections);
+
+    const AppLocalizations &l = AppLocalizations::of();
+    QStringList textes = {l.devis(), l.sectionSuiviPatients(), l.sectionPilotage(), l.sectionStatistiques()};
+    if (modeV2)
+        textes.append(l.titreComptabilite());
+    textes.append(l.sectionReglages());
+    QCOMPARE(barre->textesEntetes(), textes);
+    QCOMPARE(barre->element(Section::patients)->text(), l.tousLesPatients());
+    QCOMPARE(barre->width(), 230);
+    // Every section's view exists whatever the switch.
+    QCOMPARE(racine->findChild<QStackedWidget *>()->count(), 17);
+}
+
+void TestRacine::barre_modeV2Coupe_gardeLaSection()
+{
+    Config::instance().definirModeV2(true);
+    Racine *racine = nouvelleRacine();
+    racine->barre()->element(Section::frais)->click();
+    QCOMPARE(racine->section(), Section::frais);
+    Config::instance().definirModeV2(false);
+    QCOMPARE(racine->section(), Section::frais);
+    QCOMPARE(racine->findChild<QStackedWidget *>()->currentIndex(), int(Section::frais));
+    QVERIFY(!racine->barre()->element(Section::frais));
+    for (Section s : racine->barre()->sectionsListees())
+        QVERIFY(!racine->barre()->element(s)->isChecked());
+    racine->barre()->element(Section::recap)->click();
+    QCOMPARE(racine->findChild<QStackedWidget *>()->currentIndex(), int(Section::recap));
+}
+
+void TestRacine::barre_clicChoisitLaVueEtGlisse()
+{
+    Racine *racine = nouvelleRacine();
+    QVERIFY(QTest::qWaitForWindowExposed(racine));
+    BarreLaterale *barre = racine->barre();
+    QCOMPARE(racine->section(), Section::patients);
+    QVERIFY(barre->element(Section::patients)->isChecked());
+
+    QTest::mouseClick(barre->element(Section::tableauBord), Qt::LeftButton);
+    QCOMPARE(racine->section(), Section::tableauBord);
+    QCOMPARE(racine->findChild<QStackedWidget *>()->currentWidget(), racine->vue(Section::tableauBord));
+    QVERIFY(barre->element(Section::tableauBord)->isChecked());
+    QVERIFY(!barre->element(Section::patients)->isChecked());
+    QVERIFY(barre->liste()->transitionEnCours());
+    QTRY_VERIFY_WITH_TIMEOUT(!barre->liste()->transitionEnCours(), 1000);
+
+    // Keyboard: Down moves to the next item, Enter selects it.
+    barre->element(Section::tableauBord)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(barre->element(Section::tableauBord), Qt::Key_Down);
+    QVERIFY(barre->element(Section::rentabilite)->hasFocus());
+    QTest::keyClick(barre->element(Section::rentabilite), Qt::Key_Return);
+    QCOMPARE(racine->section(), Section::rentabilite);
+    QCOMPARE(barre->element(Section::rentabilite)->accessibleName().isEmpty()
+                 ? barre->element(Section::rentabilite)->text()
+                 : barre->element(Section::rentabilite)->accessibleName(),
+             AppLocalizations::of().rentabilite());
+}
+
+void TestRacine::vues_gardentLeurEtat()
+{
+    Racine *racine = nouvelleRacine();
+    racine->selectionner(Section::tableauBord);
+    QWidget *tableau = racine->vue(Section::tableauBord);
+    // Any state of the view, such as a chosen period.
+    tableau->setProperty("periodeChoisie", 2);
+    racine->barre()->element(Section::patients)->click();
+    QCOMPARE(racine->findChild<QStackedWidget *>()->currentIndex(), int(Section::patients));
+    racine->barre()->element(Section::tableauBord)->click();
+    QCOMPARE(racine->vue(Section::tableauBord), tableau);
+    QCOMPARE(tableau->property("periodeChoisie").toInt(), 2);
+    QVERIFY(tableau->isVisible());
+}
+
+void TestRacine::notices_installeesPendantLaVieDeLaFenetre()
+{
+    Racine *racine = nouvelleRacine();
+    QCOMPARE(&notices(), static_cast<InterfaceNotices *>(racine->barreNotices()));
+    racine->barreNotices()->definirDuree(50);
+    notices().afficher(QStringLiteral("Backup successful."));
+    QCOMPARE(racine->barreNotices()->texte(), QStringLiteral("Backup successful."));
+    QVERIFY(racine->barreNotices()->isVisible());
+    QCOMPARE(racine->barreNotices()->texteAction(), QString());
+    // At the bottom of the content area, clear of the sidebar.
+    QVERIFY(racine->barreNotices()->geometry().bottom() < racine->barreNotices()->parentWidget()->height());
+    QVERIFY(racine->barreNotices()->mapTo(racine, QPoint(0, 0)).x() > 230);
+    QTRY_VERIFY(!racine->barreNotices()->isVisible());
+
+    delete racine;
+    QVERIFY(&notices() != nullptr);
+    notices().afficher(QStringLiteral("after")); // the fallback, not a dangling bar
+}
+
+void TestRacine::notices_actionResteJusquAuClic()
+{
+    Racine *racine = nouvelleRacine();
+    BarreNotices *barre = racine->barreNotices();
+    barre->definirDuree(30);
+    int annulations = 0;
+    notices().afficher(QStringLiteral("Quote moved."), ActionNotice{QStringLiteral("Cancel"), [&] { ++annulations; }});
+    QCOMPARE(barre->texteAction(), QStringLiteral("Cancel"));
+    QTest::qWait(120);
+    QVERIFY(barre->isVisible());
+    barre->declencherAction();
+    QCOMPARE(annulations, 1);
+    QVERIFY(!barre->isVisible());
+
+    // A new notice replaces the one shown; its action is gone with it.
+    notices().afficher(QStringLiteral("First"), ActionNotice{QStringLiteral("Cancel"), [&] { ++annulations; }});
+    notices().afficher(QStringLiteral("Second"));
+    QCOMPARE(barre->texte(), QStringLiteral("Second"));
+    QCOMPARE(barre->texteAction(), QString());
+    barre->declencherAction();
+    QCOMPARE(annulations, 1);
+}
+
+void TestRacine::geometrie_memoriseeEntreDeuxLancements()
+{
+    reglages().definirRappelSauvegardeMasque(true);
+    Racine *premiere = nouvelleRacine();
+    premiere->resize(1000, 640);
+    QVERIFY(premiere->close());
+    QVERIFY(QSettings().contains(QLatin1String(Racine::kCleGeometrie)));
+    Racine *seconde = nouvelleRacine();
+    QCOMPARE(seconde->size(), QSize(1000, 640));
+}
+
+void TestRacine::langue_changeTouteLInterfaceSansRedemarrer()
+{
+    reglages().definirLangue(QStringLiteral("en"));
+    ApplicationSuiviPatients application(*m_base);
+    application.afficher();
+    Racine *racine = application.fenetre();
+    racine->selectionner(Section::reglages);
+    QCOMPARE(racine->barre()->element(Section::patients)->text(), lookupAppLocalizations(QStringLiteral("en")).tousLesPatients());
+
+    reglages().definirLangue(QStringLiteral("it"));
+    const AppLocalizations &it = lookupAppLocalizations(QStringLiteral("it"));
+    QCOMPARE(&AppLocalizations::of(), &it);
+    QCOMPARE(application.fenetre(), racine);
+    QCOMPARE(racine->barre()->element(Section::patients)->text(), it.tousLesPatients());
+    QCOMPARE(racine->barre()->textesEntetes().constFirst(), it.devis());
+    QCOMPARE(racine->windowTitle(), it.titreApplication());
+    QCOMPARE(racine->section(), Section::reglages);
+    QVERIFY(racine->barre()->element(Section::reglages)->isChecked());
+    QCOMPARE(racine->findChild<QStackedWidget *>()->currentIndex(), int(Section::reglages));
+
+    // Back to the system language, which the test pins to English.
+    reglages().definirLangue(std::nullopt);
+    QCOMPARE(ApplicationSuiviPatients::langueInterface(),
+             AppLocalizations::langueInterface(QLocale::system().name()));
+    reglages().definirRappelSauvegardeMasque(true);
+}
+
+QTEST_MAIN(TestRacine)
+#include "tst_racine.moc"
