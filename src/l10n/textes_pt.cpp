@@ -1,4 +1,4 @@
-// Portuguese texts of the interface, one entry per key of cles.inc and in its order.
+// Portuguese (Portugal) texts of the interface, one entry per key of cles.inc and in its order.
 // T(key, "text"), P(key, "one", "other"), PZ(key, "zero", "one", "other"): see table_textes.h.
 // Templates put their parameters at {1}, {2}… (the order may differ from English); {n} is a count.
 // Not translated yet: these are the English texts, kept as placeholders until the translation.
@@ -9,317 +9,317 @@ namespace {
 
 constexpr EntreeTexte kTextes[] = {
     // obj…
-    T(objActionRenta, "improve your hourly profitability"),
-    T(objActionTaux, "convert more quotes"),
-    T(objActionTemps, "significantly increase your working hours"),
-    T(objAlerteRecord, "Warning: this target is far above your past years. Your best year so far is {1} (in {2}). Such a gap is rarely reachable in a single year — make sure it is realistic."),
-    T(objAnalyseSansDonnees, "Not enough data yet to analyse this target. Add quotes (accepted or pending) and the analysis will appear here."),
-    T(objAnalyseTitre, "Target analysis"),
-    T(objApportLevier, "Contribution: +{1}."),
-    T(objComboRenta, "Hourly profitability: {1} → {2} €/h (+{3}%) — favour profitable procedures."),
-    T(objComboTaux, "Conversion rate: {1}% → {2}% (+{3} points) — follow up on pending quotes."),
-    T(objComboTauxMax, "Conversion rate: {1}% — already close to the highest achievable, this lever has almost no room left."),
-    T(objComboTauxMaxAtteint, "Conversion rate: {1}% — this lever has reached its maximum and can no longer help."),
-    T(objComboTemps, "Working time: {1} h of procedures per day in total (current hours included), 6 days out of 7 — i.e. about {2} h of extra work over the year (excluding admin and breaks)."),
-    T(objComboTempsFaible, "Working time: less than 30 extra minutes per month — a negligible increase, the goal is almost reached with no extra effort."),
-    T(objComboTempsHorsDePortee, "Working time: this would require {1} h/day on procedures, 6 days out of 7. Above 7 h of procedures per day, the target is too high — better to lower it or spread it over the longer term."),
-    T(objComboTempsImpossible, "Working time: more than {1} h a day, 6 days a week — impossible to sustain. The goal must be revised."),
-    T(objComboTempsRestant, "Working time: {1} h of procedures per day in total (current hours included), 6 days out of 7 — i.e. about {2} h of extra work over the period."),
-    T(objComboTempsSoutenu, "This pace can be kept for a limited period, but is hard to sustain over the long term."),
-    T(objComboTitre, "A realistic combination to reach {1}:"),
-    T(objComboTitre2, "A realistic path to {1}:"),
-    T(objComboTitre3, "To reach {1}, one realistic route:"),
-    T(objComboTitreEffort1, "What {1} would demand:"),
-    T(objComboTitreEffort2, "The effort {1} would require:"),
-    T(objComboTitreEffort3, "For {1}, the scale of the effort:"),
-    T(objComboTitreEffortRestant, "What {1} would demand over the remaining months of the year (from {2} to {3} {4}):"),
-    T(objComboTitrePossible, "A possible combination to reach {1}:"),
-    T(objComboTitrePossibleRestant, "A possible combination to reach {1} over the remaining months of the year (from {2} to {3} {4}):"),
-    T(objComboTitreRestant, "A realistic combination to reach {1} over the remaining months of the year (from {2} to {3} {4}):"),
-    T(objComboTitreSansTemps, "A realistic combination to reach {1} (without increasing working time):"),
-    T(objComboTitreSansTemps2, "A realistic path to {1}, at constant working time:"),
-    T(objComboTitreSansTemps3, "Reaching {1} without working more is possible:"),
-    T(objComboTitreSansTempsRestant, "A realistic combination to reach {1} over the remaining months of the year (from {2} to {3} {4}), without more working time:"),
-    T(objComparaisonBaisse, "In {1}, your revenue was {2}. Your {3} goal of {4} represents a decrease of {5}%."),
-    T(objComparaisonBaisse2, "Your {3} goal ({4}) sits {5}% below your {1} revenue ({2})."),
-    T(objComparaisonBaisse3, "From {2} in {1} to {4} in {3}: a deliberate {5}% decrease."),
-    T(objComparaisonHausse, "In {1}, your revenue was {2}. Your {3} goal of {4} represents an increase of {5}%."),
-    T(objComparaisonHausse2, "Your {3} goal ({4}) aims for {5}% more than your {1} revenue ({2})."),
-    T(objComparaisonHausse3, "Going from {2} in {1} to {4} in {3} means aiming for {5}% growth."),
-    T(objDecompoTotal, "Total: {1} at the current pace + {2} from levers = {3}."),
-    T(objDiagIntro, "From {1} to {2} (so far), here is how your three levers changed:"),
-    T(objDiagRentaBaisse, "Hourly profitability: {1} → {2} €/h (−{3} %)."),
-    T(objDiagRentaHausse, "Hourly profitability: {1} → {2} €/h (+{3} %)."),
-    T(objDiagRentaStable, "Hourly profitability: stable, around {1} €/h."),
-    T(objDiagTauxBaisse, "Conversion rate: {1} % → {2} % (−{3} points)."),
-    T(objDiagTauxHausse, "Conversion rate: {1} % → {2} % (+{3} points)."),
-    T(objDiagTauxStable, "Conversion rate: stable, around {1} %."),
-    T(objDiagTempsBaisse, "Working time: {1} → {2} h/month (−{3} %)."),
-    T(objDiagTempsHausse, "Working time: {1} → {2} h/month (+{3} %)."),
-    T(objDiagTempsStable, "Working time: stable, around {1} h/month."),
-    T(objLeviers, "Three levers can get you there: your conversion rate, your hourly profitability and your working time."),
-    T(objLeviers2, "To get there, three levers: convert more quotes, improve hourly profitability, or increase your working time."),
-    T(objLeviers3, "Three ways to act: your conversion rate, your profitability per hour, and the time spent chairside."),
-    T(objObjectifImpossible1, "Goal out of reach: it far exceeds what a practice can produce, even over several years. Set a much more realistic target."),
-    T(objObjectifImpossible2, "Unrealistic goal: the gap with your current activity is such that no sustainable pace of work can reach it. Revise it downward."),
-    T(objOptionTitre1a, "One option to reach {1}, on a single lever:"),
-    T(objOptionTitre1b, "To reach {1}, acting on a single lever is enough:"),
-    T(objOptionTitreRestant, "One option to reach {1} over the remaining months of the year (from {2} to {3} {4}), on a single lever:"),
-    T(objOptionsTitre2a, "Two options to reach {1}, each on a single lever:"),
-    T(objOptionsTitre2b, "To reach {1}, two possible paths, one lever each:"),
-    T(objOptionsTitreRestant, "Two options to reach {1} over the remaining months of the year (from {2} to {3} {4}), each on a single lever:"),
-    T(objProjectionAvance, "At the current pace, your {1} revenue is projected at {2}, i.e. {3} above your target: you're well on track."),
-    T(objProjectionRetard, "At the current pace, your {1} revenue is projected at {2}; {3} short of your target."),
-    T(objRefAnneeEnCours, "With no previous year available, the comparison is based on your current year, projected over twelve months."),
-    T(objSimulationBase, "In {1}, the conversion rate was {2}%, hourly profitability {3} €/h and working time {4} h/month (based on procedure durations)."),
-    T(objSimulationBase2, "Starting point {1}: {2}% of quotes signed, {3} €/h profitability, {4} h of work per month (based on procedure durations)."),
-    T(objSimulationBase3, "Your {1} figures: conversion rate {2}%, profitability {3} €/h, working time {4} h/month (estimated from procedure durations)."),
-    T(objSuggestionHausse, "You could aim for {1} to {2} while staying realistic."),
-    T(objTauxInsuffisantSansTemps, "Maxing out the conversion rate is not enough on its own: reaching {1} also requires improving hourly profitability and working time — which can't be quantified here without recorded durations on your quotes."),
-    T(objTempsIrrealiste1, "Out of reach within one year: at your current production pace, reaching it would take more than 7 hours of procedures a day, 6 days a week. Aim for it over the longer term instead, growing step by step, or revise it."),
-    T(objTempsIrrealiste2, "Very high target: at your current productivity, reaching it would take more hours than a year holds. Aim for it over the longer term, growing gradually, or adjust it."),
-    T(objTempsNonRenseigne, "Working time is not recorded on your quotes: only quote conversion can be quantified here. Add it for the full analysis (hourly profitability and working time)."),
-    T(objTempsTresRealiste1, "Very realistic goal: at your current production pace, a few hours a day are enough to reach it."),
-    T(objTempsTresRealiste2, "Comfortable target: the working time required stays moderate at your current productivity."),
-    T(objTempsTresRealiste3, "Well within reach: a few hours of work a day are enough."),
-    T(objVerdictAmbitieux1, "Ambitious but achievable within the year — and comfortable in the longer term if you grow step by step."),
-    T(objVerdictAmbitieux2, "A fine target, slightly above your current pace: doable in one year, comfortable by aiming for it over the longer term."),
-    T(objVerdictAmbitieux3, "Ambitious goal: it takes a notch more this year, and becomes easy by aiming for it over the longer term, growing step by step."),
-    T(objVerdictAudacieux, "Bold target: only if you are ready to {1}."),
-    T(objVerdictExigeant2, "A demanding target that calls for clear progress this year — see the realistic combination below."),
-    T(objVerdictExigeantDyn, "Demanding target: it will mainly require you to {1}."),
-    T(objVerdictRealiste1, "Realistic, well-calibrated target: a measured effort, without disrupting your organisation."),
-    T(objVerdictRealiste2, "Target consistent with your activity, reachable by staying on course."),
-    T(objVerdictRealiste3, "Target just above your trajectory: realistic with a bit of consistency."),
-    T(objVerdictTresAmbitieux1, "Very ambitious goal: reaching it in one year would take a major effort (see below). It becomes realistic by aiming for it over the longer term, growing step by step — or by revising it."),
-    T(objVerdictViserHaut1, "Your target is already within reach at the current pace. A slightly higher goal would be entirely feasible."),
-    T(objVerdictViserHaut2, "At the current rate, this target should be met — you have room to aim a little higher."),
-    T(objVerdictViserHaut3, "Comfortable target — your trajectory covers it. Nothing stops you from setting a slightly more ambitious goal."),
+    T(objActionRenta, "melhorar a sua rentabilidade horária"),
+    T(objActionTaux, "converter mais orçamentos"),
+    T(objActionTemps, "aumentar significativamente o seu tempo de trabalho"),
+    T(objAlerteRecord, "Atenção: este objetivo está muito acima dos seus anos anteriores. O seu melhor ano até agora foi de {1} (em {2}). Uma diferença destas raramente se alcança num só ano — confirme que é realista."),
+    T(objAnalyseSansDonnees, "Ainda não há dados suficientes para analisar este objetivo. Adicione orçamentos (aceites ou pendentes) e a análise aparecerá aqui."),
+    T(objAnalyseTitre, "Análise do objetivo"),
+    T(objApportLevier, "Contributo: +{1}."),
+    T(objComboRenta, "Rentabilidade horária: {1} → {2}\u00A0€/h (+{3}%) — privilegie os atos mais rentáveis."),
+    T(objComboTaux, "Taxa de conversão: {1}% → {2}% (+{3} pontos) — dê seguimento aos orçamentos pendentes."),
+    T(objComboTauxMax, "Taxa de conversão: {1}% — já perto do máximo alcançável, esta alavanca quase não tem margem."),
+    T(objComboTauxMaxAtteint, "Taxa de conversão: {1}% — esta alavanca atingiu o máximo e já não pode ajudar."),
+    T(objComboTemps, "Tempo de trabalho: {1}\u00A0h de atos por dia no total (horas atuais incluídas), 6 dias em 7 — ou seja, cerca de {2}\u00A0h de trabalho a mais ao longo do ano (sem contar tarefas administrativas e pausas)."),
+    T(objComboTempsFaible, "Tempo de trabalho: menos de 30 minutos a mais por mês — um aumento insignificante, o objetivo fica praticamente atingido sem esforço adicional."),
+    T(objComboTempsHorsDePortee, "Tempo de trabalho: seriam precisas {1}\u00A0h de atos por dia, 6 dias em 7. Acima de 7\u00A0h de atos por dia, o objetivo é demasiado alto — mais vale baixá-lo ou distribuí-lo por um prazo mais longo."),
+    T(objComboTempsImpossible, "Tempo de trabalho: mais de {1}\u00A0h por dia, 6 dias por semana — impossível de manter. O objetivo tem de ser revisto."),
+    T(objComboTempsRestant, "Tempo de trabalho: {1}\u00A0h de atos por dia no total (horas atuais incluídas), 6 dias em 7 — ou seja, cerca de {2}\u00A0h de trabalho a mais ao longo do período."),
+    T(objComboTempsSoutenu, "Este ritmo pode manter-se durante um período limitado, mas é difícil de sustentar a longo prazo."),
+    T(objComboTitre, "Uma combinação realista para atingir {1}:"),
+    T(objComboTitre2, "Um caminho realista até {1}:"),
+    T(objComboTitre3, "Para atingir {1}, uma via realista:"),
+    T(objComboTitreEffort1, "O que exigiria atingir {1}:"),
+    T(objComboTitreEffort2, "O esforço necessário para atingir {1}:"),
+    T(objComboTitreEffort3, "Para atingir {1}, a dimensão do esforço:"),
+    T(objComboTitreEffortRestant, "O que exigiria atingir {1} nos restantes meses do ano (de {2} a {3} de {4}):"),
+    T(objComboTitrePossible, "Uma combinação possível para atingir {1}:"),
+    T(objComboTitrePossibleRestant, "Uma combinação possível para atingir {1} nos restantes meses do ano (de {2} a {3} de {4}):"),
+    T(objComboTitreRestant, "Uma combinação realista para atingir {1} nos restantes meses do ano (de {2} a {3} de {4}):"),
+    T(objComboTitreSansTemps, "Uma combinação realista para atingir {1} (sem aumentar o tempo de trabalho):"),
+    T(objComboTitreSansTemps2, "Um caminho realista até {1}, com o mesmo tempo de trabalho:"),
+    T(objComboTitreSansTemps3, "É possível atingir {1} sem trabalhar mais:"),
+    T(objComboTitreSansTempsRestant, "Uma combinação realista para atingir {1} nos restantes meses do ano (de {2} a {3} de {4}), sem mais tempo de trabalho:"),
+    T(objComparaisonBaisse, "Em {1}, a sua faturação foi de {2}. O seu objetivo para {3}, de {4}, representa uma descida de {5}%."),
+    T(objComparaisonBaisse2, "O seu objetivo para {3} ({4}) fica {5}% abaixo da sua faturação de {1} ({2})."),
+    T(objComparaisonBaisse3, "De {2} em {1} para {4} em {3}: uma descida deliberada de {5}%."),
+    T(objComparaisonHausse, "Em {1}, a sua faturação foi de {2}. O seu objetivo para {3}, de {4}, representa um aumento de {5}%."),
+    T(objComparaisonHausse2, "O seu objetivo para {3} ({4}) aponta para mais {5}% do que a sua faturação de {1} ({2})."),
+    T(objComparaisonHausse3, "Passar de {2} em {1} para {4} em {3} significa apontar para um crescimento de {5}%."),
+    T(objDecompoTotal, "Total: {1} ao ritmo atual + {2} graças às alavancas = {3}."),
+    T(objDiagIntro, "De {1} para {2} (até à data), eis como evoluíram as suas três alavancas:"),
+    T(objDiagRentaBaisse, "Rentabilidade horária: {1} → {2}\u00A0€/h (−{3}%)."),
+    T(objDiagRentaHausse, "Rentabilidade horária: {1} → {2}\u00A0€/h (+{3}%)."),
+    T(objDiagRentaStable, "Rentabilidade horária: estável, à volta de {1}\u00A0€/h."),
+    T(objDiagTauxBaisse, "Taxa de conversão: {1}% → {2}% (−{3} pontos)."),
+    T(objDiagTauxHausse, "Taxa de conversão: {1}% → {2}% (+{3} pontos)."),
+    T(objDiagTauxStable, "Taxa de conversão: estável, à volta de {1}%."),
+    T(objDiagTempsBaisse, "Tempo de trabalho: {1} → {2}\u00A0h/mês (−{3}%)."),
+    T(objDiagTempsHausse, "Tempo de trabalho: {1} → {2}\u00A0h/mês (+{3}%)."),
+    T(objDiagTempsStable, "Tempo de trabalho: estável, à volta de {1}\u00A0h/mês."),
+    T(objLeviers, "Há três alavancas para lá chegar: a sua taxa de conversão, a sua rentabilidade horária e o seu tempo de trabalho."),
+    T(objLeviers2, "Para lá chegar, três alavancas: converter mais orçamentos, melhorar a rentabilidade horária ou aumentar o seu tempo de trabalho."),
+    T(objLeviers3, "Três formas de agir: a sua taxa de conversão, a sua rentabilidade por hora e o tempo de cadeira."),
+    T(objObjectifImpossible1, "Objetivo fora de alcance: ultrapassa largamente o que um consultório consegue produzir, mesmo em vários anos. Defina um objetivo muito mais realista."),
+    T(objObjectifImpossible2, "Objetivo irrealista: a distância em relação à sua atividade atual é tal que nenhum ritmo de trabalho sustentável permite atingi-lo. Reduza-o."),
+    T(objOptionTitre1a, "Uma opção para atingir {1}, com uma única alavanca:"),
+    T(objOptionTitre1b, "Para atingir {1}, basta atuar sobre uma única alavanca:"),
+    T(objOptionTitreRestant, "Uma opção para atingir {1} nos restantes meses do ano (de {2} a {3} de {4}), com uma única alavanca:"),
+    T(objOptionsTitre2a, "Duas opções para atingir {1}, cada uma com uma única alavanca:"),
+    T(objOptionsTitre2b, "Para atingir {1}, dois caminhos possíveis, uma alavanca cada:"),
+    T(objOptionsTitreRestant, "Duas opções para atingir {1} nos restantes meses do ano (de {2} a {3} de {4}), cada uma com uma única alavanca:"),
+    T(objProjectionAvance, "Ao ritmo atual, a sua faturação de {1} está projetada em {2}, ou seja, {3} acima do seu objetivo: está no bom caminho."),
+    T(objProjectionRetard, "Ao ritmo atual, a sua faturação de {1} está projetada em {2}; faltam {3} para atingir o seu objetivo."),
+    T(objRefAnneeEnCours, "Como não há um ano anterior disponível, a comparação baseia-se no ano em curso, projetado a doze meses."),
+    T(objSimulationBase, "Em {1}, a taxa de conversão foi de {2}%, a rentabilidade horária de {3}\u00A0€/h e o tempo de trabalho de {4}\u00A0h/mês (com base na duração dos atos)."),
+    T(objSimulationBase2, "Ponto de partida em {1}: {2}% de orçamentos aceites, {3}\u00A0€/h de rentabilidade, {4}\u00A0h de trabalho por mês (com base na duração dos atos)."),
+    T(objSimulationBase3, "Os seus números de {1}: taxa de conversão {2}%, rentabilidade {3}\u00A0€/h, tempo de trabalho {4}\u00A0h/mês (estimado a partir da duração dos atos)."),
+    T(objSuggestionHausse, "Poderia apontar para um valor entre {1} e {2}, sem deixar de ser realista."),
+    T(objTauxInsuffisantSansTemps, "Levar a taxa de conversão ao máximo não basta por si só: atingir {1} exige também melhorar a rentabilidade horária e o tempo de trabalho — o que não é possível quantificar aqui sem durações registadas nos seus orçamentos."),
+    T(objTempsIrrealiste1, "Fora de alcance num só ano: ao seu ritmo de produção atual, seriam precisas mais de 7 horas de atos por dia, 6 dias por semana. Encare-o antes como um objetivo a mais longo prazo, a atingir passo a passo, ou reveja-o."),
+    T(objTempsIrrealiste2, "Objetivo muito elevado: com a sua produtividade atual, atingi-lo exigiria mais horas do que as que um ano tem. Encare-o como um objetivo a mais longo prazo, crescendo gradualmente, ou ajuste-o."),
+    T(objTempsNonRenseigne, "O tempo de trabalho não está registado nos seus orçamentos: aqui só é possível quantificar a conversão de orçamentos. Registe-o para obter a análise completa (rentabilidade horária e tempo de trabalho)."),
+    T(objTempsTresRealiste1, "Objetivo muito realista: ao seu ritmo de produção atual, bastam algumas horas por dia para o atingir."),
+    T(objTempsTresRealiste2, "Objetivo confortável: o tempo de trabalho necessário mantém-se moderado com a sua produtividade atual."),
+    T(objTempsTresRealiste3, "Perfeitamente ao seu alcance: bastam algumas horas de trabalho por dia."),
+    T(objVerdictAmbitieux1, "Ambicioso, mas alcançável dentro do ano — e confortável a mais longo prazo, se crescer passo a passo."),
+    T(objVerdictAmbitieux2, "Um belo objetivo, um pouco acima do seu ritmo atual: exequível num ano, confortável se o encarar a mais longo prazo."),
+    T(objVerdictAmbitieux3, "Objetivo ambicioso: exige um esforço extra este ano e torna-se fácil se o encarar a mais longo prazo, crescendo passo a passo."),
+    T(objVerdictAudacieux, "Objetivo audacioso: só faz sentido se puder {1}."),
+    T(objVerdictExigeant2, "Um objetivo exigente, que pede uma progressão clara este ano — veja a combinação realista abaixo."),
+    T(objVerdictExigeantDyn, "Objetivo exigente: será preciso, sobretudo, {1}."),
+    T(objVerdictRealiste1, "Objetivo realista e bem calibrado: um esforço moderado, sem alterar a sua organização."),
+    T(objVerdictRealiste2, "Objetivo coerente com a sua atividade, alcançável mantendo o rumo."),
+    T(objVerdictRealiste3, "Objetivo ligeiramente acima da sua trajetória: realista com um pouco de constância."),
+    T(objVerdictTresAmbitieux1, "Objetivo muito ambicioso: atingi-lo num ano exigiria um grande esforço (ver abaixo). Torna-se realista se o encarar a mais longo prazo, crescendo passo a passo — ou se o rever."),
+    T(objVerdictViserHaut1, "O seu objetivo já está ao alcance ao ritmo atual. Um objetivo um pouco mais alto seria perfeitamente exequível."),
+    T(objVerdictViserHaut2, "Ao ritmo atual, este objetivo deverá ser cumprido — tem margem para apontar um pouco mais alto."),
+    T(objVerdictViserHaut3, "Objetivo confortável — a sua trajetória cobre-o. Nada impede que defina um objetivo um pouco mais ambicioso."),
 
     // com…
-    T(comMargeAvance1, "The margin is progressing at {1} % for {2} % of the year: profitability is holding an excellent course."),
-    T(comMargeAvance2, "{1} % of the margin target at {2} % of the year: a very healthy lead."),
-    T(comMargeAvance3, "Margin at {1} % when the year is at {2} %: profitability is on point."),
-    T(comMargeExigeant1, "{1}% margin at {2}% of the year: closing such a gap would require major effort, well beyond a simple rebalancing."),
-    T(comMargeExigeant2, "At {2}% of the year for {1}% of the target margin, catching up would take a genuine step change, not a year-end rebalancing."),
-    T(comMargeExigeant3, "Margin at {1}% for a year at {2}%: the gap is too large to be closed by a simple boost in profitability."),
-    T(comMargeRetard1, "The margin ({1} %) is a little behind the year ({2} %), but the second half can rebalance it."),
-    T(comMargeRetard2, "{1} % of margin at {2} % of the year: there is still room to strengthen profitability by December."),
-    T(comMargeRetard3, "Profitability is progressing ({1} %) slightly below the calendar ({2} %); the gap stays moderate."),
-    T(comMargeRythme1, "The margin ({1} %) is progressing at the pace of the year ({2} %): a reassuring balance."),
-    T(comMargeRythme2, "{1} % of margin for {2} % of the year: profitability is faithfully following the calendar."),
-    T(comMargeRythme3, "Margin and calendar move in step ({1} % / {2} %): a controlled trajectory."),
-    T(comObjAvance1, "{1} % of the target reached for {2} % of the year elapsed: a fine lead, a very good sign."),
-    T(comObjAvance2, "With {1} % of the target at {2} % of the year, the practice is clearly ahead of its schedule."),
-    T(comObjAvance3, "{1} % achieved when only {2} % of the year has elapsed: the momentum is excellent."),
-    T(comObjExigeant1, "{1}% of the target at {2}% of the year: reaching it would require a step change — major effort and real changes over the remaining months."),
-    T(comObjExigeant2, "At {2}% of the year for {1}% of the target, the gap is such that the practice would need a deep transformation by year-end, not just a speed-up."),
-    T(comObjExigeant3, "{1}% reached while the year is at {2}%: closing such a gap would take a leap in activity, not just an extra push."),
-    T(comObjHorsDatteinte1, "The year is already {2} % through and the target only {1} %: even by maximising profitability, conversion rate and working time over the remaining months, it can no longer be reached this year."),
-    T(comObjHorsDatteinte2, "At {1} % of the target with the year {2} % through, the gap can no longer be closed by year-end, even with every lever maxed out — better to set a realistic target."),
-    T(comObjHorsDatteinte3, "{2} % of the year gone for {1} % of the target: out of reach this year, even by maximising profitability, conversion rate and working time over the remaining months."),
-    T(comObjRetard1, "{1} % of the target at {2} % of the year: there is still full room to progress in the coming months."),
-    T(comObjRetard2, "The year is at {2} % and the target at {1} %: there are good months ahead to close the gap."),
-    T(comObjRetard3, "{1} % achieved at {2} % of the year: the momentum is underway, and what follows can make the difference."),
-    T(comObjRythme1, "{1} % of the target at {2} % of the year: the pace matches the calendar well."),
-    T(comObjRythme2, "The target is progressing ({1} %) at the same pace as the year ({2} %), which is reassuring."),
-    T(comObjRythme3, "{1} % reached for {2} % of the year elapsed: progress is quietly on track."),
-    T(comPrevDepasse1, "At the estimated pace, annual revenue ({1}) would exceed the target by {2}: a very promising projection."),
-    T(comPrevDepasse2, "The annual projection ({1}) rises above the target, with {2} to spare: an excellent course."),
-    T(comPrevDepasse3, "The annual estimate exceeds the target by {1}: the trajectory is ideal."),
-    T(comPrevExigeant1, "The projection ({1}) is still far below the target (a gap of {2}): reaching it would require a step change, not a simple catch-up."),
-    T(comPrevExigeant2, "With a gap of {2} on a projection of {1}, closing it is a matter of transforming the practice, not a year-end adjustment."),
-    T(comPrevExigeant3, "The {2} gap versus the projection ({1}) is too wide for a catch-up: a change of scale would be needed."),
-    T(comPrevHorsDatteinte1, "The projection stands at {1}; {2} short, and the target is out of reach this year, even by maximising every lever over the remaining months."),
-    T(comPrevHorsDatteinte2, "At {1} projected, the {2} gap can no longer be closed this year, even with profitability, conversion rate and working time maxed out — better to set a realistic target."),
-    T(comPrevHorsDatteinte3, "Projection {1}, i.e. {2} below target: out of reach this year, even pushing every lever to the limit over the remaining months."),
-    T(comPrevNiveau1, "The estimated annual revenue ({1}) is close to the target: the goal is almost in sight."),
-    T(comPrevNiveau2, "Annual projection level with the target, within a few euros: the goal is within reach."),
-    T(comPrevNiveau3, "The annual estimate ({1}) and the target almost meet: it is very promising."),
-    T(comPrevSous1, "The estimated annual revenue ({1}) is approaching the target; the {2} gap remains playable by year-end."),
-    T(comPrevSous2, "The projection ({1}) settles below the target, but the gap ({2}) is within the recoverable range."),
-    T(comPrevSous3, "Target still ahead ({1}): the current momentum keeps the goal reachable."),
-    T(comResteExigeant1, "You would need {2} per remaining month, versus {1} today: a genuine step change, not just a final push."),
-    T(comResteExigeant2, "Going from {1} to {2} per month by year-end means multiplying activity, well beyond a one-off effort."),
-    T(comResteExigeant3, "{2} needed each remaining month versus {1} achieved: the target calls for a change in the practice's scale."),
-    T(comResteHorsDatteinte1, "You would need {2} per remaining month, versus {1} today: out of reach this year, even by maximising profitability, conversion rate and working time."),
-    T(comResteHorsDatteinte2, "The requirement — {2} per remaining month, far from today's {1} — cannot be met this year, even with every lever maxed out. Better to revise the target."),
-    T(comResteHorsDatteinte3, "{2} per remaining month would be needed (versus {1} today): the target is out of reach this year, even pushing every lever to the limit."),
-    T(comResteLoin1, "You would need {2} per remaining month, against {1} achieved today: the goal would require a change of scale."),
-    T(comResteLoin2, "The monthly need ({2}) is far above the current pace ({1}): this goal will not be won at the margin."),
-    T(comResteLoin3, "{2} needed each month against {1} achieved: the gap is wide — the goal would be better revised, or aimed for over the longer term by growing step by step."),
-    T(comResteOk1, "The monthly revenue rate ({1}) already exceeds the need per remaining month ({2}): the target is clearly within reach."),
-    T(comResteOk2, "With {1} taken in each month for {2} needed, the trajectory is very comfortable."),
-    T(comResteOk3, "{1} per month against {2} required: the practice has a real margin until the end of the year."),
-    T(comResteProche1, "The current rate ({1}) is very close to the monthly need ({2}): the target hangs by very little."),
-    T(comResteProche2, "{1} per month for {2} expected: the target is within arm's reach."),
-    T(comResteProche3, "The gap between the rate ({1}) and the monthly need ({2}) is tiny: the target stays well on track."),
-    T(comResteSous1, "You would need {2} per remaining month against {1} today: a slight extra push would be enough to get close."),
-    T(comResteSous2, "The monthly need ({2}) is a little above the current rate ({1}), but the target remains reachable."),
-    T(comResteSous3, "{2} needed each month for {1} achieved: the gap stays surmountable by December."),
+    T(comMargeAvance1, "A margem avança a {1}% com {2}% do ano decorrido: a rentabilidade mantém um excelente rumo."),
+    T(comMargeAvance2, "{1}% do objetivo de margem a {2}% do ano: um avanço muito saudável."),
+    T(comMargeAvance3, "Margem a {1}% quando o ano vai em {2}%: a rentabilidade está à altura."),
+    T(comMargeExigeant1, "{1}% da margem a {2}% do ano: recuperar uma diferença destas exigiria um grande esforço, muito além de um simples reequilíbrio."),
+    T(comMargeExigeant2, "A {2}% do ano para {1}% da margem pretendida, recuperar exigiria uma verdadeira mudança de escala, e não um reequilíbrio de fim de ano."),
+    T(comMargeExigeant3, "Margem a {1}% com o ano a {2}%: a diferença é demasiado grande para ser recuperada com um simples ganho de rentabilidade."),
+    T(comMargeRetard1, "A margem ({1}%) está um pouco atrasada em relação ao ano ({2}%), mas o segundo semestre pode reequilibrá-la."),
+    T(comMargeRetard2, "{1}% da margem a {2}% do ano: ainda há espaço para reforçar a rentabilidade até dezembro."),
+    T(comMargeRetard3, "A rentabilidade avança ({1}%) ligeiramente abaixo do calendário ({2}%); a diferença mantém-se moderada."),
+    T(comMargeRythme1, "A margem ({1}%) avança ao ritmo do ano ({2}%): um equilíbrio tranquilizador."),
+    T(comMargeRythme2, "{1}% da margem para {2}% do ano: a rentabilidade acompanha fielmente o calendário."),
+    T(comMargeRythme3, "Margem e calendário avançam a par ({1}% / {2}%): uma trajetória controlada."),
+    T(comObjAvance1, "{1}% do objetivo atingido com {2}% do ano decorrido: um belo avanço, muito bom sinal."),
+    T(comObjAvance2, "Com {1}% do objetivo a {2}% do ano, o consultório está claramente adiantado em relação ao calendário."),
+    T(comObjAvance3, "{1}% realizado quando o ano vai apenas em {2}%: a dinâmica é excelente."),
+    T(comObjExigeant1, "{1}% do objetivo a {2}% do ano: atingi-lo exigiria uma mudança de escala — um grande esforço e mudanças reais nos restantes meses."),
+    T(comObjExigeant2, "A {2}% do ano para {1}% do objetivo, a diferença é tal que o consultório teria de se transformar profundamente até ao fim do ano, e não apenas acelerar."),
+    T(comObjExigeant3, "{1}% atingido com o ano a {2}%: recuperar uma diferença destas exigiria um salto na atividade, e não apenas um esforço extra."),
+    T(comObjHorsDatteinte1, "O ano já vai em {2}% e o objetivo apenas em {1}%: mesmo levando ao máximo a rentabilidade, a taxa de conversão e o tempo de trabalho nos restantes meses, já não pode ser atingido este ano."),
+    T(comObjHorsDatteinte2, "Com {1}% do objetivo e o ano a {2}%, a diferença já não pode ser recuperada até ao fim do ano, mesmo com todas as alavancas no máximo — mais vale definir um objetivo realista."),
+    T(comObjHorsDatteinte3, "{2}% do ano decorrido para {1}% do objetivo: fora de alcance este ano, mesmo levando ao máximo a rentabilidade, a taxa de conversão e o tempo de trabalho nos restantes meses."),
+    T(comObjRetard1, "{1}% do objetivo a {2}% do ano: ainda há muito espaço para progredir nos próximos meses."),
+    T(comObjRetard2, "O ano vai em {2}% e o objetivo em {1}%: há bons meses pela frente para recuperar a diferença."),
+    T(comObjRetard3, "{1}% realizado a {2}% do ano: a dinâmica está lançada e o que vem a seguir pode fazer a diferença."),
+    T(comObjRythme1, "{1}% do objetivo a {2}% do ano: o ritmo acompanha bem o calendário."),
+    T(comObjRythme2, "O objetivo avança ({1}%) ao mesmo ritmo que o ano ({2}%), o que é tranquilizador."),
+    T(comObjRythme3, "{1}% atingido com {2}% do ano decorrido: a progressão segue tranquilamente o seu curso."),
+    T(comPrevDepasse1, "Ao ritmo estimado, a faturação anual ({1}) ultrapassaria o objetivo em {2}: uma projeção muito promissora."),
+    T(comPrevDepasse2, "A projeção anual ({1}) fica acima do objetivo, com {2} de folga: um excelente rumo."),
+    T(comPrevDepasse3, "A estimativa anual ultrapassa o objetivo em {1}: a trajetória é ideal."),
+    T(comPrevExigeant1, "A projeção ({1}) continua muito abaixo do objetivo (uma diferença de {2}): atingi-lo exigiria uma mudança de escala, e não uma simples recuperação."),
+    T(comPrevExigeant2, "Com uma diferença de {2} para uma projeção de {1}, recuperá-la passa por transformar o consultório, e não por um ajuste de fim de ano."),
+    T(comPrevExigeant3, "A diferença de {2} face à projeção ({1}) é demasiado grande para uma recuperação: seria preciso mudar de escala."),
+    T(comPrevHorsDatteinte1, "A projeção situa-se em {1}; faltam {2} e o objetivo está fora de alcance este ano, mesmo levando cada alavanca ao máximo nos restantes meses."),
+    T(comPrevHorsDatteinte2, "Com {1} projetados, a diferença de {2} já não pode ser recuperada este ano, mesmo com a rentabilidade, a taxa de conversão e o tempo de trabalho no máximo — mais vale definir um objetivo realista."),
+    T(comPrevHorsDatteinte3, "Projeção de {1}, ou seja, {2} abaixo do objetivo: fora de alcance este ano, mesmo levando cada alavanca ao limite nos restantes meses."),
+    T(comPrevNiveau1, "A faturação anual estimada ({1}) está próxima do objetivo: a meta está quase à vista."),
+    T(comPrevNiveau2, "Projeção anual ao nível do objetivo, por poucos euros: a meta está ao alcance."),
+    T(comPrevNiveau3, "A estimativa anual ({1}) e o objetivo quase coincidem: é muito promissor."),
+    T(comPrevSous1, "A faturação anual estimada ({1}) aproxima-se do objetivo; a diferença de {2} ainda é recuperável até ao fim do ano."),
+    T(comPrevSous2, "A projeção ({1}) fica abaixo do objetivo, mas a diferença ({2}) está dentro do que se pode recuperar."),
+    T(comPrevSous3, "Ainda faltam {1} para o objetivo: a dinâmica atual mantém-no ao alcance."),
+    T(comResteExigeant1, "Seriam precisos {2} por mês restante, contra {1} atualmente: uma verdadeira mudança de escala, e não apenas um esforço final."),
+    T(comResteExigeant2, "Passar de {1} para {2} por mês até ao fim do ano significa multiplicar a atividade, muito além de um esforço pontual."),
+    T(comResteExigeant3, "{2} necessários em cada mês restante contra {1} realizados: o objetivo exige uma mudança de dimensão do consultório."),
+    T(comResteHorsDatteinte1, "Seriam precisos {2} por mês restante, contra {1} atualmente: fora de alcance este ano, mesmo levando ao máximo a rentabilidade, a taxa de conversão e o tempo de trabalho."),
+    T(comResteHorsDatteinte2, "A necessidade — {2} por mês restante, longe dos {1} atuais — não pode ser cumprida este ano, mesmo com todas as alavancas no máximo. Mais vale rever o objetivo."),
+    T(comResteHorsDatteinte3, "Seriam precisos {2} por mês restante (contra {1} atualmente): o objetivo está fora de alcance este ano, mesmo levando cada alavanca ao limite."),
+    T(comResteLoin1, "Seriam precisos {2} por mês restante, contra {1} realizados atualmente: o objetivo exigiria uma mudança de escala."),
+    T(comResteLoin2, "A necessidade mensal ({2}) está muito acima do ritmo atual ({1}): este objetivo não se conquista com pequenos ajustes."),
+    T(comResteLoin3, "{2} necessários por mês contra {1} realizados: a diferença é grande — seria melhor rever o objetivo, ou encará-lo a mais longo prazo, crescendo passo a passo."),
+    T(comResteOk1, "O ritmo mensal de faturação ({1}) já supera a necessidade por mês restante ({2}): o objetivo está claramente ao alcance."),
+    T(comResteOk2, "Com {1} faturados por mês para {2} necessários, a trajetória é muito confortável."),
+    T(comResteOk3, "{1} por mês contra {2} necessários: o consultório tem uma margem real até ao fim do ano."),
+    T(comResteProche1, "O ritmo atual ({1}) está muito próximo da necessidade mensal ({2}): o objetivo depende de muito pouco."),
+    T(comResteProche2, "{1} por mês para {2} previstos: o objetivo está ao alcance da mão."),
+    T(comResteProche3, "A diferença entre o ritmo ({1}) e a necessidade mensal ({2}) é mínima: o objetivo continua bem à vista."),
+    T(comResteSous1, "Seriam precisos {2} por mês restante contra {1} atualmente: um pequeno esforço extra bastaria para se aproximar."),
+    T(comResteSous2, "A necessidade mensal ({2}) está um pouco acima do ritmo atual ({1}), mas o objetivo continua alcançável."),
+    T(comResteSous3, "{2} necessários por mês para {1} realizados: a diferença continua superável até dezembro."),
 
     // aide…
-    T(aideAvancementMarge, "(achieved margin + margin of pending quotes to convert) ÷ margin target"),
-    T(aideAvancementMontant, "(achieved + pending quotes to convert) ÷ target"),
-    T(aideCaPotentiel, "total amount of pending quotes (before conversion)"),
-    T(aideColAttente, "Total of the quotes still awaiting an answer (neither accepted nor declined): your revenue potential left to convert."),
-    T(aideColCumul, "Sum of the net margins (accepted amount − cost of components) of this month's quotes, added up over all the complete years of the period shown above. Example: March's total adds March 2024 and March 2025."),
-    T(aideColDevis, "Number of quotes created in the period, all statuses combined (accepted, declined, pending)."),
-    T(aideColEmis, "Total of the amounts you proposed, across all quotes — whatever their status."),
-    T(aideColFacture, "Total of the amounts actually accepted by patients (fully or partially accepted quotes). A declined quote counts as 0."),
-    T(aideColMargeNette, "Billed amount minus the cost of components (lab, materials) of the quotes carried out. What is left before your other expenses."),
-    T(aideColMoyenneMois, "This month's total divided by the number of complete years analysed: what this month earns on average. A year with no quotes in that month counts as zero. A dash marks a month with no quotes at all over the whole period (the practice was most likely closed), excluded from the comparison."),
-    T(aideColPctAttente, "Share of the proposed amounts still awaiting an answer: pending amount ÷ quoted amount."),
-    T(aideColPourcentage, "Share of the proposed amounts that was accepted: billed amount ÷ quoted amount. This is your conversion rate in euros."),
-    T(aideColRentaHeure, "Net margin divided by the estimated working time of the quotes carried out: what you earn per hour worked."),
+    T(aideAvancementMarge, "(margem realizada + margem dos orçamentos pendentes a converter) ÷ objetivo de margem"),
+    T(aideAvancementMontant, "(realizado + orçamentos pendentes a converter) ÷ objetivo"),
+    T(aideCaPotentiel, "montante total dos orçamentos pendentes (antes da conversão)"),
+    T(aideColAttente, "Total dos orçamentos ainda à espera de resposta (nem aceites nem recusados): o seu potencial de faturação por converter."),
+    T(aideColCumul, "Soma das margens líquidas (montante aceite − custo dos materiais) dos orçamentos deste mês, acumulada em todos os anos completos do período apresentado acima. Exemplo: o acumulado de março soma março de 2024 e março de 2025."),
+    T(aideColDevis, "Número de orçamentos criados no período, em todos os estados (aceites, recusados, pendentes)."),
+    T(aideColEmis, "Total dos montantes que propôs, em todos os orçamentos — seja qual for o seu estado."),
+    T(aideColFacture, "Total dos montantes efetivamente aceites pelos pacientes (orçamentos aceites na totalidade ou parcialmente). Um orçamento recusado conta como 0."),
+    T(aideColMargeNette, "Montante faturado menos o custo dos materiais (laboratório, material) dos orçamentos realizados. É o que resta antes das suas outras despesas."),
+    T(aideColMoyenneMois, "O acumulado deste mês dividido pelo número de anos completos analisados: o que este mês rende, em média. Um ano sem orçamentos nesse mês conta como zero. Um traço assinala um mês sem qualquer orçamento em todo o período (o consultório esteve muito provavelmente fechado), que fica excluído da comparação."),
+    T(aideColPctAttente, "Parte dos montantes propostos ainda à espera de resposta: montante pendente ÷ montante proposto."),
+    T(aideColPourcentage, "Parte dos montantes propostos que foi aceite: montante faturado ÷ montante proposto. É a sua taxa de conversão em euros."),
+    T(aideColRentaHeure, "Margem líquida dividida pelo tempo de trabalho estimado dos orçamentos realizados: o que ganha por hora trabalhada."),
     T(aideConseilsCorps,
-      "• Follow up pending quotes: check “Quotes to follow up” regularly.\n"
-      "• Wish happy birthday: a simple gesture that nurtures the relationship.\n"
-      "• Complete incomplete records for more reliable analyses.\n"
-      "• Watch your acceptance rate (Dashboard) and aim to improve it.\n"
-      "• Analyse net margin and profitability per procedure: promote the most profitable procedures.\n"
-      "• Analyse where your patients come from to identify your best sources and focus your efforts there.\n"
-      "• Set yourself an annual target (Practice management) and track your progress throughout the year."),
-    T(aideConseilsTitre, "Getting the most out of Praxelio"),
-    T(aideCoutElements, "Cost of prosthetist/lab purchases… Used to compute the margin."),
+      "• Dê seguimento aos orçamentos pendentes: consulte regularmente «Orçamentos para seguimento».\n"
+      "• Dê os parabéns nos aniversários: um gesto simples que fortalece a relação.\n"
+      "• Complete as fichas incompletas para obter análises mais fiáveis.\n"
+      "• Acompanhe a sua taxa de aceitação (Painel de indicadores) e procure melhorá-la.\n"
+      "• Analise a margem líquida e a rentabilidade por ato: dê destaque aos atos mais rentáveis.\n"
+      "• Analise a origem dos seus pacientes para identificar as melhores fontes e concentrar aí os seus esforços.\n"
+      "• Defina um objetivo anual (Gestão do consultório) e acompanhe a sua progressão ao longo do ano."),
+    T(aideConseilsTitre, "Tirar o máximo partido do Praxelio"),
+    T(aideCoutElements, "Custo das compras ao protésico/laboratório… Serve para calcular a margem."),
     T(aideDevisCorps,
-      "Open a patient's record then click “New quote”.\n"
+      "Abra a ficha de um paciente e clique em «Novo orçamento».\n"
       "\n"
-      "The fields:\n"
-      "• Appointment date: when the quote was proposed.\n"
-      "• Quote amount: the total offered to the patient.\n"
-      "• Cost of materials: your prosthetist/lab purchases for this quote (used to compute the margin).\n"
-      "• Estimated time: the planned working time, in minutes.\n"
-      "• Procedures: one or more procedures (list editable in Settings → “Manage procedures”).\n"
-      "• Status: “Pending” on creation; set it to “Accepted”, “Declined” or “Partially accepted” once the patient has replied.\n"
+      "Os campos:\n"
+      "• Data da consulta: o dia em que o orçamento foi apresentado.\n"
+      "• Montante do orçamento: o total proposto ao paciente.\n"
+      "• Custo dos materiais: as suas compras ao protésico/laboratório para este orçamento (serve para calcular a margem).\n"
+      "• Tempo estimado: o tempo de trabalho previsto, em minutos.\n"
+      "• Atos: um ou mais atos (lista editável em Definições → «Gestão de atos»).\n"
+      "• Estado: «Pendente» na criação; mude-o para «Aceite», «Recusado» ou «Aceite parcialmente» quando o paciente responder.\n"
       "\n"
-      "A quote is set to “Pending” when created, until the patient replies."),
-    T(aideDevisTitre, "Entering a quote"),
-    T(aideEcartProjection, "estimated annual revenue − target"),
-    T(aideIntro, "Welcome to Praxelio. This page explains how to get the most out of the app. Expand a section to learn more."),
-    T(aideMargeNette, "accepted − cost of items, excluding pending quotes to convert"),
-    T(aideObjectifAnnuel, "revenue target set for the year"),
+      "Um orçamento fica «Pendente» quando é criado, até o paciente responder."),
+    T(aideDevisTitre, "Registar um orçamento"),
+    T(aideEcartProjection, "faturação anual estimada − objetivo"),
+    T(aideIntro, "Boas-vindas ao Praxelio. Esta página explica como tirar o máximo partido da aplicação. Abra uma secção para saber mais."),
+    T(aideMargeNette, "aceite − custo dos materiais, sem os orçamentos pendentes a converter"),
+    T(aideObjectifAnnuel, "objetivo de faturação definido para o ano"),
     T(aideObjectifsCorps,
-      "Praxelio helps you track your patients and analyse your quotes to steer your practice.\n"
+      "O Praxelio permite acompanhar os seus pacientes e analisar os seus orçamentos para gerir o consultório.\n"
       "\n"
-      "• Never lose a quote: track pending ones and follow up at the right time.\n"
-      "• Understand your activity: acceptance rate, amounts, delays, profitability.\n"
-      "• Decide with figures: revenue targets, comparisons, dashboards.\n"
-      "• Privacy: your data stays on your computer, with no cloud."),
-    T(aideObjectifsTitre, "What the app is for"),
+      "• Nunca mais perca um orçamento: acompanhe os pendentes e dê-lhes seguimento no momento certo.\n"
+      "• Compreenda a sua atividade: taxa de aceitação, montantes, prazos, rentabilidade.\n"
+      "• Decida com base em números: objetivos de faturação, comparações, painéis de indicadores.\n"
+      "• Confidencialidade: os seus dados ficam no seu computador, sem nuvem."),
+    T(aideObjectifsTitre, "Para que serve a aplicação"),
     T(aidePatientCorps,
-      "Create: on “All patients”, click “New patient” and enter at least the last and first name. The date of birth is useful for birthdays and age analysis. The source lets you analyse the best channels for gaining new patients.\n"
+      "Criar: em «Todos os pacientes», clique em «Novo paciente» e introduza pelo menos o apelido e o nome próprio. A data de nascimento serve para os aniversários e para a análise por idade. A origem permite analisar os melhores canais de captação de novos pacientes.\n"
       "\n"
-      "Edit / delete: click a patient to open their record; there you can edit their details, add a quote or delete them."),
-    T(aidePatientTitre, "Create and manage a patient"),
-    T(aidePctAttendu, "estimated annual revenue ÷ annual target"),
+      "Editar / eliminar: clique num paciente para abrir a respetiva ficha; aí pode editar os dados, adicionar um orçamento ou eliminar o paciente."),
+    T(aidePatientTitre, "Criar e gerir um paciente"),
+    T(aidePctAttendu, "faturação anual estimada ÷ objetivo anual"),
     T(aidePriseEnMainCorps,
-      "1. Add your patients: import them from an Excel/CSV file (Data menu on the “All patients” page), or create them one by one. Importing does not erase existing patients.\n"
-      "2. Enter one or more quotes per patient: amount, cost of materials (lab/prosthetist), estimated time and procedures.\n"
-      "3. Update the quote when the patient replies: set the new status — Accepted or Declined — or enter the accepted amount if the quote is partially accepted.\n"
-      "4. Track your activity in Statistics and Practice management.\n"
-      "5. Customise the list of procedures to match your practice in Settings → Manage procedures (add, rename, delete)."),
-    T(aidePriseEnMainTitre, "Quick start"),
-    T(aideRealiseAnnee, "revenue accepted since January (excluding pending quotes to convert)"),
-    T(aideRentaMoyenne, "net margin ÷ hours worked"),
-    T(aideResteAFaire, "target − achieved − pending quotes to convert"),
-    T(aideResteMoyenneMois, "revenue to generate (excluding pending quotes to convert) ÷ remaining months"),
-    T(aideRythmeRealise, "(achieved + pending quotes × conversion rate) ÷ months elapsed"),
+      "1. Adicione os seus pacientes: importe-os de um ficheiro Excel/CSV (menu Dados da página «Todos os pacientes») ou crie-os um a um. A importação não apaga os pacientes existentes.\n"
+      "2. Registe um ou mais orçamentos por paciente: montante, custo dos materiais (laboratório/protésico), tempo estimado e atos.\n"
+      "3. Atualize o orçamento quando o paciente responder: escolha o novo estado — Aceite ou Recusado — ou introduza o montante aceite, se o orçamento for aceite parcialmente.\n"
+      "4. Acompanhe a sua atividade em Estatísticas e Gestão do consultório.\n"
+      "5. Adapte a lista de atos à sua prática em Definições → Gestão de atos (adicionar, mudar o nome, eliminar)."),
+    T(aidePriseEnMainTitre, "Primeiros passos"),
+    T(aideRealiseAnnee, "faturação aceite desde janeiro (sem os orçamentos pendentes a converter)"),
+    T(aideRentaMoyenne, "margem líquida ÷ horas trabalhadas"),
+    T(aideResteAFaire, "objetivo − realizado − orçamentos pendentes a converter"),
+    T(aideResteMoyenneMois, "faturação a gerar (sem os orçamentos pendentes a converter) ÷ meses restantes"),
+    T(aideRythmeRealise, "(realizado + orçamentos pendentes × taxa de conversão) ÷ meses decorridos"),
     T(aideSauvegardeCorps,
-      "Your data is stored only on your computer (no cloud), in compliance with the GDPR.\n"
+      "Os seus dados são guardados apenas no seu computador (sem nuvem), em conformidade com o RGPD.\n"
       "\n"
-      "Remember to back up regularly: Settings → Backup and restore → “Back up”. Keep the backup on an external medium (hard drive, USB stick).\n"
+      "Faça cópias de segurança regularmente: Definições → Cópia de segurança e restauro → «Fazer cópia de segurança». Guarde a cópia num suporte externo (disco rígido, pen USB).\n"
       "\n"
-      "If needed, “Restore” replaces all data with that of a backup."),
-    T(aideSauvegardeTitre, "Backup and privacy"),
+      "Se necessário, «Restaurar» substitui todos os dados pelos de uma cópia de segurança."),
+    T(aideSauvegardeTitre, "Cópia de segurança e confidencialidade"),
     T(aideSectionsCorps,
-      "All patients: the list of your patients and their quotes.\n"
+      "Todos os pacientes: a lista dos seus pacientes e dos respetivos orçamentos.\n"
       "\n"
-      "Quotes\n"
-      "• All quotes: search, filters and sorting across all quotes.\n"
-      "• Quotes to follow up: quotes pending for more than 7 days.\n"
+      "Orçamentos\n"
+      "• Todos os orçamentos: pesquisa, filtros e ordenação em todos os orçamentos.\n"
+      "• Orçamentos para seguimento: orçamentos pendentes há mais de 7 dias.\n"
       "\n"
-      "Patient follow-up\n"
-      "• New patients per month: number of new patients each month.\n"
-      "• Birthdays this month: patients to celebrate this month.\n"
-      "• Incomplete records: patients missing information (date of birth and/or source), according to the criteria chosen at the top of the page.\n"
+      "Acompanhamento de pacientes\n"
+      "• Novos pacientes por mês: o número de novos pacientes em cada mês.\n"
+      "• Aniversários do mês: os pacientes a felicitar este mês.\n"
+      "• Fichas incompletas: pacientes a quem faltam informações (data de nascimento e/ou origem), segundo os critérios escolhidos no topo da página.\n"
       "\n"
-      "Practice management\n"
-      "• Analysis & trends: automatic overview and analysis of your activity.\n"
-      "• Targets & forecast: annual target, achieved and forecast.\n"
+      "Gestão do consultório\n"
+      "• Análise e tendências: resumo e análise automáticos da sua atividade.\n"
+      "• Objetivos e previsão: objetivo anual, realizado e previsão.\n"
       "\n"
-      "Statistics\n"
-      "• Summary: by year and by month (quotes, amounts, billed percentage).\n"
-      "• Dashboard: key indicators and charts.\n"
-      "• Profitability: net margin and profitability per hour, per procedure, per band…\n"
+      "Estatísticas\n"
+      "• Resumo: por ano e por mês (orçamentos, montantes, percentagem faturada).\n"
+      "• Painel de indicadores: indicadores-chave e gráficos.\n"
+      "• Rentabilidade: margem líquida e rentabilidade por hora, por ato, por escalão…\n"
       "\n"
-      "Settings\n"
-      "• Manage procedures: customise the list of procedures.\n"
-      "• Settings: language, backup/restore.\n"
-      "• Help: this page."),
-    T(aideSectionsTitre, "What each section contains"),
+      "Definições\n"
+      "• Gestão de atos: personalize a lista de atos.\n"
+      "• Definições: idioma, cópia de segurança/restauro.\n"
+      "• Ajuda: esta página."),
+    T(aideSectionsTitre, "O que contém cada secção"),
     T(aideStatutsCorps,
-      "When created, a quote is “Pending”. When the patient replies, choose its status:\n"
-      "• Pending: the patient has not replied yet.\n"
-      "• Accepted: the patient accepts the whole quote (the accepted amount is filled in automatically).\n"
-      "• Declined: the patient turned down the quote.\n"
-      "• Partially accepted: the patient accepts only part of the quote; then enter the amount actually accepted."),
-    T(aideStatutsTitre, "Understanding quote statuses"),
-    T(aideTauxMargeAnDernier, "net margin ÷ revenue (last year)"),
-    T(aideTauxMargeAnnee, "net margin ÷ revenue (year)"),
+      "Quando é criado, um orçamento fica «Pendente». Quando o paciente responder, escolha o seu estado:\n"
+      "• Pendente: o paciente ainda não respondeu.\n"
+      "• Aceite: o paciente aceita o orçamento na totalidade (o montante aceite é preenchido automaticamente).\n"
+      "• Recusado: o paciente recusou o orçamento.\n"
+      "• Aceite parcialmente: o paciente aceita apenas uma parte do orçamento; introduza então o montante efetivamente aceite."),
+    T(aideStatutsTitre, "Compreender os estados dos orçamentos"),
+    T(aideTauxMargeAnDernier, "margem líquida ÷ faturação (ano anterior)"),
+    T(aideTauxMargeAnnee, "margem líquida ÷ faturação (ano)"),
 
     // import…
-    T(importAnnulerImport, "Cancel import"),
-    T(importAssocieA, "mapped to"),
-    T(importAstuceNomPrenom, "Last and first name in the same column? Map it to “Last name” and leave “First name” on “Don't import”: they'll appear together in the name."),
-    T(importColonneNon, "— Don't import —"),
-    T(importDoublonAjouterDouble, "Add as duplicate"),
-    T(importDoublonAppliquerTous, "Apply to all following duplicates"),
-    T(importDoublonMessage, "“{1}” already exists with exactly the same data (patient and quote). Add it anyway?"),
-    T(importDoublonNePasAjouter, "Don't add"),
-    T(importDoublonTitre, "Duplicate patient"),
+    T(importAnnulerImport, "Cancelar importação"),
+    T(importAssocieA, "associado a"),
+    T(importAstuceNomPrenom, "Apelido e nome próprio na mesma coluna? Associe-a a «Apelido» e deixe «Nome próprio» em «Não importar»: aparecerão juntos no nome."),
+    T(importColonneNon, "— Não importar —"),
+    T(importDoublonAjouterDouble, "Adicionar em duplicado"),
+    T(importDoublonAppliquerTous, "Aplicar a todos os duplicados seguintes"),
+    T(importDoublonMessage, "«{1}» já existe com exatamente os mesmos dados (paciente e orçamento). Adicionar mesmo assim?"),
+    T(importDoublonNePasAjouter, "Não adicionar"),
+    T(importDoublonTitre, "Paciente duplicado"),
     P(importDoublonsIgnores,
-       "1 duplicate skipped.",
-       "{n} duplicates skipped."),
-    T(importEchec, "Failed to import the file."),
-    T(importExplication, "Choose a CSV or Excel file (one row per quote). In the next step, you'll match each column to the right field: last name, first name, but also appointment date, quote amount, and more. Importing erases nothing: new patients and quotes are added to what you already have."),
-    T(importFichierVide, "The file contains no usable data."),
-    T(importMappageIntro, "Choose which column of your file matches each piece of information. One row = one patient and their quote."),
-    T(importMappageTitre, "Match the columns"),
-    T(importNomRequis, "Map at least the “Last name” column."),
-    T(importResume, "Import complete: {1} patient(s), {2} quote(s)."),
-    T(importSectionDevis, "Quote"),
-    T(importValiderImport, "Confirm import"),
-    T(importVerifIntro, "Preview of the first rows as they will be imported. Make sure each column matches."),
-    T(importVerifTitre, "Check the import"),
+       "1 duplicado ignorado.",
+       "{n} duplicados ignorados."),
+    T(importEchec, "Não foi possível importar o ficheiro."),
+    T(importExplication, "Escolha um ficheiro CSV ou Excel (uma linha por orçamento). No passo seguinte, vai associar cada coluna ao campo certo: apelido, nome próprio, mas também data da consulta, montante do orçamento, etc. A importação não apaga nada: os novos pacientes e orçamentos são adicionados aos que já tem."),
+    T(importFichierVide, "O ficheiro não contém dados utilizáveis."),
+    T(importMappageIntro, "Escolha a coluna do seu ficheiro que corresponde a cada informação. Uma linha = um paciente e o respetivo orçamento."),
+    T(importMappageTitre, "Associar as colunas"),
+    T(importNomRequis, "Associe pelo menos a coluna «Apelido»."),
+    T(importResume, "Importação concluída: {1} paciente(s), {2} orçamento(s)."),
+    T(importSectionDevis, "Orçamento"),
+    T(importValiderImport, "Confirmar importação"),
+    T(importVerifIntro, "Pré-visualização das primeiras linhas tal como serão importadas. Verifique se cada coluna corresponde."),
+    T(importVerifTitre, "Verificar a importação"),
     P(importVerifTotal,
-       "1 row in total.",
-       "{n} rows in total."),
-    T(importVotreTableau, "Your spreadsheet"),
+       "1 linha no total.",
+       "{n} linhas no total."),
+    T(importVotreTableau, "A sua folha de cálculo"),
 
     // col…
-    T(colActes, "Procedures"),
-    T(colAttente, "Pending amount (€)"),
-    T(colCaAccepte, "Accepted revenue"),
-    T(colCaPropose, "Quoted revenue"),
-    T(colCoutElements, "Cost"),
-    T(colCumul, "Total"),
-    T(colDateAccord, "Acceptance date"),
-    T(colDateRdv, "Appointment date"),
-    T(colEmis, "Quoted amount (€)"),
-    T(colFacture, "Billed amount (€)"),
-    T(colHeures, "Time (hours)"),
-    T(colMarge, "Margin"),
-    T(colMargeNette, "Net margin (€)"),
-    T(colMois, "Month"),
-    T(colMontantAccepte, "Accepted amount"),
-    T(colMontantDevis, "Quote amount"),
-    T(colMoyenneAn, "Monthly average"),
-    T(colNbDevis, "Number of quotes"),
-    T(colNouveaux, "New patients"),
-    T(colPctAttente, "Pending percentage"),
-    T(colPourcentage, "Billed percentage"),
-    T(colTempsEstime, "Estimated time (min)"),
+    T(colActes, "Atos"),
+    T(colAttente, "Montante pendente (€)"),
+    T(colCaAccepte, "Faturação aceite"),
+    T(colCaPropose, "Valor proposto"),
+    T(colCoutElements, "Custo"),
+    T(colCumul, "Acumulado"),
+    T(colDateAccord, "Data de aceitação"),
+    T(colDateRdv, "Data da consulta"),
+    T(colEmis, "Montante proposto (€)"),
+    T(colFacture, "Montante faturado (€)"),
+    T(colHeures, "Tempo (horas)"),
+    T(colMarge, "Margem"),
+    T(colMargeNette, "Margem líquida (€)"),
+    T(colMois, "Mês"),
+    T(colMontantAccepte, "Montante aceite"),
+    T(colMontantDevis, "Montante do orçamento"),
+    T(colMoyenneAn, "Média mensal"),
+    T(colNbDevis, "N.º de orçamentos"),
+    T(colNouveaux, "Novos pacientes"),
+    T(colPctAttente, "Percentagem pendente"),
+    T(colPourcentage, "Percentagem faturada"),
+    T(colTempsEstime, "Tempo estimado (min)"),
 
     // evol…
     T(evolAccordeon, "Irregular trend (ups and downs across the periods)."),
