@@ -12,7 +12,7 @@ namespace {
 
 // Languages whose file still holds the English texts as placeholders; a language leaves this list
 // once its file is translated.
-const QStringList kNonTraduites = {QStringLiteral("pt")};
+const QStringList kNonTraduites = {};
 
 // Keys whose text may equal the English one: proper nouns, words shared by the languages and
 // texts made only of their parameters.
