@@ -156,8 +156,10 @@ void TestRacine::fermeture()
     reglages().definirRappelSauvegardeMasque(masque);
     m_dialogues.reponse = {choix, caseCochee};
     Racine *racine = nouvelleRacine();
-    QCOMPARE(racine->close(), fermee);
+    const bool fermeeAussitot = racine->close();
+    QTRY_VERIFY(!racine->fermetureEnCours());
     QCOMPARE(racine->isVisible(), !fermee);
+    QCOMPARE(fermeeAussitot, fermee);
     QCOMPARE(m_dialogues.posees.size(), masque ? 0 : 1);
     QCOMPARE(reglages().rappelSauvegardeMasque(), masqueApres);
     QCOMPARE(QSettings().value(QLatin1String(Reglages::kCleRappelSauvegardeMasque), false).toBool(), masqueApres);

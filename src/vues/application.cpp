@@ -5,10 +5,23 @@
 #include "services/reglages.h"
 #include "vues/racine.h"
 
+#include <QLocale>
+
+namespace {
+
+// The catalogue, Qt's own texts, and the locale that month and day names follow.
+void installerLangue(const QString &langue)
+{
+    AppLocalizations::installer(langue);
+    QLocale::setDefault(QLocale(AppLocalizations::of().localeName()));
+}
+
+} // namespace
+
 ApplicationSuiviPatients::ApplicationSuiviPatients(BaseDeDonnees &base, QObject *parent)
     : QObject(parent), m_base(base)
 {
-    AppLocalizations::installer(langueInterface());
+    installerLangue(langueInterface());
     connect(&reglages(), &Reglages::langueChange, this, &ApplicationSuiviPatients::changerLangue);
 }
 
@@ -24,7 +37,7 @@ QString ApplicationSuiviPatients::langueInterface()
 
 void ApplicationSuiviPatients::changerLangue()
 {
-    AppLocalizations::installer(langueInterface());
+    installerLangue(langueInterface());
     if (m_fenetre)
         m_fenetre->reconstruire();
 }

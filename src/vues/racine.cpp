@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -114,10 +116,12 @@ void Racine::reconstruire()
     m_notices->raise();
 }
 
-bool Racine::accepterFermeture()
+void Racine::demanderFermeture(std::function<void(bool)> suite)
 {
-    if (reglages().rappelSauvegardeMasque())
-        return true;
+    if (reglages().rappelSauvegardeMasque()) {
+        suite(true);
+        return;
+    }
 
     const AppLocalizations &l = AppLocalizations::of();
     Question q;
@@ -131,49 +135,98 @@ bool Racine::accepterFermeture()
     q.fermableDehors = false;
     q.largeurContenu = 420;
     const ReponseQuestion r = dialogues().demander(this, q);
-    if (!r.choix)
-        return false;
+    if (!r.choix) {
+        suite(false);
+        return;
+    }
     // Stored whatever the button, cancel included.
     if (r.caseCochee)
         reglages().definirRappelSauvegardeMasque(true);
-    if (*r.choix == kChoixFermer)
-        return true;
-    if (*r.choix == kChoixSauver)
-        return sauvegarderAvantFermeture();
-    return false;
+    if (*r.choix == kChoixFermer) {
+        suite(true);
+        return;
+    }
+    if (*r.choix != kChoixSauver) {
+        suite(false);
+        return;
+    }
+    // Exit only once the backup file is written; a cancelled or failed backup keeps the window open.
+    auto *attente = new QFutureWatcher<bool>(this);
+    connect(attente, &QFutureWatcher<bool>::finished, this, [attente, suite] {
+        const QFuture<bool> f = attente->future();
+        attente->deleteLater();
+        suite(!f.isCanceled() && f.resultCount() > 0 && f.result());
+    });
+    attente->setFuture(sauvegarderAvantFermeture());
 }
 
-bool Racine::sauvegarderAvantFermeture()
+bool Racine::accepterFermeture()
 {
-    // BACKUP CALL SITE: replaced by exporterVersFichier(this, m_base) once the backup flow is in.
+    std::optional<bool> resultat;
+    QEventLoop boucle;
+    demanderFermeture([&resultat, &boucle](bool sortir) {
+        resultat = sortir;
+        boucle.quit();
+    });
+    if (!resultat)
+        boucle.exec();
+    return resultat.value_or(false);
+}
+
+QFuture<bool> Racine::sauvegarderAvantFermeture()
+{
+    // BACKUP CALL SITE: becomes exporterVersFichier(this, m_base) once the backup flow is in.
     // Until then the save dialog is asked for, and the window stays open whatever the answer.
     const AppLocalizations &l = AppLocalizations::of();
     const QString nom = QStringLiteral("Praxelio-sauvegarde-%1.json")
                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    if (!dialogues().choisirFichierAEnregistrer(this, l.sauvegarder(), nom, QStringLiteral("json")))
-        return false;
-    notices().afficher(l.sauvegardeEchec());
-    return false;
+    if (dialogues().choisirFichierAEnregistrer(this, l.sauvegarder(), nom, QStringLiteral("json")))
+        notices().afficher(l.sauvegardeEchec());
+    return QtFuture::makeReadyFuture(false);
 }
 
 void Racine::closeEvent(QCloseEvent *event)
 {
-    if (!m_fermetureAcceptee) {
-        // The reminder is modal: a second request while it is open is refused.
-        if (m_fermetureEnCours) {
-            event->ignore();
+    if (m_fermetureAcceptee) {
+        memoriserGeometrie();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // The reminder is modal and a backup may be running: one request at a time.
+    if (m_fermetureEnCours)
+        return;
+    m_fermetureEnCours = true;
+    m_dansEvenementFermeture = true;
+    demanderFermeture([this](bool sortir) {
+        m_fermetureEnCours = false;
+        if (m_dansEvenementFermeture) {
+            m_decisionImmediate = sortir;
             return;
         }
-        m_fermetureEnCours = true;
-        const bool accepte = accepterFermeture();
-        m_fermetureEnCours = false;
-        if (!accepte) {
-            event->ignore();
-            return;
+        // Decided later, once the backup is over: close again, accepted this time.
+        if (sortir) {
+            m_fermetureAcceptee = true;
+            close();
+        }
+    });
+    m_dansEvenementFermeture = false;
+    if (m_decisionImmediate) {
+        const bool sortir = *m_decisionImmediate;
+        m_decisionImmediate.reset();
+        if (sortir) {
+            m_fermetureAcceptee = true;
+            memoriserGeometrie();
+            event->accept();
         }
     }
-    memoriserGeometrie();
-    event->accept();
+}
+
+void Racine::showEvent(QShowEvent *event)
+{
+    // Shown again after an accepted close: the next close asks again.
+    m_fermetureAcceptee = false;
+    QMainWindow::showEvent(event);
 }
 
 void Racine::restaurerGeometrie()

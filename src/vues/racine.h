@@ -2,7 +2,11 @@
 
 #include "vues/sections.h"
 
+#include <QFuture>
 #include <QMainWindow>
+
+#include <functional>
+#include <optional>
 
 class BarreLaterale;
 class BarreNotices;
@@ -30,18 +34,24 @@ public:
     // Builds every view and text again, in the catalogue now in force; the selected section stays.
     void reconstruire();
 
-    // The closing flow: true when the window may close, after the reminder and a backup if chosen.
+    // The closing flow: the reminder, then a backup if chosen; `suite` learns whether the window may
+    // close, at once or once the backup is over.
+    void demanderFermeture(std::function<void(bool)> suite);
+    // The same flow, waited for.
     bool accepterFermeture();
+    // True from a close request until its answer (the reminder open, or the backup running).
+    bool fermetureEnCours() const { return m_fermetureEnCours; }
 
     BarreLaterale *barre() const { return m_barre; }
     BarreNotices *barreNotices() const { return m_notices; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QStackedWidget *creerPile();
-    bool sauvegarderAvantFermeture();
+    QFuture<bool> sauvegarderAvantFermeture();
     void restaurerGeometrie();
     void memoriserGeometrie();
 
@@ -53,4 +63,6 @@ private:
     Section m_section = Section::patients;
     bool m_fermetureAcceptee = false;
     bool m_fermetureEnCours = false;
+    bool m_dansEvenementFermeture = false;
+    std::optional<bool> m_decisionImmediate;
 };
