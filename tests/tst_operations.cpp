@@ -46,6 +46,7 @@ private slots:
 
     void viderBase_gardePaiementsFraisEtActes();
     void majSurIdInconnu_neChangeRienSansErreur();
+    void resultatPrisParUneSuite_uneSeuleFois();
 };
 
 void TestOperations::creerPatient_ecritLesTextesTelsQuels()
@@ -637,6 +638,23 @@ void TestOperations::majSurIdInconnu_neChangeRienSansErreur()
     attendre(base.supprimerFrais(999));
     QCOMPARE(entierSql(base, "SELECT montant_devis FROM table_devis"), 0);
     QCOMPARE(compter(base, "table_patients"), 1);
+}
+
+void TestOperations::resultatPrisParUneSuite_uneSeuleFois()
+{
+    // A continuation that takes the result must run once, however the worker's job ends.
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    std::atomic<int> suites{0};
+    QList<QFuture<qsizetype>> fins;
+    for (int i = 0; i < 2000; ++i) {
+        fins.append(base.listerPatients().then(QtFuture::Launch::Async, [&suites](QFuture<QList<Patient>> f) {
+            ++suites;
+            return f.takeResult().size();
+        }));
+    }
+    for (QFuture<qsizetype> &f : fins)
+        QCOMPARE(f.result(), 0);
+    QCOMPARE(suites.load(), 2000);
 }
 
 QTEST_GUILESS_MAIN(TestOperations)

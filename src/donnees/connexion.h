@@ -4,7 +4,7 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QPromise>
+#include <QFutureInterface>
 #include <QString>
 #include <QThread>
 
@@ -121,22 +121,24 @@ template <typename F>
 auto Connexion::executer(F f) -> QFuture<std::invoke_result_t<F &, Session &>>
 {
     using R = std::invoke_result_t<F &, Session &>;
-    auto promesse = std::make_shared<QPromise<R>>();
-    QFuture<R> futur = promesse->future();
-    promesse->start();
-    poster([promesse, f = std::move(f)](Travailleur &t) mutable {
+    // A QFutureInterface rather than a QPromise: a QPromise destroyed after a caller took the
+    // result (QFuture::takeResult resets the shared state) would run the continuations again.
+    auto interne = std::make_shared<QFutureInterface<R>>();
+    QFuture<R> futur = interne->future();
+    interne->reportStarted();
+    poster([interne, f = std::move(f)](Travailleur &t) mutable {
         try {
             Session &s = t.session();
             if constexpr (std::is_void_v<R>) {
                 f(s);
             } else {
-                promesse->addResult(f(s));
+                interne->reportResult(f(s));
             }
         } catch (...) {
-            promesse->setException(std::current_exception());
+            interne->reportException(std::current_exception());
         }
         t.terminerTache();
-        promesse->finish();
+        interne->reportFinished();
     });
     return futur;
 }

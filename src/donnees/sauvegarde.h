@@ -35,6 +35,12 @@ std::string texteDate(const QDateTime &date);
 // None when the text is not an ISO 8601 date-time.
 std::optional<QDateTime> dateDepuisTexte(const std::string &texte);
 
+// Reads and decodes a backup file; throws ErreurBase when it cannot be read or is not JSON.
+nlohmann::ordered_json lireFichier(const QString &chemin);
+// Writes through a temporary file that replaces `chemin` only once complete: false on any failure,
+// the old file intact.
+bool ecrireFichier(const QString &chemin, const QByteArray &texte);
+
 // "Praxelio-sauvegarde-yyyy-MM-dd.json" for that day.
 QString nomFichierParDefaut(const QDate &jour);
 

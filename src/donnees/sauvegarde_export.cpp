@@ -5,6 +5,7 @@
 #include "donnees/valeurs.h"
 
 #include <QHash>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <vector>
@@ -58,6 +59,20 @@ QString nomFichierParDefaut(const QDate &jour)
 {
     return QStringLiteral("Praxelio-sauvegarde-") + jour.toString(QStringLiteral("yyyy-MM-dd")) +
            QStringLiteral(".json");
+}
+
+bool ecrireFichier(const QString &chemin, const QByteArray &texte)
+{
+    QSaveFile f(chemin);
+    // Unbuffered: a buffered write fails only when flushed at commit, which QSaveFile does not
+    // notice, and the truncated file would replace the old one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (f.write(texte) != texte.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }
 
 std::string encoder(const json &document)

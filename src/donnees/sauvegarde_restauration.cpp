@@ -5,6 +5,7 @@
 #include "donnees/session.h"
 #include "donnees/valeurs.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <cmath>
@@ -146,6 +147,14 @@ json decoder(const QByteArray &texte)
     } catch (const json::exception &e) {
         throw ErreurBase(std::string("backup: ") + e.what());
     }
+}
+
+json lireFichier(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErreurBase("backup: cannot read " + chemin.toStdString());
+    return decoder(f.readAll());
 }
 
 void verifierEntete(const json &document)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFuture>
+
+class BaseDeDonnees;
+class QWidget;
+
+// Backup and restore as the user runs them: dialogs through dialogues(), outcome through notices().
+// `contexte` is the parent of the dialogs; the steps after it is gone are dropped.
+
+// Asks for a destination and writes the backup there (an existing file is replaced only once the
+// new one is complete). True when written; false when cancelled or failed.
+QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base);
+// The settings view's backup: advice to use an external drive, then exporterVersFichier.
+QFuture<bool> sauvegarderBase(QWidget *contexte, BaseDeDonnees &base);
+// The settings view's restore: warning, file chooser, then the whole content replaced. True when restored.
+QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base);
