@@ -28,13 +28,17 @@ public:
     ReponseQuestion reponse;
     int fichiersDemandes = 0;
     QString extensionDemandee;
+    QString nomPropose;
+    // None: the user cancels the save dialog.
+    std::optional<QString> fichier;
 
-    std::optional<QString> choisirFichierAEnregistrer(QWidget *, const QString &, const QString &,
+    std::optional<QString> choisirFichierAEnregistrer(QWidget *, const QString &, const QString &nom,
                                                       const QString &extension) override
     {
         ++fichiersDemandes;
         extensionDemandee = extension;
-        return std::nullopt; // the user cancels the save dialog
+        nomPropose = nom;
+        return fichier;
     }
     std::optional<QString> choisirFichierAOuvrir(QWidget *, const QString &, const QStringList &) override
     {
@@ -62,6 +66,7 @@ private slots:
     void fermeture();
     void fermeture_rappelContenu();
     void fermeture_caseCocheeEtFermer_neRedemandePas();
+    void fermeture_sauverEtFichierEcrit_sortApresLaSauvegarde();
 
     void barre_sectionsSelonModeV2_data();
     void barre_sectionsSelonModeV2();
@@ -201,6 +206,23 @@ void TestRacine::fermeture_caseCocheeEtFermer_neRedemandePas()
     racine->show();
     QVERIFY(racine->close());
     QCOMPARE(m_dialogues.posees.size(), 1);
+}
+
+void TestRacine::fermeture_sauverEtFichierEcrit_sortApresLaSauvegarde()
+{
+    const QString chemin = m_dossier.filePath(QStringLiteral("sauvegarde.json"));
+    m_dialogues.reponse = {QStringLiteral("sauver"), false};
+    m_dialogues.fichier = chemin;
+    Racine *racine = nouvelleRacine();
+    racine->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!racine->fermetureEnCours(), 10000);
+    QVERIFY(!racine->isVisible());
+    QCOMPARE(m_dialogues.posees.size(), 1);
+    QCOMPARE(m_dialogues.fichiersDemandes, 1);
+    QVERIFY(m_dialogues.nomPropose.startsWith(QStringLiteral("Praxelio-sauvegarde-")));
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QVERIFY(fichier.readAll().contains("\"app\": \"Praxelio\""));
 }
 
 void TestRacine::barre_sectionsSelonModeV2_data()

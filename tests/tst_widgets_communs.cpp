@@ -108,6 +108,7 @@ private slots:
     void dialogueReel_clicDehors_data();
     void dialogueReel_clicDehors();
     void dialogueReel_tabResteDansLeDialogue();
+    void dialogueReel_sansFenetre_ouvreUneFenetre();
 
     void cadreFormulaire_dimensionsEtBoutons();
     void cadreFormulaire_enregistrerParEntree();
@@ -540,6 +541,28 @@ void TestWidgetsCommuns::dialogueReel_tabResteDansLeDialogue()
     QCOMPARE(focus, QStringList({"No", "Yes", "No", "Yes"}));
     QCOMPARE(r.choix, std::optional<QString>(QStringLiteral("oui")));
     QVERIFY(dessous->hasFocus());
+}
+
+void TestWidgetsCommuns::dialogueReel_sansFenetre_ouvreUneFenetre()
+{
+    Question q;
+    q.titre = QStringLiteral("Title");
+    q.texte = QStringLiteral("Text");
+    q.boutons = {{QStringLiteral("No"), QStringLiteral("non")}};
+    bool fenetreAPart = false;
+    pendantLaBoucle([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *feuille = qobject_cast<FeuilleModale *>(w); feuille && feuille->isVisible()) {
+                fenetreAPart = !feuille->estSuperposee() && feuille->isWindow();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : feuille, Qt::Key_Escape);
+                if (feuille->isVisible())
+                    feuille->reject();
+            }
+        }
+    });
+    const ReponseQuestion r = dialogues().demander(nullptr, q);
+    QVERIFY(fenetreAPart);
+    QVERIFY(!r.choix.has_value());
 }
 
 void TestWidgetsCommuns::cadreFormulaire_dimensionsEtBoutons()

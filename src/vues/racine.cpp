@@ -3,6 +3,7 @@
 #include "config.h"
 #include "l10n/app_localizations.h"
 #include "services/reglages.h"
+#include "vues/actions_donnees.h"
 #include "vues/barre_laterale.h"
 #include "vues/barre_notices.h"
 #include "vues/interface_dialogues.h"
@@ -175,14 +176,8 @@ bool Racine::accepterFermeture()
 
 QFuture<bool> Racine::sauvegarderAvantFermeture()
 {
-    // BACKUP CALL SITE: becomes exporterVersFichier(this, m_base) once the backup flow is in.
-    // Until then the save dialog is asked for, and the window stays open whatever the answer.
-    const AppLocalizations &l = AppLocalizations::of();
-    const QString nom = QStringLiteral("Praxelio-sauvegarde-%1.json")
-                            .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    if (dialogues().choisirFichierAEnregistrer(this, l.sauvegarder(), nom, QStringLiteral("json")))
-        notices().afficher(l.sauvegardeEchec());
-    return QtFuture::makeReadyFuture(false);
+    // The reminder already asked: straight to the save dialog.
+    return exporterVersFichier(this, m_base);
 }
 
 void Racine::closeEvent(QCloseEvent *event)

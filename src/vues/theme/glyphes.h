@@ -86,6 +86,7 @@ inline constexpr std::array kGlyphesMaterial = {
     GlypheMaterial{"upload_file", 0xe9fc},
     GlypheMaterial{"visibility", 0xe8f4},
     GlypheMaterial{"visibility_off", 0xe8f5},
+    GlypheMaterial{"warning", 0xe002},
     GlypheMaterial{"warning_amber", 0xf083},
 };
 
