@@ -5,7 +5,7 @@ set -euo pipefail
 
 paquets=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-translations-l10n qt6-l10n-tools
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
   nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev
