@@ -156,7 +156,7 @@ int mesurer(const QStringList &arguments)
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     QTemporaryDir dossier;
 
-    QList<double> ouverture, cli, ecriture, sauvegarde, encodage, decodage, restauration;
+    QList<double> ouverture, cli, ecriture, sauvegarde, encodage, texteDirect, decodage, restauration;
     QMap<QString, QList<double>> premieres;
     qsizetype tailleSauvegarde = 0;
     qint64 nbDevis = 0, nbPatients = 0;
@@ -247,6 +247,12 @@ int mesurer(const QStringList &arguments)
         encodage.append(millisecondes(t));
         tailleSauvegarde = static_cast<qsizetype>(texte.size());
         t.start();
+        const std::string direct =
+            attendreFutur(base.connexion().executer([](Session &s) { return sauvegarde::exporterTexte(s); }));
+        texteDirect.append(millisecondes(t));
+        if (direct != texte)
+            std::fprintf(stderr, "le texte écrit directement diffère du document encodé\n");
+        t.start();
         json relu = sauvegarde::decoder(QByteArray::fromStdString(texte));
         decodage.append(millisecondes(t));
 
@@ -276,6 +282,7 @@ int mesurer(const QStringList &arguments)
     for (qsizetype i = 0; i < sauvegarde.size(); ++i)
         total.append(sauvegarde[i] + encodage[i]);
     afficher("exporterSauvegarde + encodage", total);
+    afficher("texte de sauvegarde direct (action Sauvegarder)", texteDirect);
     std::printf("  %-44s %9.1f Mo\n", "taille de la sauvegarde", tailleSauvegarde / 1e6);
     afficher("décodage JSON", decodage);
     afficher("restaurerSauvegarde", restauration);

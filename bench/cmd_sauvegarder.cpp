@@ -22,7 +22,7 @@ int sauvegarder(const QStringList &arguments)
     BaseDeDonnees base(chemin);
     try {
         QFuture<QByteArray> texte = base.connexion().executer(
-            [](Session &s) { return QByteArray::fromStdString(sauvegarde::encoder(sauvegarde::exporter(s))); });
+            [](Session &s) { return QByteArray::fromStdString(sauvegarde::exporterTexte(s)); });
         if (!sauvegarde::ecrireFichier(vers, texte.result()))
             throw ErreurBase("cannot write " + vers.toStdString());
     } catch (const std::exception &e) {

@@ -56,6 +56,15 @@ inline void executerSql(BaseDeDonnees &base, const std::string &sql)
     attendre(base.connexion().executer([sql](Session &s) { s.db().exec(sql); }));
 }
 
+// Runs a raw write on the worker and reports it as the operations do.
+inline void ecrireSql(BaseDeDonnees &base, const std::string &sql, Tables tables)
+{
+    attendre(base.connexion().executer([sql, tables](Session &s) {
+        s.db().exec(sql);
+        s.noterEcriture(tables);
+    }));
+}
+
 inline qint64 entierSql(BaseDeDonnees &base, const std::string &sql)
 {
     return attendre(base.connexion().executer([sql](Session &s) -> qint64 {

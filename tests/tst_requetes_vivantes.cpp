@@ -1,10 +1,14 @@
 // Live queries: their results and orders, and when they are delivered again.
 #include "tst_operations_outils.h"
 
+#include "donnees/requetes.h"
+#include "donnees/sauvegarde.h"
+
 #include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
+#include <random>
 
 class TestRequetesVivantes : public QObject
 {
@@ -30,6 +34,7 @@ private slots:
     void nouvelAbonne_recoitLEtatCourant();
     void abonnementDetruit_neLivrePlus();
     void observerGenerique();
+    void grandesListes_identiquesALaLectureSql();
 };
 
 namespace {
@@ -442,6 +447,131 @@ void TestRequetesVivantes::observerGenerique()
     attendre(base.creerDevis(devisPour(p)));
     stabiliser(base);
     QCOMPARE(r.recus, (QList<qint64>{0, 1}));
+}
+
+void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
+{
+    // The large lists are rebuilt from records kept in memory row by row; after any kind of write
+    // they must equal what reading the tables gives.
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    Recepteur<QList<LigneDevis>> tous;
+    Recepteur<QList<GroupePatient>> groupes;
+    Recepteur<QList<DevisAvecPaiements>> suivi;
+    Abonnement a1 = base.observerTousLesDevis(tous.rappel());
+    Abonnement a2 = base.observerPatientsAvecDevis(groupes.rappel());
+    Abonnement a3 = base.observerSuiviPaiements(suivi.rappel());
+    const auto parId = [](QList<LigneDevis> l) {
+        std::sort(l.begin(), l.end(), [](const LigneDevis &a, const LigneDevis &b) { return a.devis.id < b.devis.id; });
+        return l;
+    };
+    int etape = 0;
+    const auto verifier = [&] {
+        ++etape;
+        stabiliser(base);
+        const auto sqlTous = attendre(base.connexion().executer([](Session &s) { return requetes::sql::tousLesDevis(s); }));
+        const auto sqlGroupes =
+            attendre(base.connexion().executer([](Session &s) { return requetes::sql::patientsAvecDevis(s); }));
+        const auto sqlSuivi =
+            attendre(base.connexion().executer([](Session &s) { return requetes::sql::suiviPaiements(s); }));
+        QVERIFY2(parId(tous.dernier()) == parId(sqlTous), qPrintable(QString::number(etape)));
+        QVERIFY2(groupes.dernier() == sqlGroupes, qPrintable(QString::number(etape)));
+        QVERIFY2(suivi.dernier() == sqlSuivi, qPrintable(QString::number(etape)));
+    };
+    verifier();
+
+    std::mt19937 alea(20250314);
+    const auto tirer = [&](int n) { return static_cast<int>(alea() % static_cast<unsigned>(n)); };
+    QList<qint64> patients, devis, paiements;
+    for (int i = 0; i < 20; ++i)
+        patients.append(attendre(base.creerPatient(QStringLiteral("N%1").arg(tirer(5)), QStringLiteral("P%1").arg(i))));
+    for (int i = 0; i < 40; ++i) {
+        TableDevisCompanion d;
+        d.patientId = patients[tirer(patients.size())];
+        d.montantDevis = 1000;
+        d.montantAccepte = std::optional<Centimes>(tirer(3) == 0 ? std::nullopt : std::optional<Centimes>(tirer(2000)));
+        devis.append(attendre(base.creerDevis(d)));
+    }
+    for (int i = 0; i < 30; ++i)
+        paiements.append(attendre(base.ajouterPaiement(devis[tirer(devis.size())], tirer(500))));
+    verifier();
+
+    for (int i = 0; i < 150; ++i) {
+        const qint64 p = patients[tirer(patients.size())];
+        const qint64 d = devis[tirer(devis.size())];
+        switch (tirer(9)) {
+        case 0:
+            attendre(base.majPatient(p, QStringLiteral("N%1").arg(tirer(5)), QStringLiteral("Q%1").arg(i), std::nullopt,
+                                     std::nullopt));
+            break;
+        case 1: {
+            TableDevisCompanion m;
+            m.montantAccepte = std::optional<Centimes>(tirer(4) == 0 ? std::nullopt : std::optional<Centimes>(tirer(3)));
+            attendre(base.majDevis(d, m));
+            break;
+        }
+        case 2:
+            attendre(base.deplacerDevis(d, p));
+            break;
+        case 3:
+            attendre(base.supprimerDevis(d));
+            break;
+        case 4:
+            if (tirer(4) == 0)
+                attendre(base.supprimerPatient(p));
+            break;
+        case 5:
+            paiements.append(attendre(base.ajouterPaiement(d, tirer(100))));
+            break;
+        case 6:
+            attendre(base.marquerPaiement(paiements[tirer(paiements.size())], dateLocale(2025, 1, 1 + tirer(28))));
+            break;
+        case 7: {
+            TableDevisCompanion n;
+            n.patientId = p;
+            n.montantAccepte = std::optional<Centimes>(tirer(100));
+            devis.append(attendre(base.creerDevis(n)));
+            break;
+        }
+        default:
+            patients.append(attendre(base.creerPatient(QStringLiteral("N%1").arg(tirer(5)), QStringLiteral("R%1").arg(i))));
+        }
+        if (i % 10 == 0)
+            verifier();
+    }
+    verifier();
+
+    // A failed transaction.
+    fairEchouerInsertion(base, "table_devis", "commentaires", "ECHEC");
+    QList<LigneImport> lignes(3);
+    for (LigneImport &l : lignes) {
+        l.nom = QStringLiteral("Import");
+        l.aDevis = true;
+    }
+    lignes[2].commentaires = QStringLiteral("ECHEC");
+    QVERIFY_THROWS_EXCEPTION(std::exception, attendre(base.creerLignesImport(lignes)));
+    verifier();
+    // Rows written directly, a table emptied without WHERE, a large import, a restore, an emptying.
+    ecrireSql(base, "UPDATE table_devis SET montant_accepte = 5 WHERE id % 2 = 0", Table::Devis);
+    verifier();
+    ecrireSql(base, "DELETE FROM table_paiements", Table::Paiements);
+    verifier();
+    ecrireSql(base, "DELETE FROM table_devis", Table::Devis);
+    verifier();
+    QList<LigneImport> beaucoup(6000);
+    for (int i = 0; i < beaucoup.size(); ++i) {
+        beaucoup[i].nom = QStringLiteral("Z%1").arg(i % 97);
+        beaucoup[i].aDevis = i % 3 != 0;
+        beaucoup[i].montantAccepte = i % 5;
+    }
+    attendre(base.creerLignesImport(beaucoup));
+    verifier();
+    const auto document = attendre(base.exporterSauvegarde());
+    attendre(base.restaurerSauvegarde(document));
+    verifier();
+    QVERIFY(!tous.dernier().isEmpty());
+    attendre(base.viderBase());
+    verifier();
+    QVERIFY(tous.dernier().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRequetesVivantes)

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <limits>
+
 using json = nlohmann::ordered_json;
 
 class TestSauvegarde : public QObject
@@ -17,6 +19,7 @@ private slots:
 
     void exporter_baseVide();
     void exporter_documentComplet();
+    void texteDirect_identiqueAuDocumentEncode();
     void texteDate_data();
     void texteDate();
     void nomFichierParDefaut();
@@ -147,6 +150,45 @@ void TestSauvegarde::exporter_documentComplet()
   ]
 })";
     QCOMPARE(QString::fromStdString(sauvegarde::encoder(exporter(base))), QString::fromStdString(attendu));
+}
+
+void TestSauvegarde::texteDirect_identiqueAuDocumentEncode()
+{
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    const auto texteDirect = [&] {
+        return QString::fromStdString(
+            attendre(base.connexion().executer([](Session &s) { return sauvegarde::exporterTexte(s); })));
+    };
+    QCOMPARE(texteDirect(), encode(exporter(base)));
+
+    remplir(base);
+    attendre(base.ajouterActe(QStringLiteral("tab\t \"guillemets\" \\ /")));
+    const qint64 p = attendre(base.creerPatient(QStringLiteral("Ödegaard 🦷"), QString(QChar(1)) + "\n\x7f",
+                                                dateLocale(1900, 1, 1), QStringLiteral("é")));
+    TableDevisCompanion d;
+    d.patientId = p;
+    d.montantDevis = -5;
+    d.coutElements = std::numeric_limits<qint64>::max();
+    d.correspondantId = std::optional<qint64>(12345);
+    attendre(base.creerDevis(d));
+    d.patientId = 999; // patient gone
+    attendre(base.creerDevis(d));
+    // Bytes that are not UTF-8, as another program could have left them.
+    executerSql(base, "INSERT INTO table_patients (nom, prenom) VALUES (CAST(X'41C328FF' AS TEXT), '')");
+    executerSql(base, "INSERT INTO table_correspondants (nom) VALUES (CAST(X'C3' AS TEXT))");
+    QString controles;
+    for (ushort c = 1; c < 0x20; ++c)
+        controles += QChar(c);
+    controles += QString::fromUtf8("\x7f\xef\xbf\xbf\xee\x80\x80 \xf4\x8f\xbf\xbf");
+    attendre(base.creerPatient(controles, QStringLiteral("\\\"/")));
+    // Overlong form, surrogate, beyond U+10FFFF, cut sequence.
+    for (const char *hex : {"C080", "EDA080", "F4908080", "41E2"})
+        executerSql(base, std::string("INSERT INTO table_actes (libelle) VALUES (CAST(X'") + hex + "' AS TEXT))");
+    executerSql(base, "UPDATE table_devis SET commentaires = CAST(X'E282' AS TEXT), correspondant_id = "
+                      "(SELECT MAX(id) FROM table_correspondants) WHERE montant_devis = -5");
+    const QString attendu = encode(exporter(base));
+    QVERIFY(attendu.contains(QChar(0xFFFD)));
+    QCOMPARE(texteDirect(), attendu);
 }
 
 void TestSauvegarde::texteDate_data()

@@ -9,7 +9,12 @@
 
 #include <sqlite3.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -23,6 +28,49 @@ void definirRepertoireTemporaire()
         const QByteArray dir = QDir::toNativeSeparators(QDir::tempPath()).toUtf8();
         sqlite3_temp_directory = sqlite3_mprintf("%s", dir.constData());
     });
+}
+
+// Qt has the C library re-read the time zone before every local-time conversion. With TZ unset, glibc
+// then looks at /etc/localtime on disk each time, which costs far more than the conversion itself
+// (a 100 000-quote list converts that many dates). ":/etc/localtime" names the same zone and lets
+// that check be skipped; Qt reads it as the system zone too. Set once, before the worker starts.
+void accelererHeureLocale()
+{
+#ifdef Q_OS_LINUX
+    static std::once_flag fait;
+    std::call_once(fait, [] {
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            qputenv("TZ", ":/etc/localtime");
+    });
+#endif
+}
+
+// A DELETE without WHERE would empty a table at once and report none of its rows to the update
+// hook; ignoring the action keeps the DELETE but makes it go row by row.
+int autoriser(void *, int action, const char *table, const char *, const char *, const char *)
+{
+    if (action == SQLITE_DELETE && table &&
+        (std::strcmp(table, "table_patients") == 0 || std::strcmp(table, "table_devis") == 0 ||
+         std::strcmp(table, "table_paiements") == 0))
+        return SQLITE_IGNORE;
+    return SQLITE_OK;
+}
+
+// A live query's result is one block of some 30 MB for 100 000 quotes. By default glibc serves such
+// blocks with mmap, or from the worker thread's own arena whose heaps are capped at 64 MB, and gives
+// them back at once: every re-run then pays for fresh pages again. One arena that keeps large blocks
+// and its free top lets each result reuse the memory of the one before (several times faster).
+// Set once, before the worker thread starts.
+void garderLesGrandsBlocs()
+{
+#ifdef __GLIBC__
+    static std::once_flag fait;
+    std::call_once(fait, [] {
+        mallopt(M_ARENA_MAX, 1);
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    });
+#endif
 }
 
 QString texteRaison(ErreurOuverture::Raison r)
@@ -50,6 +98,8 @@ ErreurOuverture::ErreurOuverture(Raison raison, QString chemin, const std::strin
 Connexion::Connexion(const QString &chemin, QObject *parent) : QObject(parent), m_chemin(chemin)
 {
     definirRepertoireTemporaire();
+    accelererHeureLocale();
+    garderLesGrandsBlocs();
     m_travailleur = new Travailleur(chemin);
     m_travailleur->moveToThread(&m_fil);
     m_fil.setObjectName(QStringLiteral("praxelio-base"));
@@ -89,9 +139,24 @@ Session &Travailleur::session()
 {
     if (!m_db)
         ouvrir();
-    if (!m_session)
-        m_session.emplace(*m_db, &m_cache);
+    if (!m_session) {
+        m_session.emplace(*m_db, &m_cache, &m_miroir);
+        m_changementsDebut = sqlite3_total_changes64(m_db->getHandle());
+        m_lignesSignalees = 0;
+    }
     return *m_session;
+}
+
+void Travailleur::ligneEcrite(void *travailleur, int, const char *, const char *table, qint64 id)
+{
+    auto *t = static_cast<Travailleur *>(travailleur);
+    ++t->m_lignesSignalees;
+    if (std::strcmp(table, "table_devis") == 0)
+        t->m_miroir.noterLigne(Table::Devis, id);
+    else if (std::strcmp(table, "table_patients") == 0)
+        t->m_miroir.noterLigne(Table::Patients, id);
+    else if (std::strcmp(table, "table_paiements") == 0)
+        t->m_miroir.noterLigne(Table::Paiements, id);
 }
 
 void Travailleur::terminerTache()
@@ -99,12 +164,40 @@ void Travailleur::terminerTache()
     if (!m_session)
         return;
     const Tables ecrites = m_session->tablesValidees();
+    // The records held in memory follow the rows the job wrote; rows changed without being
+    // reported one by one make them read again in full.
+    try {
+        if (sqlite3_total_changes64(m_db->getHandle()) - m_changementsDebut > m_lignesSignalees)
+            m_miroir.invalider();
+        else
+            m_miroir.synchroniser(*m_session);
+    } catch (const std::exception &e) {
+        qWarning("records in memory dropped: %s", e.what());
+        m_miroir.invalider();
+    }
     m_session.reset();
     // A statement left mid-read would keep its read lock until the next job.
     for (auto &[sql, requete] : m_cache)
         requete->tryReset();
     if (ecrites)
         signaler(ecrites);
+    // Tables asked for by a query are read into memory behind the jobs already waiting.
+    if (m_miroir.chargementDemande() && !m_chargementPrevu) {
+        m_chargementPrevu = true;
+        QMetaObject::invokeMethod(this, [this] { chargerMiroir(); }, Qt::QueuedConnection);
+    }
+}
+
+void Travailleur::chargerMiroir()
+{
+    m_chargementPrevu = false;
+    try {
+        m_miroir.chargerDemandees(session());
+    } catch (const std::exception &e) {
+        qWarning("records in memory not read: %s", e.what());
+        m_miroir.invalider();
+    }
+    terminerTache();
 }
 
 void Travailleur::ouvrir()
@@ -119,6 +212,7 @@ void Travailleur::ouvrir()
     } catch (const std::exception &e) {
         throw ErreurOuverture(Raison::impossibleAOuvrir, m_chemin, e.what());
     }
+    sqlite3_set_authorizer(db->getHandle(), autoriser, nullptr);
     if (sqlite3_db_readonly(db->getHandle(), "main") == 1)
         throw ErreurOuverture(Raison::lectureSeule, m_chemin, "read-only");
 
@@ -179,6 +273,7 @@ void Travailleur::ouvrir()
     // The cleaning is not reported: no result delivered so far can predate it.
     garde.garder = true;
     m_db = std::move(db);
+    sqlite3_update_hook(m_db->getHandle(), ligneEcrite, this);
 }
 
 void Travailleur::ajouterRequete(const std::string &cle, Tables lues,

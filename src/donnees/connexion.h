@@ -1,5 +1,6 @@
 #pragma once
 
+#include "donnees/miroir.h"
 #include "donnees/session.h"
 
 #include <QFuture>
@@ -109,12 +110,19 @@ private:
     void ouvrir();
     void signaler(Tables tables);
     void reexecuter(const std::shared_ptr<RequeteVivante> &rv);
+    void chargerMiroir();
+    static void ligneEcrite(void *travailleur, int operation, const char *base, const char *table, qint64 id);
 
     QString m_chemin;
     std::unique_ptr<SQLite::Database> m_db;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_cache;
     std::optional<Session> m_session;
     std::vector<std::shared_ptr<RequeteVivante>> m_requetes;
+    Miroir m_miroir;
+    // Rows changed since the running job started, as counted by SQLite and as reported row by row.
+    qint64 m_changementsDebut = 0;
+    qint64 m_lignesSignalees = 0;
+    bool m_chargementPrevu = false;
 };
 
 template <typename F>

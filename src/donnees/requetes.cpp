@@ -1,6 +1,7 @@
 #include "donnees/requetes.h"
 
 #include "donnees/lecture.h"
+#include "donnees/miroir.h"
 #include "donnees/session.h"
 #include "donnees/valeurs.h"
 #include "modeles/actes.h"
@@ -8,6 +9,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 using valeurs::CacheDates;
 using valeurs::lier;
@@ -19,6 +22,26 @@ namespace {
 std::string selection(const std::string &colonnes, const char *suite)
 {
     return "SELECT " + colonnes + " " + suite;
+}
+
+// Sizing the lists once spares moving 100 000 records several times while they grow.
+qsizetype nombreDeLignes(Session &s, const char *sql)
+{
+    SQLite::Statement &r = s.requete(sql);
+    return r.executeStep() ? static_cast<qsizetype>(valeurs::entier(r, 0)) : 0;
+}
+
+// The records in memory when they hold these tables; otherwise asks for them and gives none, the
+// result then coming from SQL (reading the tables into memory costs more than one query).
+Miroir *aJour(Session &s, Tables tables)
+{
+    Miroir *m = s.miroir();
+    if (!m)
+        return nullptr;
+    if (m->charge(tables))
+        return m;
+    m->demander(tables);
+    return nullptr;
 }
 
 } // namespace
@@ -48,7 +71,7 @@ QList<Devis> devisDuPatient(Session &s, qint64 patientId)
     return resultat;
 }
 
-QList<GroupePatient> patientsAvecDevis(Session &s)
+QList<GroupePatient> sql::patientsAvecDevis(Session &s)
 {
     // Patients sorted by SQLite, quotes folded in by patient id: the same rows as a left join of
     // quotes on patients, without sorting every joined row.
@@ -58,6 +81,9 @@ QList<GroupePatient> patientsAvecDevis(Session &s)
     CacheDates dates;
     QList<GroupePatient> resultat;
     QHash<qint64, qsizetype> places;
+    const qsizetype nbPatients = nombreDeLignes(s, "SELECT COUNT(*) FROM table_patients");
+    resultat.reserve(nbPatients);
+    places.reserve(nbPatients);
     {
         SQLite::Statement &r = s.requete(sqlPatients);
         while (r.executeStep()) {
@@ -75,16 +101,18 @@ QList<GroupePatient> patientsAvecDevis(Session &s)
     return resultat;
 }
 
-QList<LigneDevis> tousLesDevis(Session &s)
+QList<LigneDevis> sql::tousLesDevis(Session &s)
 {
     static const std::string sql =
         "SELECT " + lecture::colonnesDevis("d") + ", " + lecture::colonnesPatient("p") +
         " FROM table_devis d INNER JOIN table_patients p ON p.id = d.patient_id";
-    SQLite::Statement &r = s.requete(sql);
     CacheDates dates;
     // A patient with several quotes is read once.
     QHash<qint64, Patient> patients;
+    patients.reserve(nombreDeLignes(s, "SELECT COUNT(*) FROM table_patients"));
     QList<LigneDevis> resultat;
+    resultat.reserve(nombreDeLignes(s, "SELECT COUNT(*) FROM table_devis"));
+    SQLite::Statement &r = s.requete(sql);
     while (r.executeStep()) {
         LigneDevis ligne;
         ligne.devis = lecture::devis(r, 0, dates);
@@ -97,7 +125,7 @@ QList<LigneDevis> tousLesDevis(Session &s)
     return resultat;
 }
 
-QList<DevisAvecPaiements> suiviPaiements(Session &s)
+QList<DevisAvecPaiements> sql::suiviPaiements(Session &s)
 {
     static const std::string sqlDevis =
         "SELECT " + lecture::colonnesDevis("d") + ", " + lecture::colonnesPatient("p") +
@@ -127,6 +155,70 @@ QList<DevisAvecPaiements> suiviPaiements(Session &s)
         const auto it = places.constFind(valeurs::entier(r, 1));
         if (it != places.constEnd())
             resultat[it.value()].paiements.append(lecture::paiement(r, 0, dates));
+    }
+    return resultat;
+}
+
+QList<GroupePatient> patientsAvecDevis(Session &s)
+{
+    Miroir *m = aJour(s, Table::Patients | Table::Devis);
+    if (!m)
+        return sql::patientsAvecDevis(s);
+    const auto &patients = m->patients(s);
+    const auto &groupes = m->devisParPatient(s);
+    const QList<qint64> &ordre = m->ordrePatients(s);
+    QList<GroupePatient> resultat;
+    resultat.reserve(ordre.size());
+    for (const qint64 id : ordre) {
+        const auto groupe = groupes.find(id);
+        resultat.append({patients.at(id), groupe == groupes.end() ? QList<Devis>() : groupe->second});
+    }
+    return resultat;
+}
+
+QList<LigneDevis> tousLesDevis(Session &s)
+{
+    Miroir *m = aJour(s, Table::Patients | Table::Devis);
+    if (!m)
+        return sql::tousLesDevis(s);
+    const auto &patients = m->patients(s);
+    const auto &devis = m->devis(s);
+    QList<LigneDevis> resultat;
+    resultat.reserve(static_cast<qsizetype>(devis.size()));
+    for (const auto &[id, d] : devis) {
+        const auto p = patients.find(d.patientId);
+        if (p != patients.end())
+            resultat.append({d, p->second});
+    }
+    return resultat;
+}
+
+QList<DevisAvecPaiements> suiviPaiements(Session &s)
+{
+    Miroir *m = aJour(s, Table::Patients | Table::Devis | Table::Paiements);
+    if (!m)
+        return sql::suiviPaiements(s);
+    const auto &patients = m->patients(s);
+    const auto &groupes = m->devisParPatient(s);
+    const auto &paiements = m->paiementsParDevis(s);
+    const QList<qint64> &ordre = m->ordrePatients(s);
+    const auto accepte = [](const Devis &d) { return d.montantAccepte && *d.montantAccepte > 0; };
+    qsizetype nombre = 0;
+    for (const auto &[id, groupe] : groupes)
+        nombre += std::count_if(groupe.begin(), groupe.end(), accepte);
+    QList<DevisAvecPaiements> resultat;
+    resultat.reserve(nombre);
+    for (const qint64 id : ordre) {
+        const auto groupe = groupes.find(id);
+        if (groupe == groupes.end())
+            continue;
+        const Patient &patient = patients.at(id);
+        for (const Devis &d : groupe->second) {
+            if (!accepte(d))
+                continue;
+            const auto p = paiements.find(d.id);
+            resultat.append({d, patient, p == paiements.end() ? QList<Paiement>() : p->second});
+        }
     }
     return resultat;
 }

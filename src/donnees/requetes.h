@@ -28,4 +28,12 @@ QList<Patient> patients(Session &s);
 QList<Acte> actes(Session &s);
 qint64 compterDevisAvecActe(Session &s, const QString &libelle);
 
+// The three large lists read straight from the tables, as SQL gives them; the functions above build
+// them from the records held in memory when the session has them.
+namespace sql {
+QList<GroupePatient> patientsAvecDevis(Session &s);
+QList<LigneDevis> tousLesDevis(Session &s);
+QList<DevisAvecPaiements> suiviPaiements(Session &s);
+} // namespace sql
+
 } // namespace requetes

@@ -27,6 +27,8 @@ void verifierEntete(const nlohmann::ordered_json &document);
 
 // The file's text: two-space indentation; text that is not UTF-8 is replaced, never fatal.
 std::string encoder(const nlohmann::ordered_json &document);
+// The same text as encoder(exporter(s)), written straight from the tables (runs on the worker).
+std::string exporterTexte(Session &s);
 // Throws ErreurBase when the text is not JSON.
 nlohmann::ordered_json decoder(const QByteArray &texte);
 

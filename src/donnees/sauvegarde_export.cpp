@@ -1,5 +1,7 @@
 #include "donnees/sauvegarde.h"
 
+#include "donnees/sauvegarde_interne.h"
+
 #include "donnees/base_de_donnees.h"
 #include "donnees/session.h"
 #include "donnees/valeurs.h"
@@ -7,7 +9,8 @@
 #include <QHash>
 #include <QSaveFile>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using json = nlohmann::ordered_json;
@@ -16,43 +19,92 @@ namespace sauvegarde {
 
 namespace {
 
+using interne::texteUtf8;
+
+json date(interne::TextesDates &dates, SQLite::Statement &r, int col)
+{
+    std::string t;
+    return dates.ajouter(r, col, t) ? json(std::move(t)) : json(nullptr);
+}
+
+// An object whose keys are appended in order: they are known to be new, so the search that
+// operator[] makes among the keys already there is skipped.
+class Objet
+{
+public:
+    explicit Objet(std::size_t taille) : m_json(json::object()) { membres().reserve(taille); }
+    Objet &operator()(const char *cle, json valeur)
+    {
+        membres().emplace_back(cle, std::move(valeur));
+        return *this;
+    }
+    json prendre() { return std::move(m_json); }
+
+private:
+    json::object_t &membres() { return m_json.get_ref<json::object_t &>(); }
+    json m_json;
+};
+
+json texteOuNul(SQLite::Statement &r, int col)
+{
+    return valeurs::estNul(r, col) ? json(nullptr) : json(texteUtf8(r, col));
+}
+
+} // namespace
+
+namespace interne {
+
 std::string texteUtf8(SQLite::Statement &r, int col)
 {
     const SQLite::Column c = r.getColumn(col);
     return std::string(static_cast<const char *>(c.getText("")), static_cast<std::size_t>(c.getBytes()));
 }
 
-// The same instant always gives the same text; dates repeat a lot in a practice.
-class TextesDates
-{
-public:
-    json operator()(SQLite::Statement &r, int col)
-    {
-        if (valeurs::estNul(r, col))
-            return nullptr;
-        const qint64 s = valeurs::entier(r, col);
-        auto it = m_textes.constFind(s);
-        if (it == m_textes.constEnd())
-            it = m_textes.insert(s, texteDate(valeurs::dateDepuisSecondes(s)));
-        return it.value();
-    }
-
-private:
-    QHash<qint64, std::string> m_textes;
-};
-
-} // namespace
-
-std::string texteDate(const QDateTime &date)
+std::size_t ecrireDate(const QDateTime &date, char *t)
 {
     const QDate j = date.date();
     const QTime h = date.time();
-    if (j.year() < 0 || j.year() > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    if (j.year() < 0 || j.year() > 9999) {
+        const QByteArray qt = date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8();
+        std::memcpy(t, qt.constData(), std::min<std::size_t>(qt.size(), 31));
+        return std::min<std::size_t>(qt.size(), 31);
+    }
+    const auto chiffres = [](char *p, int v, int n) {
+        for (int i = n - 1; i >= 0; --i, v /= 10)
+            p[i] = static_cast<char>('0' + v % 10);
+    };
+    chiffres(t, j.year(), 4);
+    t[4] = '-';
+    chiffres(t + 5, j.month(), 2);
+    t[7] = '-';
+    chiffres(t + 8, j.day(), 2);
+    t[10] = 'T';
+    chiffres(t + 11, h.hour(), 2);
+    t[13] = ':';
+    chiffres(t + 14, h.minute(), 2);
+    t[16] = ':';
+    chiffres(t + 17, h.second(), 2);
+    t[19] = '.';
+    chiffres(t + 20, h.msec(), 3);
+    return 23;
+}
+
+bool TextesDates::ajouter(SQLite::Statement &r, int col, std::string &sortie)
+{
+    const std::optional<qint64> s = valeurs::entierOpt(r, col);
+    if (!s)
+        return false;
     char tampon[32];
-    std::snprintf(tampon, sizeof tampon, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", j.year(), j.month(), j.day(),
-                  h.hour(), h.minute(), h.second(), h.msec());
-    return tampon;
+    sortie.append(tampon, ecrireDate(m_dates(*s), tampon));
+    return true;
+}
+
+} // namespace interne
+
+std::string texteDate(const QDateTime &date)
+{
+    char tampon[32];
+    return std::string(tampon, interne::ecrireDate(date, tampon));
 }
 
 QString nomFichierParDefaut(const QDate &jour)
@@ -96,21 +148,18 @@ json exporter(Session &s)
             actes.push_back(texteUtf8(r, 0));
     }
 
-    TextesDates dates;
+    interne::TextesDates dates;
     json patients = json::array();
     QHash<qint64, std::size_t> places;
     {
         SQLite::Statement &r = s.requete(
             "SELECT id, nom, prenom, date_naissance, provenance FROM table_patients ORDER BY id");
         while (r.executeStep()) {
-            json p = json::object();
-            p["nom"] = texteUtf8(r, 1);
-            p["prenom"] = texteUtf8(r, 2);
-            p["dateNaissance"] = dates(r, 3);
-            p["provenance"] = valeurs::estNul(r, 4) ? json(nullptr) : json(texteUtf8(r, 4));
-            p["devis"] = json::array();
             places.insert(valeurs::entier(r, 0), patients.size());
-            patients.push_back(std::move(p));
+            patients.push_back(Objet(5)("nom", texteUtf8(r, 1))("prenom", texteUtf8(r, 2))(
+                                    "dateNaissance", date(dates, r, 3))("provenance", texteOuNul(r, 4))(
+                                    "devis", json::array())
+                                   .prendre());
         }
     }
     // The patients' list no longer grows: each one's quote list can be kept by address.
@@ -127,33 +176,25 @@ json exporter(Session &s)
         const auto place = places.constFind(valeurs::entier(r, 0));
         if (place == places.constEnd())
             continue;
-        json d = json::object();
-        d["dateRdv"] = dates(r, 1);
-        d["montantDevis"] = valeurs::entier(r, 2);
-        d["coutElements"] = valeurs::entier(r, 3);
-        d["tempsEstimeMin"] = valeurs::entier(r, 4);
-        d["actes"] = texteUtf8(r, 5);
-        d["dateAccord"] = dates(r, 6);
-        d["montantAccepte"] = valeurs::estNul(r, 7) ? json(nullptr) : json(valeurs::entier(r, 7));
-        d["commentaires"] = texteUtf8(r, 8);
         json correspondant = nullptr;
         if (!valeurs::estNul(r, 9)) {
             const auto it = correspondants.constFind(valeurs::entier(r, 9));
             if (it != correspondants.constEnd())
                 correspondant = it.value();
         }
-        d["correspondant"] = std::move(correspondant);
-        d["dateRdvCorrespondant"] = dates(r, 10);
-        d["dateRdvValidee"] = valeurs::entier(r, 11) != 0;
+        json d = Objet(11)("dateRdv", date(dates, r, 1))("montantDevis", valeurs::entier(r, 2))(
+                     "coutElements", valeurs::entier(r, 3))("tempsEstimeMin", valeurs::entier(r, 4))(
+                     "actes", texteUtf8(r, 5))("dateAccord", date(dates, r, 6))(
+                     "montantAccepte", valeurs::estNul(r, 7) ? json(nullptr) : json(valeurs::entier(r, 7)))(
+                     "commentaires", texteUtf8(r, 8))("correspondant", std::move(correspondant))(
+                     "dateRdvCorrespondant", date(dates, r, 10))("dateRdvValidee", valeurs::entier(r, 11) != 0)
+                     .prendre();
         listesDevis[place.value()]->push_back(std::move(d));
     }
 
-    json document = json::object();
-    document["app"] = kApplication;
-    document["version"] = kVersion;
-    document["actes"] = std::move(actes);
-    document["patients"] = std::move(patients);
-    return document;
+    return Objet(4)("app", kApplication)("version", kVersion)("actes", std::move(actes))(
+               "patients", std::move(patients))
+        .prendre();
 }
 
 } // namespace sauvegarde

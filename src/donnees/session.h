@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+class Miroir;
+
 // A database failure carried to the caller of an operation.
 class ErreurBase : public std::runtime_error
 {
@@ -23,14 +25,17 @@ class Session
 {
 public:
     explicit Session(SQLite::Database &db,
-                     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> *cache = nullptr)
-        : m_db(db), m_cache(cache)
+                     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> *cache = nullptr,
+                     Miroir *miroir = nullptr)
+        : m_db(db), m_cache(cache), m_miroir(miroir)
     {
     }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
     SQLite::Database &db() { return m_db; }
+    // The records held in step with the file, when the connection keeps them.
+    Miroir *miroir() { return m_miroir; }
 
     // A prepared statement, reset and with its bindings cleared; kept for the next job.
     SQLite::Statement &requete(const std::string &sql);
@@ -46,6 +51,7 @@ private:
     friend class Transaction;
     SQLite::Database &m_db;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> *m_cache;
+    Miroir *m_miroir;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_cacheLocal;
     int m_profondeur = 0;
     int m_compteurPoints = 0;

@@ -7,10 +7,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // Encoding of values in the file: date-times as whole seconds since the epoch, read back in local time.
 namespace valeurs {
@@ -25,28 +25,61 @@ QDateTime dateDepuisSecondes(qint64 s);
 inline qint64 maintenant() { return QDateTime::currentSecsSinceEpoch(); }
 
 // Turning seconds into a local date-time asks the time-zone rules each time; a reading run keeps the
-// values it already made (the same instant always gives the same local date-time).
+// values it already made (the same instant always gives the same local date-time). An open-addressing
+// table: one probe in most cases, where a node-based hash would chase pointers.
 class CacheDates
 {
 public:
+    CacheDates() : m_cases(256) {}
+
     QDateTime operator()(qint64 s)
     {
-        if (s == m_derniere && m_derniereValide)
-            return m_derniereDate;
-        auto it = m_dates.constFind(s);
-        if (it == m_dates.constEnd())
-            it = m_dates.insert(s, dateDepuisSecondes(s));
-        m_derniere = s;
-        m_derniereDate = it.value();
-        m_derniereValide = true;
-        return m_derniereDate;
+        std::size_t i = place(s);
+        while (m_cases[i].occupee) {
+            if (m_cases[i].secondes == s)
+                return m_cases[i].date;
+            i = (i + 1) & (m_cases.size() - 1);
+        }
+        if (2 * (m_nombre + 1) > m_cases.size()) {
+            agrandir();
+            i = place(s);
+            while (m_cases[i].occupee)
+                i = (i + 1) & (m_cases.size() - 1);
+        }
+        m_cases[i] = {s, dateDepuisSecondes(s), true};
+        ++m_nombre;
+        return m_cases[i].date;
     }
 
 private:
-    QHash<qint64, QDateTime> m_dates;
-    qint64 m_derniere = 0;
-    QDateTime m_derniereDate;
-    bool m_derniereValide = false;
+    struct Case {
+        qint64 secondes = 0;
+        QDateTime date;
+        bool occupee = false;
+    };
+
+    std::size_t place(qint64 s) const
+    {
+        return static_cast<std::size_t>((static_cast<quint64>(s) * 0x9E3779B97F4A7C15ull) >> 32) &
+               (m_cases.size() - 1);
+    }
+
+    void agrandir()
+    {
+        std::vector<Case> anciennes(m_cases.size() * 2);
+        anciennes.swap(m_cases);
+        for (Case &c : anciennes) {
+            if (!c.occupee)
+                continue;
+            std::size_t i = place(c.secondes);
+            while (m_cases[i].occupee)
+                i = (i + 1) & (m_cases.size() - 1);
+            m_cases[i] = std::move(c);
+        }
+    }
+
+    std::vector<Case> m_cases;
+    std::size_t m_nombre = 0;
 };
 
 inline void lier(SQLite::Statement &r, int i, const QString &t)
@@ -67,6 +100,7 @@ void lier(SQLite::Statement &r, int i, const std::optional<T> &v)
         r.bind(i);
 }
 
+// One Column object per value read: each one copies the statement's shared pointer.
 inline QString texte(SQLite::Statement &r, int col)
 {
     const SQLite::Column c = r.getColumn(col);
@@ -74,32 +108,36 @@ inline QString texte(SQLite::Statement &r, int col)
     return QString::fromUtf8(p, c.getBytes());
 }
 inline qint64 entier(SQLite::Statement &r, int col) { return r.getColumn(col).getInt64(); }
-inline bool estNul(SQLite::Statement &r, int col) { return r.getColumn(col).isNull(); }
+inline bool estNul(SQLite::Statement &r, int col) { return r.isColumnNull(col); }
 inline std::optional<qint64> entierOpt(SQLite::Statement &r, int col)
 {
-    if (estNul(r, col))
+    const SQLite::Column c = r.getColumn(col);
+    if (c.isNull())
         return std::nullopt;
-    return entier(r, col);
+    return c.getInt64();
 }
 inline QDateTime date(SQLite::Statement &r, int col) { return dateDepuisSecondes(entier(r, col)); }
 inline std::optional<QDateTime> dateOpt(SQLite::Statement &r, int col)
 {
-    if (estNul(r, col))
+    const std::optional<qint64> s = entierOpt(r, col);
+    if (!s)
         return std::nullopt;
-    return date(r, col);
+    return dateDepuisSecondes(*s);
 }
 inline QDateTime date(SQLite::Statement &r, int col, CacheDates &cache) { return cache(entier(r, col)); }
 inline std::optional<QDateTime> dateOpt(SQLite::Statement &r, int col, CacheDates &cache)
 {
-    if (estNul(r, col))
+    const std::optional<qint64> s = entierOpt(r, col);
+    if (!s)
         return std::nullopt;
-    return cache(entier(r, col));
+    return cache(*s);
 }
 inline std::optional<QString> texteOpt(SQLite::Statement &r, int col)
 {
-    if (estNul(r, col))
+    const SQLite::Column c = r.getColumn(col);
+    if (c.isNull())
         return std::nullopt;
-    return texte(r, col);
+    return QString::fromUtf8(static_cast<const char *>(c.getText("")), c.getBytes());
 }
 
 } // namespace valeurs

@@ -45,9 +45,9 @@ bool confirmer(QWidget *contexte, const QString &icone, const QString &titre, co
 QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base)
 {
     QObject *g = garde(contexte, base);
-    // Built and encoded on the worker: the document never crosses threads.
+    // The file's text is written on the worker straight from the tables.
     return base.connexion()
-        .executer([](Session &s) { return QByteArray::fromStdString(sauvegarde::encoder(sauvegarde::exporter(s))); })
+        .executer([](Session &s) { return QByteArray::fromStdString(sauvegarde::exporterTexte(s)); })
         .then(g, [contexte, g](QFuture<QByteArray> f) -> QFuture<bool> {
             const AppLocalizations &l = AppLocalizations::of();
             QByteArray texte;
