@@ -481,9 +481,14 @@ void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
 
     std::mt19937 alea(20250314);
     const auto tirer = [&](int n) { return static_cast<int>(alea() % static_cast<unsigned>(n)); };
+    // Names that order differently by UTF-8 bytes, by UTF-16 units and by accent-blind comparison.
+    const QStringList noms = {QStringLiteral("zoe"),     QStringLiteral("Zoé"),      QStringLiteral("Zoe"),
+                              QStringLiteral("Élise"),   QStringLiteral("abel"),     QStringLiteral("Abel"),
+                              QString(QChar(0xE000)),    QStringLiteral("\U0001F9B7"), QStringLiteral("Abel ")};
+    const auto nom = [&] { return noms[tirer(noms.size())]; };
     QList<qint64> patients, devis, paiements;
     for (int i = 0; i < 20; ++i)
-        patients.append(attendre(base.creerPatient(QStringLiteral("N%1").arg(tirer(5)), QStringLiteral("P%1").arg(i))));
+        patients.append(attendre(base.creerPatient(nom(), nom())));
     for (int i = 0; i < 40; ++i) {
         TableDevisCompanion d;
         d.patientId = patients[tirer(patients.size())];
@@ -500,8 +505,7 @@ void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
         const qint64 d = devis[tirer(devis.size())];
         switch (tirer(9)) {
         case 0:
-            attendre(base.majPatient(p, QStringLiteral("N%1").arg(tirer(5)), QStringLiteral("Q%1").arg(i), std::nullopt,
-                                     std::nullopt));
+            attendre(base.majPatient(p, nom(), nom(), std::nullopt, std::nullopt));
             break;
         case 1: {
             TableDevisCompanion m;
@@ -533,7 +537,7 @@ void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
             break;
         }
         default:
-            patients.append(attendre(base.creerPatient(QStringLiteral("N%1").arg(tirer(5)), QStringLiteral("R%1").arg(i))));
+            patients.append(attendre(base.creerPatient(nom(), QStringLiteral("R%1").arg(i))));
         }
         if (i % 10 == 0)
             verifier();

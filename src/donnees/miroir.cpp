@@ -196,19 +196,25 @@ const QList<qint64> &Miroir::ordrePatients(Session &s)
     const auto &tous = patients(s);
     if (m_ordreValide)
         return m_ordre;
-    m_ordre.clear();
-    m_ordre.reserve(static_cast<qsizetype>(tous.size()));
-    for (const auto &[id, p] : tous)
-        m_ordre.append(id);
-    std::sort(m_ordre.begin(), m_ordre.end(), [this](qint64 a, qint64 b) {
-        const auto &ca = m_clesTri.at(a);
-        const auto &cb = m_clesTri.at(b);
-        if (const int c = ca.first.compare(cb.first); c != 0)
+    struct Cle {
+        const std::pair<QByteArray, QByteArray> *noms;
+        qint64 id;
+    };
+    std::vector<Cle> cles;
+    cles.reserve(tous.size());
+    for (const auto &[id, noms] : m_clesTri)
+        cles.push_back({&noms, id});
+    std::sort(cles.begin(), cles.end(), [](const Cle &a, const Cle &b) {
+        if (const int c = a.noms->first.compare(b.noms->first); c != 0)
             return c < 0;
-        if (const int c = ca.second.compare(cb.second); c != 0)
+        if (const int c = a.noms->second.compare(b.noms->second); c != 0)
             return c < 0;
-        return a < b;
+        return a.id < b.id;
     });
+    m_ordre.clear();
+    m_ordre.reserve(static_cast<qsizetype>(cles.size()));
+    for (const Cle &c : cles)
+        m_ordre.append(c.id);
     m_ordreValide = true;
     return m_ordre;
 }
