@@ -156,7 +156,7 @@ int mesurer(const QStringList &arguments)
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     QTemporaryDir dossier;
 
-    QList<double> ouverture, cli, ecriture, sauvegarde, encodage, texteDirect, decodage, restauration;
+    QList<double> ouverture, cli, validation, ecriture, ecriturePatient, sauvegarde, encodage, texteDirect, decodage, restauration;
     QMap<QString, QList<double>> premieres;
     qsizetype tailleSauvegarde = 0;
     qint64 nbDevis = 0, nbPatients = 0;
@@ -209,11 +209,25 @@ int mesurer(const QStringList &arguments)
         {
             auto abonnes = abonnerDix(base, c);
             t.start();
-            base.majDevis(c.devis, montantAccepte(1000 + tour));
+            QFuture<void> maj = base.majDevis(c.devis, montantAccepte(1000 + tour));
+            maj.waitForFinished();
+            validation.append(millisecondes(t));
             attendreQue([&] {
                 return std::all_of(abonnes.begin(), abonnes.end(), [](const auto &a) { return a->livraisons > 1; });
             });
             ecriture.append(millisecondes(t));
+
+            // A patient renamed: the lists ordered by name are sorted again.
+            for (const auto &a : abonnes)
+                a->livraisons = 1;
+            t.start();
+            base.majPatient(c.patient, QStringLiteral("ZZ-%1").arg(tour), QStringLiteral("Renommé"), std::nullopt,
+                            std::nullopt);
+            attendreQue([&] {
+                return std::all_of(abonnes.begin() + 5, abonnes.begin() + 9,
+                                   [](const auto &a) { return a->livraisons > 1; });
+            });
+            ecriturePatient.append(millisecondes(t));
 
             if (tour == tours - 1) {
                 // A burst of writes issued without waiting: every subscriber must end in the final state.
@@ -275,7 +289,11 @@ int mesurer(const QStringList &arguments)
         std::printf("  %-44s %9.2f\n", "rapport observerTousLesDevis / sqlite3",
                     mediane(premieres["observerTousLesDevis"]) / mediane(cli));
     }
-    afficher("écriture + relivraison de 10 requêtes", ecriture);
+    std::printf("  10 requêtes ouvertes: 5 observerTousLesDevis, 3 observerPatientsAvecDevis,\n"
+                "  1 observerSuiviPaiements, 1 observerDevisDuPatient\n");
+    afficher("majDevis validé (écriture sur disque)", validation);
+    afficher("majDevis + relivraison des 10", ecriture);
+    afficher("majPatient (renommé) + relivraison", ecriturePatient);
     afficher("exporterSauvegarde", sauvegarde);
     afficher("encodage JSON", encodage);
     QList<double> total;

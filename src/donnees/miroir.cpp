@@ -48,16 +48,19 @@ void placerDansGroupe(QList<T> &groupe, T valeur)
     groupe.insert(place, std::move(valeur));
 }
 
+// True when the group went with its last record.
 template <typename T>
-void retirerDuGroupe(std::unordered_map<qint64, QList<T>> &groupes, qint64 cle, qint64 id)
+bool retirerDuGroupe(std::unordered_map<qint64, QList<T>> &groupes, qint64 cle, qint64 id)
 {
     const auto groupe = groupes.find(cle);
     if (groupe == groupes.end())
-        return;
+        return false;
     QList<T> &l = groupe->second;
     l.removeIf([id](const T &x) { return x.id == id; });
-    if (l.isEmpty())
-        groupes.erase(groupe);
+    if (!l.isEmpty())
+        return false;
+    groupes.erase(groupe);
+    return true;
 }
 
 } // namespace
@@ -118,6 +121,8 @@ void Miroir::invalider()
     m_paiementsParDevis.clear();
     m_ordre.clear();
     m_ordreValide = false;
+    m_entrees.clear();
+    m_entreesValides = false;
     m_notesPatients = {};
     m_notesDevis = {};
     m_notesPaiements = {};
@@ -146,12 +151,13 @@ void Miroir::synchroniser(Session &s)
         },
         [&](qint64 id) { relirePatient(s, dates, id); });
     if (patientsEcrits)
-        m_ordreValide = false;
+        m_ordreValide = m_entreesValides = false;
     traiter(
         m_notesDevis, m_devisCharges,
         [this] {
             m_devis.clear();
             m_devisParPatient.clear();
+            m_entreesValides = false;
         },
         [&](qint64 id) { relireDevis(s, dates, id); });
     traiter(
@@ -175,6 +181,22 @@ const std::map<qint64, Devis> &Miroir::devis(Session &s)
     if (!m_devisCharges)
         chargerDevis(s);
     return m_devis;
+}
+
+const std::vector<Miroir::Entree> &Miroir::entreesParNom(Session &s)
+{
+    const QList<qint64> &ordre = ordrePatients(s);
+    const auto &groupes = devisParPatient(s);
+    if (m_entreesValides)
+        return m_entrees;
+    m_entrees.clear();
+    m_entrees.reserve(static_cast<std::size_t>(ordre.size()));
+    for (const qint64 id : ordre) {
+        const auto groupe = groupes.find(id);
+        m_entrees.push_back({&m_patients.at(id), groupe == groupes.end() ? nullptr : &groupe->second});
+    }
+    m_entreesValides = true;
+    return m_entrees;
 }
 
 const std::unordered_map<qint64, QList<Devis>> &Miroir::devisParPatient(Session &s)
@@ -231,7 +253,7 @@ void Miroir::chargerPatients(Session &s)
         m_clesTri.emplace(id, std::pair(octets(r, 1), octets(r, 2)));
     }
     m_patientsCharges = true;
-    m_ordreValide = false;
+    m_ordreValide = m_entreesValides = false;
     m_notesPatients = {};
 }
 
@@ -248,6 +270,7 @@ void Miroir::chargerDevis(Session &s)
         m_devis.emplace_hint(m_devis.end(), d.id, std::move(d));
     }
     m_devisCharges = true;
+    m_entreesValides = false;
     m_notesDevis = {};
 }
 
@@ -285,7 +308,8 @@ void Miroir::relireDevis(Session &s, valeurs::CacheDates &dates, qint64 id)
     static const std::string sql = sqlDevis() + " WHERE id = ?";
     const auto ancien = m_devis.find(id);
     if (ancien != m_devis.end()) {
-        retirerDuGroupe(m_devisParPatient, ancien->second.patientId, id);
+        if (retirerDuGroupe(m_devisParPatient, ancien->second.patientId, id))
+            m_entreesValides = false;
         m_devis.erase(ancien);
     }
     SQLite::Statement &r = s.requete(sql);
@@ -293,7 +317,10 @@ void Miroir::relireDevis(Session &s, valeurs::CacheDates &dates, qint64 id)
     if (!r.executeStep())
         return;
     Devis d = lecture::devis(r, 0, dates);
-    placerDansGroupe(m_devisParPatient[d.patientId], d);
+    const auto [groupe, nouveau] = m_devisParPatient.try_emplace(d.patientId);
+    if (nouveau)
+        m_entreesValides = false;
+    placerDansGroupe(groupe->second, d);
     m_devis.emplace(id, std::move(d));
 }
 

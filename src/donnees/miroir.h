@@ -44,6 +44,15 @@ public:
     // Patient ids by nom, prenom (SQLite's text order: bytes of the UTF-8 form), then id.
     const QList<qint64> &ordrePatients(Session &s);
 
+    // The patients in that order, each with its quotes (none when it has no quote). Walking it
+    // spares a lookup per patient; it is rebuilt only when patients change or gain or lose their
+    // first or last quote.
+    struct Entree {
+        const Patient *patient;
+        const QList<Devis> *devis;
+    };
+    const std::vector<Entree> &entreesParNom(Session &s);
+
 private:
     struct LignesNotees {
         std::vector<qint64> ids;
@@ -73,6 +82,8 @@ private:
     std::unordered_map<qint64, QList<Paiement>> m_paiementsParDevis;
     QList<qint64> m_ordre;
     bool m_ordreValide = false;
+    std::vector<Entree> m_entrees;
+    bool m_entreesValides = false;
     LignesNotees m_notesPatients;
     LignesNotees m_notesDevis;
     LignesNotees m_notesPaiements;

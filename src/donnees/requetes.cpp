@@ -164,15 +164,11 @@ QList<GroupePatient> patientsAvecDevis(Session &s)
     Miroir *m = aJour(s, Table::Patients | Table::Devis);
     if (!m)
         return sql::patientsAvecDevis(s);
-    const auto &patients = m->patients(s);
-    const auto &groupes = m->devisParPatient(s);
-    const QList<qint64> &ordre = m->ordrePatients(s);
+    const auto &entrees = m->entreesParNom(s);
     QList<GroupePatient> resultat;
-    resultat.reserve(ordre.size());
-    for (const qint64 id : ordre) {
-        const auto groupe = groupes.find(id);
-        resultat.append({patients.at(id), groupe == groupes.end() ? QList<Devis>() : groupe->second});
-    }
+    resultat.reserve(static_cast<qsizetype>(entrees.size()));
+    for (const Miroir::Entree &e : entrees)
+        resultat.append({*e.patient, e.devis ? *e.devis : QList<Devis>()});
     return resultat;
 }
 
@@ -198,26 +194,24 @@ QList<DevisAvecPaiements> suiviPaiements(Session &s)
     Miroir *m = aJour(s, Table::Patients | Table::Devis | Table::Paiements);
     if (!m)
         return sql::suiviPaiements(s);
-    const auto &patients = m->patients(s);
-    const auto &groupes = m->devisParPatient(s);
     const auto &paiements = m->paiementsParDevis(s);
-    const QList<qint64> &ordre = m->ordrePatients(s);
+    const auto &entrees = m->entreesParNom(s);
     const auto accepte = [](const Devis &d) { return d.montantAccepte && *d.montantAccepte > 0; };
     qsizetype nombre = 0;
-    for (const auto &[id, groupe] : groupes)
-        nombre += std::count_if(groupe.begin(), groupe.end(), accepte);
+    for (const Miroir::Entree &e : entrees) {
+        if (e.devis)
+            nombre += std::count_if(e.devis->begin(), e.devis->end(), accepte);
+    }
     QList<DevisAvecPaiements> resultat;
     resultat.reserve(nombre);
-    for (const qint64 id : ordre) {
-        const auto groupe = groupes.find(id);
-        if (groupe == groupes.end())
+    for (const Miroir::Entree &e : entrees) {
+        if (!e.devis)
             continue;
-        const Patient &patient = patients.at(id);
-        for (const Devis &d : groupe->second) {
+        for (const Devis &d : *e.devis) {
             if (!accepte(d))
                 continue;
-            const auto p = paiements.find(d.id);
-            resultat.append({d, patient, p == paiements.end() ? QList<Paiement>() : p->second});
+            const auto p = paiements.empty() ? paiements.end() : paiements.find(d.id);
+            resultat.append({d, *e.patient, p == paiements.end() ? QList<Paiement>() : p->second});
         }
     }
     return resultat;
