@@ -77,7 +77,7 @@ public:
     Abonnement observerDevisDuPatient(qint64 patientId, std::function<void(const QList<Devis> &)> rappel);
     // Every patient with their quotes, by family name then given name.
     Abonnement observerPatientsAvecDevis(std::function<void(const QList<GroupePatient> &)> rappel);
-    // Every quote whose patient exists, with that patient.
+    // Every quote whose patient exists, with that patient (by quote id; callers should not rely on it).
     Abonnement observerTousLesDevis(std::function<void(const QList<LigneDevis> &)> rappel);
     // Every quote with an accepted amount above 0, with its patient and payments, by patient name.
     Abonnement observerSuiviPaiements(std::function<void(const QList<DevisAvecPaiements> &)> rappel);
