@@ -3,6 +3,7 @@
 #include "modeles/actes.h"
 #include "modeles/provenance.h"
 #include "services/analyse_outils.h"
+#include "services/index_libelles.h"
 
 #include <QHash>
 
@@ -12,47 +13,34 @@
 
 namespace {
 
-// Counts procedure labels; a quote text already met is not decoded again.
+// Counts procedure labels in order of first appearance.
 class CompteurActes
 {
 public:
     void ajouter(const QString &texte)
     {
-        if (texte.isEmpty())
-            return;
-        auto it = m_indicesParTexte.constFind(texte);
-        if (it == m_indicesParTexte.constEnd())
-            it = m_indicesParTexte.insert(texte, indicesDe(texte));
-        for (int i : *it)
-            ++m_actes[i].nombre;
+        m_index.pourChaque(texte, [this](int i) {
+            if (i >= m_nombres.size())
+                m_nombres.resize(i + 1, 0);
+            ++m_nombres[i];
+        });
     }
 
     // Most frequent first; equal counts keep the order in which the labels were first met.
     QList<StatActe> resultat()
     {
-        std::stable_sort(m_actes.begin(), m_actes.end(),
+        QList<StatActe> actes;
+        actes.reserve(m_nombres.size());
+        for (qsizetype i = 0; i < m_nombres.size(); ++i)
+            actes.append(StatActe{m_index.libelles().at(i), m_nombres.at(i)});
+        std::stable_sort(actes.begin(), actes.end(),
                          [](const StatActe &a, const StatActe &b) { return a.nombre > b.nombre; });
-        return std::move(m_actes);
+        return actes;
     }
 
 private:
-    QList<int> indicesDe(const QString &texte)
-    {
-        QList<int> indices;
-        for (const QString &libelle : decoderActes(texte)) {
-            auto it = m_indexParLibelle.constFind(libelle);
-            if (it == m_indexParLibelle.constEnd()) {
-                it = m_indexParLibelle.insert(libelle, int(m_actes.size()));
-                m_actes.append(StatActe{libelle, 0});
-            }
-            indices.append(*it);
-        }
-        return indices;
-    }
-
-    QHash<QString, QList<int>> m_indicesParTexte;
-    QHash<QString, int> m_indexParLibelle;
-    QList<StatActe> m_actes;
+    IndexLibelles m_index;
+    QList<int> m_nombres;
 };
 
 template <typename Liste, typename Acces>

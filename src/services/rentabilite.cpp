@@ -4,6 +4,7 @@
 #include "modeles/statistiques.h"
 #include "modeles/statut.h"
 #include "services/analyse_outils.h"
+#include "services/index_libelles.h"
 
 #include <QHash>
 
@@ -25,28 +26,15 @@ template <typename Filtre>
 QList<LigneRenta> agregerParActe(const QList<LigneDevis> &lignes, Filtre garder)
 {
     QList<LigneRenta> resultat;
-    QHash<QString, int> indexParLibelle;
-    QHash<QString, QList<int>> indicesParTexte; // a text already met is not decoded again
-
+    IndexLibelles index;
     for (const LigneDevis &l : lignes) {
-        const QString &texte = l.devis.actes;
-        if (texte.isEmpty() || !garder(l.devis))
+        if (l.devis.actes.isEmpty() || !garder(l.devis))
             continue;
-        auto it = indicesParTexte.constFind(texte);
-        if (it == indicesParTexte.constEnd()) {
-            QList<int> indices;
-            for (const QString &libelle : decoderActes(texte)) {
-                auto i = indexParLibelle.constFind(libelle);
-                if (i == indexParLibelle.constEnd()) {
-                    i = indexParLibelle.insert(libelle, int(resultat.size()));
-                    resultat.append(LigneRenta{libelle, 0, 0, 0, 0});
-                }
-                indices.append(*i);
-            }
-            it = indicesParTexte.insert(texte, indices);
-        }
-        for (int i : *it)
+        index.pourChaque(l.devis.actes, [&](int i) {
+            if (i == resultat.size())
+                resultat.append(LigneRenta{index.libelles().at(i), 0, 0, 0, 0});
             crediter(resultat[i], l.devis);
+        });
     }
     return resultat;
 }
