@@ -41,16 +41,6 @@ protected:
     }
 };
 
-QFrame *separateur(QWidget *parent)
-{
-    auto *ligne = new QFrame(parent);
-    ligne->setFixedHeight(1);
-    ligne->setAutoFillBackground(true);
-    QPalette p = ligne->palette();
-    p.setColor(QPalette::Window, Couleurs::couleur(Couleurs::outlineVariant));
-    ligne->setPalette(p);
-    return ligne;
-}
 
 } // namespace
 
@@ -82,7 +72,7 @@ CadreFormulaireDialogue::CadreFormulaireDialogue(const QString &titre, QWidget *
     m_boutonFermer->setIconSize(QSize(24, 24));
     rangeeTitre->addWidget(m_boutonFermer);
     colonne->addLayout(rangeeTitre);
-    colonne->addWidget(separateur(formulaire));
+    colonne->addWidget(Theme::separateur(Qt::Horizontal, formulaire));
 
     m_defilement = new DefilementAjuste(formulaire);
     m_defilement->setWidgetResizable(true);
@@ -97,7 +87,7 @@ CadreFormulaireDialogue::CadreFormulaireDialogue(const QString &titre, QWidget *
     m_defilement->setWidget(contenu);
     contenu->installEventFilter(m_defilement);
     colonne->addWidget(m_defilement, 1);
-    colonne->addWidget(separateur(formulaire));
+    colonne->addWidget(Theme::separateur(Qt::Horizontal, formulaire));
 
     auto *rangeeBoutons = new QHBoxLayout;
     rangeeBoutons->setContentsMargins(24, 16, 24, 0);

@@ -8,6 +8,7 @@
 #include "vues/barre_notices.h"
 #include "vues/interface_dialogues.h"
 #include "vues/theme/couleurs.h"
+#include "vues/theme/theme.h"
 #include "vues/vues_sections.h"
 
 #include <QCloseEvent>
@@ -28,16 +29,6 @@ const QString kChoixAnnuler = QStringLiteral("annuler");
 const QString kChoixFermer = QStringLiteral("fermer");
 const QString kChoixSauver = QStringLiteral("sauver");
 
-QWidget *separateurVertical(QWidget *parent)
-{
-    auto *ligne = new QWidget(parent);
-    ligne->setFixedWidth(1);
-    ligne->setAutoFillBackground(true);
-    QPalette p = ligne->palette();
-    p.setColor(QPalette::Window, Couleurs::couleur(Couleurs::outlineVariant));
-    ligne->setPalette(p);
-    return ligne;
-}
 
 } // namespace
 
@@ -49,7 +40,7 @@ Racine::Racine(BaseDeDonnees &base, QWidget *parent) : QMainWindow(parent), m_ba
     rangee->setSpacing(0);
     m_barre = new BarreLaterale(centre);
     rangee->addWidget(m_barre);
-    rangee->addWidget(separateurVertical(centre));
+    rangee->addWidget(Theme::separateur(Qt::Vertical, centre));
     // The content area holds the stack, and the notice bar floating over it (never over the sidebar).
     m_zoneContenu = new QWidget(centre);
     auto *contenu = new QVBoxLayout(m_zoneContenu);

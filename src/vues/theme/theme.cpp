@@ -264,6 +264,20 @@ void definirPuce(QAbstractButton *bouton)
     repolir(bouton);
 }
 
+QWidget *separateur(Qt::Orientation orientation, QWidget *parent)
+{
+    auto *ligne = new QWidget(parent);
+    if (orientation == Qt::Horizontal)
+        ligne->setFixedHeight(1);
+    else
+        ligne->setFixedWidth(1);
+    ligne->setAutoFillBackground(true);
+    QPalette p = ligne->palette();
+    p.setColor(QPalette::Window, Couleurs::couleur(Couleurs::outlineVariant));
+    ligne->setPalette(p);
+    return ligne;
+}
+
 void definirCarte(QWidget *widget)
 {
     widget->setProperty("carte", true);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <Qt>
 
 class QAbstractButton;
 class QApplication;
@@ -43,6 +44,8 @@ void definirVariante(QAbstractButton *bouton, VarianteBouton variante);
 void definirPuce(QAbstractButton *bouton);
 // A filled card on the surface (rounded, tinted).
 void definirCarte(QWidget *widget);
+// A 1-pixel divider in the outline-variant colour, horizontal or vertical.
+QWidget *separateur(Qt::Orientation orientation, QWidget *parent);
 // Re-applies the style sheet after a style property changed.
 void repolir(QWidget *widget);
 
