@@ -8,6 +8,7 @@
 #include <QSet>
 
 using valeurs::lier;
+using valeurs::lierTout;
 
 namespace catalogue_actes {
 
@@ -92,8 +93,7 @@ int nettoyerLibellesActes(Session &s)
         SQLite::Statement &maj = s.requete("UPDATE table_devis SET actes = ? WHERE id = ?");
         for (const auto &[id, actes] : aCorriger) {
             maj.reset();
-            lier(maj, 1, actes);
-            lier(maj, 2, id);
+            lierTout(maj, actes, id);
             s.executer(maj, Table::Devis);
             ++changements;
         }
@@ -116,8 +116,7 @@ int nettoyerLibellesActes(Session &s)
             continue;
         if (!existants.contains(it.value())) {
             SQLite::Statement &ren = s.requete("UPDATE table_actes SET libelle = ? WHERE id = ?");
-            lier(ren, 1, it.value());
-            lier(ren, 2, a.id);
+            lierTout(ren, it.value(), a.id);
             s.executer(ren, Table::Actes);
             existants.insert(it.value());
         } else {
@@ -170,8 +169,7 @@ int nettoyerCorrespondantsDoublons(Session &s)
         }
         SQLite::Statement &rattacher =
             s.requete("UPDATE table_devis SET correspondant_id = ? WHERE correspondant_id = ?");
-        lier(rattacher, 1, it.value());
-        lier(rattacher, 2, c.id);
+        lierTout(rattacher, it.value(), c.id);
         s.executer(rattacher, Table::Devis);
         SQLite::Statement &sup = s.requete("DELETE FROM table_correspondants WHERE id = ?");
         lier(sup, 1, c.id);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 using valeurs::lier;
+using valeurs::lierTout;
 
 namespace operations {
 
@@ -26,8 +27,7 @@ bool renommerActe(Session &s, qint64 id, const QString &libelle)
     if (l.isEmpty())
         return false;
     SQLite::Statement &r = s.requete("UPDATE table_actes SET libelle = ? WHERE id = ?");
-    lier(r, 1, l);
-    lier(r, 2, id);
+    lierTout(r, l, id);
     try {
         s.executer(r, Table::Actes);
     } catch (const SQLite::Exception &e) {

@@ -3,6 +3,7 @@
 #include "donnees/operations.h"
 
 using valeurs::lier;
+using valeurs::lierTout;
 
 namespace operations {
 
@@ -50,9 +51,7 @@ void majDevis(Session &s, qint64 id, const TableDevisCompanion &d)
 void deplacerDevis(Session &s, qint64 devisId, qint64 patientId)
 {
     SQLite::Statement &r = s.requete("UPDATE table_devis SET patient_id = ?, modifie_le = ? WHERE id = ?");
-    lier(r, 1, patientId);
-    lier(r, 2, valeurs::maintenant());
-    lier(r, 3, devisId);
+    lierTout(r, patientId, valeurs::maintenant(), devisId);
     s.executer(r, Table::Devis);
 }
 

@@ -3,6 +3,7 @@
 #include "donnees/operations.h"
 
 using valeurs::lier;
+using valeurs::lierTout;
 
 namespace operations {
 
@@ -11,11 +12,7 @@ qint64 ajouterFrais(Session &s, int annee, int mois, const QString &categorie, c
 {
     SQLite::Statement &r = s.requete(
         "INSERT INTO table_frais (annee, mois, categorie, libelle, montant) VALUES (?, ?, ?, ?, ?)");
-    lier(r, 1, annee);
-    lier(r, 2, mois);
-    lier(r, 3, categorie);
-    lier(r, 4, libelle);
-    lier(r, 5, montant);
+    lierTout(r, annee, mois, categorie, libelle, montant);
     s.executer(r, Table::Frais, true);
     return s.db().getLastInsertRowid();
 }
@@ -52,8 +49,7 @@ int copierFraisMoisPrecedent(Session &s, int annee, int mois)
     {
         SQLite::Statement &lire = s.requete(
             "SELECT categorie, libelle, montant FROM table_frais WHERE annee = ? AND mois = ? ORDER BY id");
-        lier(lire, 1, anneePrec);
-        lier(lire, 2, moisPrec);
+        lierTout(lire, anneePrec, moisPrec);
         while (lire.executeStep())
             lignes.append({valeurs::texte(lire, 0), valeurs::texte(lire, 1), valeurs::entier(lire, 2)});
     }

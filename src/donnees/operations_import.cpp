@@ -3,7 +3,7 @@
 #include "donnees/session.h"
 #include "donnees/valeurs.h"
 
-using valeurs::lier;
+using valeurs::lierTout;
 
 namespace operations {
 
@@ -24,15 +24,8 @@ ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
         SQLite::Statement &r = s.requete(
             "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
             "date_accord, montant_accepte, commentaires) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        lier(r, 1, patientId);
-        lier(r, 2, l.dateRdv);
-        lier(r, 3, l.montantDevis);
-        lier(r, 4, l.coutElements);
-        lier(r, 5, l.tempsEstimeMin);
-        lier(r, 6, l.actes);
-        lier(r, 7, l.dateAccord);
-        lier(r, 8, l.montantAccepte);
-        lier(r, 9, l.commentaires);
+        lierTout(r, patientId, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
+                 l.montantAccepte, l.commentaires);
         s.executer(r, Table::Devis, true);
         ++resultat.devis;
     }

@@ -3,6 +3,7 @@
 #include "donnees/operations.h"
 
 using valeurs::lier;
+using valeurs::lierTout;
 
 namespace operations {
 
@@ -11,10 +12,7 @@ qint64 ajouterPaiement(Session &s, qint64 devisId, Centimes montant, const std::
 {
     SQLite::Statement &r = s.requete("INSERT INTO table_paiements (devis_id, montant, date_prevue, date_paiement, "
                                      "commentaire) VALUES (?, ?, ?, ?, '')");
-    lier(r, 1, devisId);
-    lier(r, 2, montant);
-    lier(r, 3, datePrevue);
-    lier(r, 4, datePaiement);
+    lierTout(r, devisId, montant, datePrevue, datePaiement);
     s.executer(r, Table::Paiements, true);
     return s.db().getLastInsertRowid();
 }
@@ -34,8 +32,7 @@ void modifierPaiement(Session &s, qint64 id, const TablePaiementsCompanion &p)
 void marquerPaiement(Session &s, qint64 id, const std::optional<QDateTime> &date)
 {
     SQLite::Statement &r = s.requete("UPDATE table_paiements SET date_paiement = ? WHERE id = ?");
-    lier(r, 1, date);
-    lier(r, 2, id);
+    lierTout(r, date, id);
     s.executer(r, Table::Paiements);
 }
 

@@ -4,6 +4,7 @@
 #include "donnees/valeurs.h"
 
 using valeurs::lier;
+using valeurs::lierTout;
 
 namespace operations {
 
@@ -12,10 +13,7 @@ qint64 creerPatient(Session &s, const QString &nom, const QString &prenom,
 {
     SQLite::Statement &r =
         s.requete("INSERT INTO table_patients (nom, prenom, date_naissance, provenance) VALUES (?, ?, ?, ?)");
-    lier(r, 1, nom);
-    lier(r, 2, prenom);
-    lier(r, 3, dateNaissance);
-    lier(r, 4, provenance);
+    lierTout(r, nom, prenom, dateNaissance, provenance);
     s.executer(r, Table::Patients, true);
     return s.db().getLastInsertRowid();
 }
@@ -25,21 +23,14 @@ void majPatient(Session &s, qint64 id, const QString &nom, const QString &prenom
 {
     SQLite::Statement &r = s.requete("UPDATE table_patients SET nom = ?, prenom = ?, date_naissance = ?, "
                                      "provenance = ?, modifie_le = ? WHERE id = ?");
-    lier(r, 1, nom);
-    lier(r, 2, prenom);
-    lier(r, 3, dateNaissance);
-    lier(r, 4, provenance);
-    lier(r, 5, valeurs::maintenant());
-    lier(r, 6, id);
+    lierTout(r, nom, prenom, dateNaissance, provenance, valeurs::maintenant(), id);
     s.executer(r, Table::Patients);
 }
 
 void majProvenancePatient(Session &s, qint64 id, const std::optional<QString> &provenance)
 {
     SQLite::Statement &r = s.requete("UPDATE table_patients SET provenance = ?, modifie_le = ? WHERE id = ?");
-    lier(r, 1, provenance);
-    lier(r, 2, valeurs::maintenant());
-    lier(r, 3, id);
+    lierTout(r, provenance, valeurs::maintenant(), id);
     s.executer(r, Table::Patients);
 }
 

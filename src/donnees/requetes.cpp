@@ -14,6 +14,7 @@
 
 using valeurs::CacheDates;
 using valeurs::lier;
+using valeurs::lierTout;
 
 namespace requetes {
 
@@ -258,8 +259,7 @@ QList<Frais> frais(Session &s, int annee, int mois)
         selection(lecture::colonnesFrais(nullptr),
                   "FROM table_frais WHERE annee = ? AND mois = ? ORDER BY categorie, cree_le, id");
     SQLite::Statement &r = s.requete(sql);
-    lier(r, 1, annee);
-    lier(r, 2, mois);
+    lierTout(r, annee, mois);
     CacheDates dates;
     QList<Frais> resultat;
     while (r.executeStep())

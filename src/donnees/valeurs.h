@@ -99,6 +99,13 @@ void lier(SQLite::Statement &r, int i, const std::optional<T> &v)
     else
         r.bind(i);
 }
+// Binds the values to parameters 1, 2, 3… in order.
+template <typename... T>
+void lierTout(SQLite::Statement &r, const T &...v)
+{
+    int i = 0;
+    (lier(r, ++i, v), ...);
+}
 
 // One Column object per value read: each one copies the statement's shared pointer.
 inline QString texte(SQLite::Statement &r, int col)
