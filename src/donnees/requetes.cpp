@@ -45,6 +45,17 @@ Miroir *aJour(Session &s, Tables tables)
     return nullptr;
 }
 
+// Every row of a statement, each read from its first column on.
+template <typename T>
+QList<T> toutesLesLignes(SQLite::Statement &r, T (*lire)(SQLite::Statement &, int, CacheDates &))
+{
+    CacheDates dates;
+    QList<T> resultat;
+    while (r.executeStep())
+        resultat.append(lire(r, 0, dates));
+    return resultat;
+}
+
 } // namespace
 
 std::optional<Patient> patient(Session &s, qint64 id)
@@ -65,11 +76,7 @@ QList<Devis> devisDuPatient(Session &s, qint64 patientId)
                                              "FROM table_devis WHERE patient_id = ? ORDER BY date_rdv DESC, id DESC");
     SQLite::Statement &r = s.requete(sql);
     lier(r, 1, patientId);
-    CacheDates dates;
-    QList<Devis> resultat;
-    while (r.executeStep())
-        resultat.append(lecture::devis(r, 0, dates));
-    return resultat;
+    return toutesLesLignes(r, &lecture::devis);
 }
 
 QList<GroupePatient> sql::patientsAvecDevis(Session &s)
@@ -226,11 +233,7 @@ QList<Paiement> paiements(Session &s, qint64 devisId)
                   "FROM table_paiements WHERE devis_id = ? ORDER BY date_prevue ASC, cree_le ASC, id ASC");
     SQLite::Statement &r = s.requete(sql);
     lier(r, 1, devisId);
-    CacheDates dates;
-    QList<Paiement> resultat;
-    while (r.executeStep())
-        resultat.append(lecture::paiement(r, 0, dates));
-    return resultat;
+    return toutesLesLignes(r, &lecture::paiement);
 }
 
 QList<Acte> actesTries(Session &s)
@@ -246,11 +249,7 @@ QList<Correspondant> correspondants(Session &s)
     static const std::string sql =
         selection(lecture::colonnesCorrespondant(nullptr), "FROM table_correspondants ORDER BY nom, id");
     SQLite::Statement &r = s.requete(sql);
-    CacheDates dates;
-    QList<Correspondant> resultat;
-    while (r.executeStep())
-        resultat.append(lecture::correspondant(r, 0, dates));
-    return resultat;
+    return toutesLesLignes(r, &lecture::correspondant);
 }
 
 QList<Frais> frais(Session &s, int annee, int mois)
@@ -260,11 +259,7 @@ QList<Frais> frais(Session &s, int annee, int mois)
                   "FROM table_frais WHERE annee = ? AND mois = ? ORDER BY categorie, cree_le, id");
     SQLite::Statement &r = s.requete(sql);
     lierTout(r, annee, mois);
-    CacheDates dates;
-    QList<Frais> resultat;
-    while (r.executeStep())
-        resultat.append(lecture::frais(r, 0, dates));
-    return resultat;
+    return toutesLesLignes(r, &lecture::frais);
 }
 
 QList<Patient> patients(Session &s)
@@ -272,11 +267,7 @@ QList<Patient> patients(Session &s)
     static const std::string sql =
         selection(lecture::colonnesPatient(nullptr), "FROM table_patients ORDER BY nom, prenom, id");
     SQLite::Statement &r = s.requete(sql);
-    CacheDates dates;
-    QList<Patient> resultat;
-    while (r.executeStep())
-        resultat.append(lecture::patient(r, 0, dates));
-    return resultat;
+    return toutesLesLignes(r, &lecture::patient);
 }
 
 QList<Acte> actes(Session &s)
