@@ -120,7 +120,6 @@ void ChampDate::ouvrirCalendrier()
     };
     connect(m_calendrier, &QCalendarWidget::clicked, this, choisirEtFermer);
     connect(m_calendrier, &QCalendarWidget::activated, this, choisirEtFermer);
-    connect(surgissant, &QObject::destroyed, this, [this] { m_calendrier = nullptr; });
     m_surgissant = surgissant;
 
     // Below the box, or above it when the screen has no room underneath.

@@ -71,5 +71,5 @@ private:
     Rappel m_rappel;
     QToolButton *m_effacer = nullptr;
     QPointer<QFrame> m_surgissant;
-    QCalendarWidget *m_calendrier = nullptr;
+    QPointer<QCalendarWidget> m_calendrier; // goes with the popup
 };

@@ -101,7 +101,7 @@ void Racine::reconstruire()
     m_barre->reconstruire();
     QStackedWidget *ancienne = m_pile;
     m_pile = creerPile();
-    m_zoneContenu->layout()->replaceWidget(ancienne, m_pile);
+    delete m_zoneContenu->layout()->replaceWidget(ancienne, m_pile); // the layout item is ours to free
     // The old views may be on the call stack (the language was chosen in one of them).
     ancienne->hide();
     ancienne->deleteLater();
