@@ -356,6 +356,18 @@ void TestSauvegarde::restaurer_remplaceLesQuatreTables()
     QCOMPARE(premier.dateRdv, std::optional(dateLocale(2025, 1, 2, 10, 0)));
     QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_devis WHERE date_rdv_validee = 1 AND date_accord IS NULL"),
              1);
+    // Restored texts are TEXT: a BLOB never equals, nor sorts with, the texts written afterwards.
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_actes WHERE typeof(libelle) <> 'text'"), 0);
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_patients WHERE typeof(nom) <> 'text' OR "
+                             "typeof(prenom) <> 'text' OR typeof(provenance) NOT IN ('text', 'null')"),
+             0);
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_devis WHERE typeof(actes) <> 'text' OR "
+                             "typeof(commentaires) <> 'text'"),
+             0);
+    QVERIFY(!attendre(base.ajouterActe(QStringLiteral("Inlay"))));
+    attendre(base.creerPatient(QStringLiteral("5"), QString()));
+    QCOMPARE(attendre(base.listerPatients()).constFirst().nom, QStringLiteral("42"));
+
     // Payments and expenses stay, the payment no longer attached to a quote.
     QCOMPARE(compter(base, "table_paiements"), 1);
     QCOMPARE(compter(base, "table_frais"), 1);

@@ -116,9 +116,10 @@ bool booleen(const json &objet, const char *cle)
     return v.get<bool>();
 }
 
+// As TEXT: the (pointer, size) overload would store a BLOB, which never equals nor sorts with text.
 void lierTexte(SQLite::Statement &r, int i, const std::string &t)
 {
-    r.bind(i, t.data(), static_cast<int>(t.size()));
+    r.bind(i, t);
 }
 
 template <typename T>
