@@ -10,7 +10,7 @@ paquets=(
   libsqlite3-dev libsqlitecpp-dev sqlite3
   nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev
   fonts-roboto fonts-material-design-icons-iconfont
-  xvfb xauth librsvg2-bin
+  xvfb xauth librsvg2-bin tzdata
 )
 
 manquants=()

@@ -1,4 +1,5 @@
 // Money, dates, typed amounts and column headings, as every view writes them.
+#include "fuseau_temporaire.h"
 #include "services/format.h"
 
 #include <QLocale>
@@ -33,6 +34,7 @@ private slots:
     void parserMontant();
     void dateDefautNaissance_data();
     void dateDefautNaissance();
+    void dateDefautNaissance_minuitAbsent();
     void enteteColonne_data();
     void enteteColonne();
 };
@@ -156,6 +158,17 @@ void TestFormat::dateDefautNaissance()
     QCOMPARE(d.timeSpec(), Qt::LocalTime);
 }
 
+// Brazil's clocks went from 23:59 to 01:00 on 15 October 2017: that day starts at 01:00.
+void TestFormat::dateDefautNaissance_minuitAbsent()
+{
+    const FuseauTemporaire fuseau("America/Sao_Paulo");
+    const QDateTime d = ::dateDefautNaissance(QDate(2035, 10, 15));
+    QVERIFY(d.isValid());
+    QCOMPARE(d.date(), QDate(2017, 10, 15));
+    QCOMPARE(d.time(), QTime(1, 0));
+    QVERIFY(!::formaterDate(d).isEmpty());
+}
+
 void TestFormat::enteteColonne_data()
 {
     const QString nbsp(QChar(0x00A0));
@@ -172,6 +185,9 @@ void TestFormat::enteteColonne_data()
     QTest::newRow("blancs multiples") << "Time \t estimated   (h)" << "Time\nestimated" + nbsp + "(h)";
     QTest::newRow("quatre mots") << "a b c d" << "a b\nc d";
     QTest::newRow("mot et unité seulement") << "Amount (€)" << "Amount" + nbsp + "(€)";
+    QTest::newRow("espace insécable entre les mots") << "Montant" + nbsp + "émis" << "Montant\némis";
+    QTest::newRow("espace fine entre les mots") << "Montant" + QString(QChar(0x202F)) + "émis (€)"
+                                                 << "Montant\némis" + nbsp + "(€)";
 }
 
 void TestFormat::enteteColonne()

@@ -1,4 +1,5 @@
 // The period choice and the interval that filters quotes by appointment date.
+#include "fuseau_temporaire.h"
 #include "modeles/periode.h"
 
 #include <QtTest>
@@ -26,6 +27,7 @@ private slots:
     void intervalleDe();
     void contient_data();
     void contient();
+    void minuitAbsent();
 };
 
 void TestPeriode::intervalleDe_data()
@@ -110,6 +112,19 @@ void TestPeriode::contient()
     QFETCH(bool, dedans);
     const Intervalle i = ::intervalleDe(periode, debut, fin, le(2025, 8, 14, 10, 30));
     QCOMPARE(::contient(i, date), dedans);
+}
+
+// Where the clock jumps from 23:59 to 01:00 on the first of the month, the month starts at 01:00;
+// 00:00 that day is an invalid date-time, which would leave the month without a lower bound.
+void TestPeriode::minuitAbsent()
+{
+    const FuseauTemporaire fuseau("America/Asuncion");
+    const QDateTime maintenant(QDate(2023, 10, 15), QTime(9, 0));
+    const Intervalle mois = ::intervalleDe(Periode::moisEnCours, std::nullopt, std::nullopt, maintenant);
+    QVERIFY(mois.debut && mois.debut->isValid());
+    QCOMPARE(mois.debut->date(), QDate(2023, 10, 1));
+    QVERIFY(!::contient(mois, le(2023, 9, 20, 10)));
+    QVERIFY(::contient(mois, le(2023, 10, 1, 12)));
 }
 
 QTEST_GUILESS_MAIN(TestPeriode)

@@ -1,5 +1,6 @@
 // The controls that forms and tables share: amount typing, date and origin fields, status badges,
 // header cells, the deletion confirmation and the form frame.
+#include "fuseau_temporaire.h"
 #include "l10n/app_localizations.h"
 #include "vues/dialogues.h"
 #include "vues/interface_dialogues.h"
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(StatutDevis)
@@ -93,6 +95,7 @@ private slots:
     void champDate_jourOuverture();
     void champDate_calendrier_bornesEtChoix();
     void champDate_calendrierFermeSansChoix_neChangeRien();
+    void champDate_jourSansMinuit();
 
     void champProvenance_entreesEtChoix();
     void infoStatut_data();
@@ -324,6 +327,27 @@ void TestWidgetsCommuns::champDate_calendrierFermeSansChoix_neChangeRien()
     QTRY_VERIFY(!champ.calendrierOuvert());
     QCOMPARE(appels, 0);
     QCOMPARE(champ.date(), std::optional<QDateTime>(date));
+}
+
+// Where the clock skips midnight, the chosen day starts at 01:00; 00:00 would be an invalid
+// date-time that the field shows as nothing at all.
+void TestWidgetsCommuns::champDate_jourSansMinuit()
+{
+    const FuseauTemporaire fuseau("America/Sao_Paulo");
+    std::optional<QDateTime> recue;
+    ChampDate champ(QStringLiteral("Date"), std::nullopt, [&](std::optional<QDateTime> d) { recue = d; },
+                    QDateTime(QDate(2017, 10, 14), QTime(12, 0)));
+    champ.resize(300, champ.sizeHint().height());
+    champ.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&champ));
+    champ.ouvrirCalendrier();
+    auto *grille = champ.calendrier()->findChild<QTableView *>();
+    QVERIFY(grille);
+    QTest::keyClick(grille, Qt::Key_Right);
+    QTest::keyClick(grille, Qt::Key_Return);
+    QVERIFY(recue && recue->isValid());
+    QCOMPARE(recue->date(), QDate(2017, 10, 15));
+    QCOMPARE(champ.texteAffiche(), QStringLiteral("15/10/2017"));
 }
 
 void TestWidgetsCommuns::champProvenance_entreesEtChoix()

@@ -3,13 +3,14 @@
 Intervalle intervalleDe(Periode periode, const std::optional<QDateTime> &debut,
                         const std::optional<QDateTime> &fin, const QDateTime &maintenant)
 {
+    // startOfDay, not 00:00: where the clock skips midnight, 00:00 is an invalid date-time.
     switch (periode) {
     case Periode::tout:
         return intervalleTout();
     case Periode::anneeEnCours:
-        return {QDateTime(QDate(maintenant.date().year(), 1, 1), QTime(0, 0)), maintenant};
+        return {QDate(maintenant.date().year(), 1, 1).startOfDay(), maintenant};
     case Periode::moisEnCours:
-        return {QDateTime(QDate(maintenant.date().year(), maintenant.date().month(), 1), QTime(0, 0)), maintenant};
+        return {QDate(maintenant.date().year(), maintenant.date().month(), 1).startOfDay(), maintenant};
     case Periode::personnalise:
         return {debut, fin};
     }

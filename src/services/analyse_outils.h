@@ -67,10 +67,10 @@ inline JourCivil jourCivil(const QDateTime &dateHeure)
     return jourCivil(dateHeure.date());
 }
 
-// The local calendar day of a date-time at 00:00.
+// The first instant of a local calendar day: 00:00, or later where the clock skips midnight.
 inline QDateTime debutDuJour(const QDate &jour)
 {
-    return QDateTime(jour, QTime(0, 0));
+    return jour.startOfDay();
 }
 
 // Instants of local date-times without a time-zone lookup per value: converting a local

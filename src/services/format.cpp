@@ -136,7 +136,7 @@ QDateTime dateDefautNaissance(const QDate &aujourdhui)
     QDate date(annee, aujourdhui.month(), aujourdhui.day());
     if (!date.isValid()) // February 29 in a year that has none
         date = QDate(annee, 3, 1);
-    return QDateTime(date, QTime(0, 0));
+    return date.startOfDay(); // 00:00 does not exist where the clock skips midnight
 }
 
 QString enteteColonne(const QString &texte)
@@ -144,7 +144,7 @@ QString enteteColonne(const QString &texte)
     const QString coupe = texte.trimmed();
     if (coupe.isEmpty())
         return texte;
-    static const QRegularExpression blancs(QStringLiteral("\\s+"));
+    static const QRegularExpression blancs(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QStringList mots;
     for (const QString &mot : coupe.split(blancs, Qt::SkipEmptyParts)) {
         const bool unite = mot.startsWith(QLatin1Char('(')) && mot.size() <= 3;

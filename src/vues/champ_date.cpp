@@ -150,7 +150,7 @@ void ChampDate::choisir(const QDate &jour)
 {
     if (!jour.isValid())
         return;
-    m_date = QDateTime(qBound(kPremierJour, jour, kDernierJour), QTime(0, 0));
+    m_date = qBound(kPremierJour, jour, kDernierJour).startOfDay(); // midnight may not exist that day
     actualiser();
     signaler();
 }
