@@ -124,6 +124,17 @@ void TestReglages::ecouteurs_appelesAussitot()
     QCOMPARE(objectif.count(), 1);
     QCOMPARE(objectif.first().first().value<Centimes>(), 4200);
     QCOMPARE(tableaux.count(), 1);
+
+    // The same value again changes nothing, so nobody hears of it (a language change rebuilds every view).
+    QSignalSpy langue(&reglages(), &Reglages::langueChange);
+    reglages().definirLangue(QStringLiteral("fr"));
+    reglages().definirLangue(QStringLiteral("fr"));
+    reglages().definirObjectif(4200);
+    reglages().definirTableauRentaVisible(TableauRenta::mois, false);
+    reglages().definirTableauRentaVisible(TableauRenta::age, true);
+    QCOMPARE(langue.count(), 1);
+    QCOMPARE(objectif.count(), 1);
+    QCOMPARE(tableaux.count(), 1);
 }
 
 void TestReglages::langueResolue_data()

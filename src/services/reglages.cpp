@@ -10,6 +10,17 @@ QSettings magasin()
     return QSettings(QStringLiteral("Praxelio"), QStringLiteral("Praxelio"));
 }
 
+// Listeners hear of a value only when it changes: choosing the language already in use must not
+// rebuild every view.
+template <typename T>
+bool changer(T &valeur, const T &nouvelle)
+{
+    if (valeur == nouvelle)
+        return false;
+    valeur = nouvelle;
+    return true;
+}
+
 } // namespace
 
 Reglages &Reglages::instance()
@@ -59,42 +70,48 @@ void Reglages::ecrire(const char *cle, const QVariant &valeur)
 
 void Reglages::definirObjectif(Centimes centimes)
 {
-    m_objectifCentimes = centimes;
+    if (!changer(m_objectifCentimes, centimes))
+        return;
     emit objectifCentimesChange(centimes);
     ecrire(kCleObjectif, QVariant::fromValue<qint64>(centimes));
 }
 
 void Reglages::definirLangue(const std::optional<QString> &code)
 {
-    m_langue = code;
+    if (!changer(m_langue, code))
+        return;
     emit langueChange(code);
     ecrire(kCleLangue, code ? QVariant(*code) : QVariant());
 }
 
 void Reglages::definirRappelSauvegardeMasque(bool masque)
 {
-    m_rappelSauvegardeMasque = masque;
+    if (!changer(m_rappelSauvegardeMasque, masque))
+        return;
     emit rappelSauvegardeMasqueChange(masque);
     ecrire(kCleRappelSauvegardeMasque, masque);
 }
 
 void Reglages::definirFichesCritereDateNaissance(bool actif)
 {
-    m_fichesCritereDateNaissance = actif;
+    if (!changer(m_fichesCritereDateNaissance, actif))
+        return;
     emit fichesCritereDateNaissanceChange(actif);
     ecrire(kCleFichesDateNaissance, actif);
 }
 
 void Reglages::definirFichesCritereProvenance(bool actif)
 {
-    m_fichesCritereProvenance = actif;
+    if (!changer(m_fichesCritereProvenance, actif))
+        return;
     emit fichesCritereProvenanceChange(actif);
     ecrire(kCleFichesProvenance, actif);
 }
 
 void Reglages::definirFichesCritereDateAberrante(bool actif)
 {
-    m_fichesCritereDateAberrante = actif;
+    if (!changer(m_fichesCritereDateAberrante, actif))
+        return;
     emit fichesCritereDateAberranteChange(actif);
     ecrire(kCleFichesDateAberrante, actif);
 }
@@ -106,7 +123,8 @@ void Reglages::definirTableauRentaVisible(TableauRenta tableau, bool visible)
         copie.removeAll(tableau);
     else if (!copie.contains(tableau))
         copie.append(tableau);
-    m_tableauxRentaMasques = copie;
+    if (!changer(m_tableauxRentaMasques, copie))
+        return;
     emit tableauxRentaMasquesChange(copie);
 
     QStringList noms;
@@ -117,7 +135,8 @@ void Reglages::definirTableauRentaVisible(TableauRenta tableau, bool visible)
 
 void Reglages::definirAfficherAnalysesPilotage(bool afficher)
 {
-    m_afficherAnalysesPilotage = afficher;
+    if (!changer(m_afficherAnalysesPilotage, afficher))
+        return;
     emit afficherAnalysesPilotageChange(afficher);
     ecrire(kCleAfficherAnalysesPilotage, afficher);
 }
