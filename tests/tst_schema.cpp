@@ -354,6 +354,16 @@ void TestSchema::fichierInutilisable_data()
     const QByteArray v11 = f.readAll();
     QTest::newRow("version plus récente") << v11 << int(ErreurOuverture::Raison::versionPlusRecente);
 
+    // Another program's SQLite file: no version, tables of its own.
+    const QString autre = dir.filePath(QStringLiteral("autre.sqlite"));
+    {
+        SQLite::Database db(autre.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE clients (id INTEGER PRIMARY KEY, nom TEXT); INSERT INTO clients (nom) VALUES ('A')");
+    }
+    QFile fa(autre);
+    QVERIFY(fa.open(QIODevice::ReadOnly));
+    QTest::newRow("base d'un autre programme") << fa.readAll() << int(ErreurOuverture::Raison::pasUneBase);
+
     QByteArray abime = v11;
     abime[60] = 0; // back to version 0 would try to create: keep it at 9 instead
     abime[63] = 9;

@@ -242,6 +242,12 @@ void Travailleur::ouvrir()
         }
     }
 
+    // Without a version the file is new; tables in it belong to another program, which gets none of ours.
+    if (version == 0 && existait
+        && db->execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                   .getInt() > 0)
+        throw ErreurOuverture(Raison::pasUneBase, m_chemin, "tables without a version");
+
     // Statements prepared on a connection that is given up must go before it.
     struct ViderCache {
         std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> &cache;
