@@ -141,6 +141,7 @@ private slots:
     void fichierInutilisable_data();
     void fichierInutilisable();
     void dossierSansDroitEcriture_refuse();
+    void fichierOccupe_attendLaFinDeLEcriture();
     void dateAvecMillisecondes_relueTronquee();
 
 private:
@@ -423,6 +424,27 @@ void TestSchema::dossierSansDroitEcriture_refuse()
     BaseDeDonnees base(QDir(dossier).filePath(QStringLiteral("suivi_patients.sqlite")));
     QVERIFY_THROWS_EXCEPTION(ErreurOuverture, ouvrir(base));
     QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Another copy of the program in the middle of a write: the open waits for it instead of calling
+// the file damaged.
+void TestSchema::fichierOccupe_attendLaFinDeLEcriture()
+{
+    const QString chemin = m_dir.filePath(QStringLiteral("occupe.sqlite"));
+    {
+        BaseDeDonnees base(chemin);
+        ouvrir(base);
+    }
+    SQLite::Database autre(chemin.toStdString(), SQLite::OPEN_READWRITE);
+    autre.exec("BEGIN EXCLUSIVE");
+    autre.exec("INSERT INTO table_patients (nom, prenom) VALUES ('Autre', 'Copie')");
+    BaseDeDonnees base(chemin);
+    QFuture<void> ouverture = base.semerActesSiVide(QStringLiteral("fr"));
+    QTest::qWait(300);
+    QVERIFY(!ouverture.isFinished());
+    autre.exec("COMMIT");
+    ouverture.waitForFinished();
+    QCOMPARE(base.listerPatients().result().size(), 1);
 }
 
 void TestSchema::dateAvecMillisecondes_relueTronquee()

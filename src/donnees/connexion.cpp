@@ -212,6 +212,8 @@ void Travailleur::ouvrir()
     } catch (const std::exception &e) {
         throw ErreurOuverture(Raison::impossibleAOuvrir, m_chemin, e.what());
     }
+    // Another copy of the program writing to the same file: wait for it rather than fail at once.
+    db->setBusyTimeout(5000);
     sqlite3_set_authorizer(db->getHandle(), autoriser, nullptr);
     if (sqlite3_db_readonly(db->getHandle(), "main") == 1)
         throw ErreurOuverture(Raison::lectureSeule, m_chemin, "read-only");
@@ -220,11 +222,16 @@ void Travailleur::ouvrir()
     try {
         version = db->execAndGet("PRAGMA user_version").getInt();
     } catch (const SQLite::Exception &e) {
-        const int code = e.getErrorCode();
-        throw ErreurOuverture(code == SQLITE_NOTADB ? Raison::pasUneBase
-                              : code == SQLITE_CANTOPEN ? Raison::impossibleAOuvrir
-                                                        : Raison::endommagee,
-                              m_chemin, e.what());
+        switch (e.getErrorCode() & 0xff) {
+        case SQLITE_NOTADB:
+            throw ErreurOuverture(Raison::pasUneBase, m_chemin, e.what());
+        case SQLITE_CANTOPEN:
+        case SQLITE_BUSY: // still locked by another copy of the program after the wait
+        case SQLITE_LOCKED:
+            throw ErreurOuverture(Raison::impossibleAOuvrir, m_chemin, e.what());
+        default:
+            throw ErreurOuverture(Raison::endommagee, m_chemin, e.what());
+        }
     }
     if (version > schema::kVersion)
         throw ErreurOuverture(Raison::versionPlusRecente, m_chemin,
@@ -266,10 +273,12 @@ void Travailleur::ouvrir()
             t.valider();
         }
     } catch (const SQLite::Exception &e) {
+        // Only a damaged file gets called damaged: a full disk or a busy file is not.
         const int code = e.getErrorCode() & 0xff;
         throw ErreurOuverture(code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM
                                   ? Raison::lectureSeule
-                                  : Raison::endommagee,
+                              : code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Raison::endommagee
+                                                                                 : Raison::impossibleAOuvrir,
                               m_chemin, e.what());
     }
 
