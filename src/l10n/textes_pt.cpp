@@ -410,7 +410,7 @@ constexpr EntreeTexte kTextes[] = {
     T(titrePaiements, "Controlo de pagamentos"),
     T(titrePilotage, "Objetivos e previsão"),
     T(titreReglages, "Definições"),
-    T(titreRelanceAdresses, "Seguimento de pacientes encaminhados"),
+    T(titreRelanceAdresses, "Seguimento de encaminhados"),
     T(titreRentaActe, "Rentabilidade: por ato"),
     T(titreRentaAge, "Rentabilidade: por faixa etária dos pacientes"),
     T(titreRentaChrono, "Rentabilidade: tempo gasto por ato"),
