@@ -102,7 +102,7 @@ constexpr EntreeTexte kTextes[] = {
     T(comMargeAvance2, "{1}\u00A0% del objetivo de margen con el {2}\u00A0% del año: una ventaja muy saludable."),
     T(comMargeAvance3, "Margen al {1}\u00A0% cuando el año va por el {2}\u00A0%: la rentabilidad responde."),
     T(comMargeExigeant1, "{1}\u00A0% de margen con el {2}\u00A0% del año: cerrar semejante brecha exigiría un gran esfuerzo, mucho más que un simple reequilibrio."),
-    T(comMargeExigeant2, "Con el {2}\u00A0% del año y el {1}\u00A0% del margen previsto, recuperar el retraso exigiría un auténtico cambio de escala, no un reajuste de final de año."),
+    T(comMargeExigeant2, "Con el {2}\u00A0% del año y el {1}\u00A0% del objetivo de margen, recuperar el retraso exigiría un auténtico cambio de escala, no un reajuste de final de año."),
     T(comMargeExigeant3, "Margen al {1}\u00A0% con el año al {2}\u00A0%: la diferencia es demasiado grande para cerrarla con un simple repunte de la rentabilidad."),
     T(comMargeRetard1, "El margen ({1}\u00A0%) va algo por detrás del año ({2}\u00A0%), pero el segundo semestre puede reequilibrarlo."),
     T(comMargeRetard2, "{1}\u00A0% de margen con el {2}\u00A0% del año: aún queda espacio para reforzar la rentabilidad de aquí a diciembre."),
@@ -382,7 +382,7 @@ constexpr EntreeTexte kTextes[] = {
     T(paiementAccepte, "Aceptado"),
     T(paiementAjouterEcheance, "Añadir una cuota"),
     T(paiementAucun, "No hay cuotas registradas."),
-    T(paiementDatePrevue, "Fecha prevista"),
+    T(paiementDatePrevue, "Fecha de vencimiento"),
     T(paiementEcheance, "Cuota"),
     T(paiementEnAttente, "Pendiente"),
     T(paiementEnRetard, "Vencido"),
@@ -396,7 +396,7 @@ constexpr EntreeTexte kTextes[] = {
     T(paiementProchaineEcheance, "Próximo vencimiento"),
     T(paiementResteDu, "Pendiente de pago"),
     T(paiementResteDuTotal, "Total pendiente de pago"),
-    T(paiementSansDate, "Sin fecha prevista"),
+    T(paiementSansDate, "Sin vencimiento"),
     T(paiementSansDevis, "No hay presupuestos aceptados que seguir."),
 
     // titre…

@@ -84,7 +84,7 @@ constexpr EntreeTexte kTextes[] = {
     T(objVerdictAmbitieux1, "Ambicioso, mas alcançável dentro do ano — e confortável a mais longo prazo, se crescer passo a passo."),
     T(objVerdictAmbitieux2, "Um belo objetivo, um pouco acima do seu ritmo atual: exequível num ano, confortável se o encarar a mais longo prazo."),
     T(objVerdictAmbitieux3, "Objetivo ambicioso: exige um esforço extra este ano e torna-se fácil se o encarar a mais longo prazo, crescendo passo a passo."),
-    T(objVerdictAudacieux, "Objetivo audacioso: só faz sentido se puder {1}."),
+    T(objVerdictAudacieux, "Objetivo audacioso: só se estiver disposto a {1}."),
     T(objVerdictExigeant2, "Um objetivo exigente, que pede uma progressão clara este ano — veja a combinação realista abaixo."),
     T(objVerdictExigeantDyn, "Objetivo exigente: será preciso, sobretudo, {1}."),
     T(objVerdictRealiste1, "Objetivo realista e bem calibrado: um esforço moderado, sem alterar a sua organização."),
