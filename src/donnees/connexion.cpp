@@ -273,13 +273,17 @@ void Travailleur::ouvrir()
             t.valider();
         }
     } catch (const SQLite::Exception &e) {
-        // Only a damaged file gets called damaged: a full disk or a busy file is not.
-        const int code = e.getErrorCode() & 0xff;
-        throw ErreurOuverture(code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM
-                                  ? Raison::lectureSeule
-                              : code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Raison::endommagee
-                                                                                 : Raison::impossibleAOuvrir,
-                              m_chemin, e.what());
+        switch (e.getErrorCode() & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            throw ErreurOuverture(Raison::lectureSeule, m_chemin, e.what());
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            throw ErreurOuverture(Raison::endommagee, m_chemin, e.what());
+        default: // a full disk or a busy file is not damage
+            throw ErreurOuverture(Raison::impossibleAOuvrir, m_chemin, e.what());
+        }
     }
 
     db->exec("PRAGMA foreign_keys = ON");

@@ -116,21 +116,6 @@ bool booleen(const json &objet, const char *cle)
     return v.get<bool>();
 }
 
-// As TEXT: the (pointer, size) overload would store a BLOB, which never equals nor sorts with text.
-void lierTexte(SQLite::Statement &r, int i, const std::string &t)
-{
-    r.bind(i, t);
-}
-
-template <typename T>
-void lierOpt(SQLite::Statement &r, int i, const std::optional<T> &v)
-{
-    if (v)
-        r.bind(i, static_cast<int64_t>(*v));
-    else
-        r.bind(i);
-}
-
 } // namespace
 
 std::optional<QDateTime> dateDepuisTexte(const std::string &texte)
@@ -189,7 +174,7 @@ void restaurer(Session &s, const json &document)
             if (!inseres.insert(libelle).second)
                 continue;
             ins.reset();
-            lierTexte(ins, 1, libelle);
+            lier(ins, 1, libelle);
             s.executer(ins, Table::Actes, true);
         }
     }
@@ -224,14 +209,11 @@ void restaurer(Session &s, const json &document)
         if (!p.is_object())
             typeIncorrect("patients", "a list of objects");
         insPatient.reset();
-        lierTexte(insPatient, 1, texteLibre(membre(p, "nom")));
-        lierTexte(insPatient, 2, texteLibre(membre(p, "prenom")));
-        lierOpt(insPatient, 3, date(p, "dateNaissance"));
+        lier(insPatient, 1, texteLibre(membre(p, "nom")));
+        lier(insPatient, 2, texteLibre(membre(p, "prenom")));
+        lier(insPatient, 3, date(p, "dateNaissance"));
         const std::optional<std::string> provenance = texteOpt(p, "provenance");
-        if (provenance)
-            lierTexte(insPatient, 4, *provenance);
-        else
-            insPatient.bind(4);
+        lier(insPatient, 4, provenance);
         s.executer(insPatient, Table::Patients, true);
         const qint64 patientId = s.db().getLastInsertRowid();
 
@@ -243,18 +225,18 @@ void restaurer(Session &s, const json &document)
                 typeIncorrect("devis", "a list of objects");
             const std::optional<qint64> correspondantId = correspondant(d);
             insDevis.reset();
-            insDevis.bind(1, static_cast<int64_t>(patientId));
-            lierOpt(insDevis, 2, date(d, "dateRdv"));
-            insDevis.bind(3, static_cast<int64_t>(entierOpt(d, "montantDevis").value_or(0)));
-            insDevis.bind(4, static_cast<int64_t>(entierOpt(d, "coutElements").value_or(0)));
-            insDevis.bind(5, static_cast<int64_t>(entierOpt(d, "tempsEstimeMin").value_or(0)));
-            lierTexte(insDevis, 6, texte(d, "actes"));
-            lierOpt(insDevis, 7, date(d, "dateAccord"));
-            lierOpt(insDevis, 8, entierOpt(d, "montantAccepte"));
-            lierTexte(insDevis, 9, texte(d, "commentaires"));
-            lierOpt(insDevis, 10, correspondantId);
-            lierOpt(insDevis, 11, date(d, "dateRdvCorrespondant"));
-            insDevis.bind(12, booleen(d, "dateRdvValidee") ? 1 : 0);
+            lier(insDevis, 1, patientId);
+            lier(insDevis, 2, date(d, "dateRdv"));
+            lier(insDevis, 3, entierOpt(d, "montantDevis").value_or(0));
+            lier(insDevis, 4, entierOpt(d, "coutElements").value_or(0));
+            lier(insDevis, 5, entierOpt(d, "tempsEstimeMin").value_or(0));
+            lier(insDevis, 6, texte(d, "actes"));
+            lier(insDevis, 7, date(d, "dateAccord"));
+            lier(insDevis, 8, entierOpt(d, "montantAccepte"));
+            lier(insDevis, 9, texte(d, "commentaires"));
+            lier(insDevis, 10, correspondantId);
+            lier(insDevis, 11, date(d, "dateRdvCorrespondant"));
+            lier(insDevis, 12, booleen(d, "dateRdvValidee"));
             s.executer(insDevis, Table::Devis, true);
         }
     }

@@ -82,11 +82,10 @@ private:
     std::size_t m_nombre = 0;
 };
 
-inline void lier(SQLite::Statement &r, int i, const QString &t)
-{
-    // As TEXT: the (pointer, size) overload would store a BLOB, which compares unequal to text.
-    r.bind(i, t.toStdString());
-}
+// Texts as TEXT: SQLiteCpp's (pointer, size) overload would store a BLOB, which never equals nor
+// sorts with text.
+inline void lier(SQLite::Statement &r, int i, const std::string &t) { r.bind(i, t); }
+inline void lier(SQLite::Statement &r, int i, const QString &t) { lier(r, i, t.toStdString()); }
 inline void lier(SQLite::Statement &r, int i, qint64 v) { r.bind(i, static_cast<int64_t>(v)); }
 inline void lier(SQLite::Statement &r, int i, int v) { r.bind(i, v); }
 inline void lier(SQLite::Statement &r, int i, bool v) { r.bind(i, v ? 1 : 0); }
