@@ -5,10 +5,10 @@ set -euo pipefail
 
 paquets=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
-  nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev
+  nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev libfreexl-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth librsvg2-bin tzdata
 )

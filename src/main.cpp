@@ -2,8 +2,8 @@
 #include "donnees/base_de_donnees.h"
 #include "services/langue.h"
 #include "services/reglages.h"
-#include "vues/application.h"
-#include "vues/erreur_ouverture.h"
+#include "vues/fenetre/application.h"
+#include "vues/fenetre/erreur_ouverture.h"
 #include "vues/theme/theme.h"
 
 #include <QApplication>

@@ -4,12 +4,12 @@
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
 #include "services/reglages.h"
-#include "vues/application.h"
-#include "vues/barre_laterale.h"
-#include "vues/barre_notices.h"
-#include "vues/element_barre.h"
-#include "vues/interface_dialogues.h"
-#include "vues/racine.h"
+#include "vues/fenetre/application.h"
+#include "vues/fenetre/barre_laterale.h"
+#include "vues/fenetre/barre_notices.h"
+#include "vues/fenetre/element_barre.h"
+#include "vues/communs/interface_dialogues.h"
+#include "vues/fenetre/racine.h"
 #include "vues/theme/theme.h"
 
 #include <QSettings>

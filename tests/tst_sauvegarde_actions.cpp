@@ -3,9 +3,9 @@
 
 #include "donnees/sauvegarde.h"
 #include "l10n/app_localizations.h"
-#include "vues/actions_donnees.h"
-#include "vues/interface_dialogues.h"
-#include "vues/notices.h"
+#include "vues/fenetre/actions_donnees.h"
+#include "vues/communs/interface_dialogues.h"
+#include "vues/fenetre/notices.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -2,10 +2,10 @@
 // header cells, the deletion confirmation and the form frame.
 #include "fuseau_temporaire.h"
 #include "l10n/app_localizations.h"
-#include "vues/dialogues.h"
-#include "vues/interface_dialogues.h"
+#include "vues/communs/dialogues.h"
+#include "vues/communs/interface_dialogues.h"
 #include "vues/theme/theme.h"
-#include "vues/widgets_communs.h"
+#include "vues/communs/widgets_communs.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,0 +1,76 @@
+#include "vues/communs/pastille_statut.h"
+
+#include "l10n/app_localizations.h"
+#include "vues/theme/couleurs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+InfoStatut infoStatut(const AppLocalizations &l, StatutDevis statut)
+{
+    switch (statut) {
+    case StatutDevis::enAttente: return {Couleurs::couleur(Couleurs::orange500), l.statutEnAttente()};
+    case StatutDevis::accepte: return {Couleurs::couleur(Couleurs::vert500), l.statutAccepte()};
+    case StatutDevis::partiel: return {Couleurs::couleur(Couleurs::bleu500), l.statutPartiel()};
+    case StatutDevis::refuse: return {Couleurs::couleur(Couleurs::rouge500), l.statutRefuse()};
+    }
+    return {Couleurs::couleur(Couleurs::outline), QString()};
+}
+
+InfoStatut infoStatut(StatutDevis statut)
+{
+    return infoStatut(AppLocalizations::of(), statut);
+}
+
+PastilleStatut::PastilleStatut(const QString &texte, const QColor &couleur, QWidget *parent)
+    : QWidget(parent), m_texte(texte), m_couleur(couleur)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(texte);
+}
+
+PastilleStatut::PastilleStatut(StatutDevis statut, QWidget *parent)
+    : PastilleStatut(infoStatut(statut).libelle, infoStatut(statut).couleur, parent)
+{
+}
+
+void PastilleStatut::definir(const QString &texte, const QColor &couleur)
+{
+    m_texte = texte;
+    m_couleur = couleur;
+    setAccessibleName(texte);
+    updateGeometry();
+    update();
+}
+
+QFont PastilleStatut::police()
+{
+    // 12 logical pixels, weight 600.
+    QFont f(QStringLiteral("Roboto"));
+    f.setPointSizeF(9);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QSize PastilleStatut::sizeHint() const
+{
+    const QFontMetrics m(police());
+    return {m.horizontalAdvance(m_texte) + 2 * 8 + 2, m.height() + 2 * 2 + 2};
+}
+
+void PastilleStatut::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    const QRectF cadre = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal rayon = qMin(12.0, cadre.height() / 2);
+    QColor fond = m_couleur;
+    fond.setAlphaF(0.15f);
+    QPainterPath chemin;
+    chemin.addRoundedRect(cadre, rayon, rayon);
+    peintre.fillPath(chemin, fond);
+    peintre.setPen(QPen(m_couleur, 1));
+    peintre.drawPath(chemin);
+    peintre.setFont(police());
+    peintre.drawText(rect(), Qt::AlignCenter, m_texte);
+}

@@ -1,0 +1,105 @@
+#include "vues/fenetre/actions_donnees.h"
+
+#include "donnees/base_de_donnees.h"
+#include "donnees/sauvegarde.h"
+#include "donnees/session.h"
+#include "l10n/app_localizations.h"
+#include "vues/communs/interface_dialogues.h"
+#include "vues/fenetre/notices.h"
+
+#include <QDate>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString kChoixAnnuler = QStringLiteral("annuler");
+const QString kChoixContinuer = QStringLiteral("continuer");
+const QString kExtension = QStringLiteral("json");
+
+QFuture<bool> pret(bool valeur)
+{
+    return QtFuture::makeReadyFuture(valeur);
+}
+
+// Continuations run on the interface thread while the dialogs' parent lives.
+QObject *garde(QWidget *contexte, BaseDeDonnees &base)
+{
+    return contexte ? static_cast<QObject *>(contexte) : static_cast<QObject *>(&base);
+}
+
+bool confirmer(QWidget *contexte, const QString &icone, const QString &titre, const QString &texte)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    Question q;
+    q.icone = icone;
+    q.titre = titre;
+    q.texte = texte;
+    q.boutons = {{l.annuler(), kChoixAnnuler, BoutonQuestion::Style::texte},
+                 {l.continuer(), kChoixContinuer, BoutonQuestion::Style::rempli}};
+    return dialogues().demander(contexte, q).choix == kChoixContinuer;
+}
+
+} // namespace
+
+QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base)
+{
+    QObject *g = garde(contexte, base);
+    // The file's text is written on the worker straight from the tables.
+    return base.connexion()
+        .executer([](Session &s) { return QByteArray::fromStdString(sauvegarde::exporterTexte(s)); })
+        .then(g, [contexte, g](QFuture<QByteArray> f) -> QFuture<bool> {
+            const AppLocalizations &l = AppLocalizations::of();
+            QByteArray texte;
+            try {
+                texte = f.result();
+            } catch (const std::exception &) {
+                notices().afficher(l.sauvegardeEchec());
+                return pret(false);
+            }
+            const std::optional<QString> chemin = dialogues().choisirFichierAEnregistrer(
+                contexte, l.sauvegarder(), sauvegarde::nomFichierParDefaut(QDate::currentDate()), kExtension);
+            if (!chemin)
+                return pret(false);
+            return QtConcurrent::run([chemin = *chemin, texte] { return sauvegarde::ecrireFichier(chemin, texte); })
+                .then(g, [](bool ecrit) {
+                    const AppLocalizations &l = AppLocalizations::of();
+                    notices().afficher(ecrit ? l.sauvegardeReussie() : l.sauvegardeEchec());
+                    return ecrit;
+                });
+        })
+        .unwrap();
+}
+
+QFuture<bool> sauvegarderBase(QWidget *contexte, BaseDeDonnees &base)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    if (!confirmer(contexte, QStringLiteral("save"), l.sauvegarder(), l.sauvegardeConseil()))
+        return pret(false);
+    return exporterVersFichier(contexte, base);
+}
+
+QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    if (!confirmer(contexte, QStringLiteral("warning"), l.restaurer(), l.restaurerAvertissement()))
+        return pret(false);
+    const std::optional<QString> chemin = dialogues().choisirFichierAOuvrir(contexte, l.restaurer(), {kExtension});
+    if (!chemin)
+        return pret(false);
+
+    // Read, decoded and restored in one job on the worker.
+    return base.connexion()
+        .executer([chemin = *chemin](Session &s) { sauvegarde::restaurer(s, sauvegarde::lireFichier(chemin)); })
+        .then(garde(contexte, base), [](QFuture<void> fin) {
+            const AppLocalizations &l = AppLocalizations::of();
+            try {
+                fin.waitForFinished();
+            } catch (const std::exception &) {
+                notices().afficher(l.restaurationEchec());
+                return false;
+            }
+            notices().afficher(l.restaurationReussie());
+            return true;
+        });
+}

@@ -1,0 +1,55 @@
+#include "vues/fenetre/application.h"
+
+#include "l10n/app_localizations.h"
+#include "services/langue.h"
+#include "services/reglages.h"
+#include "vues/fenetre/racine.h"
+
+#include <QLocale>
+
+namespace {
+
+// The catalogue, Qt's own texts, and the locale that month and day names follow.
+void installerLangue(const QString &langue)
+{
+    AppLocalizations::installer(langue);
+    QLocale::setDefault(QLocale(AppLocalizations::of().localeName()));
+}
+
+} // namespace
+
+ApplicationSuiviPatients::ApplicationSuiviPatients(BaseDeDonnees &base, QObject *parent)
+    : QObject(parent), m_base(base)
+{
+    installerLangue(langueInterface());
+    connect(&reglages(), &Reglages::langueChange, this, &ApplicationSuiviPatients::changerLangue);
+}
+
+ApplicationSuiviPatients::~ApplicationSuiviPatients()
+{
+    delete m_fenetre;
+}
+
+QString ApplicationSuiviPatients::langueInterface()
+{
+    return AppLocalizations::langueInterface(langueResolue(reglages().langue()));
+}
+
+void ApplicationSuiviPatients::changerLangue()
+{
+    installerLangue(langueInterface());
+    if (m_fenetre)
+        m_fenetre->reconstruire();
+}
+
+void ApplicationSuiviPatients::afficher()
+{
+    if (!m_fenetre)
+        m_fenetre = new Racine(m_base);
+    m_fenetre->show();
+}
+
+Racine *ApplicationSuiviPatients::fenetre() const
+{
+    return m_fenetre;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "vues/fenetre/sections.h"
+
+#include <QFuture>
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+
+class BarreLaterale;
+class BarreNotices;
+class BaseDeDonnees;
+class QStackedWidget;
+
+// The main window: the sidebar of sections on the left, the selected section's view on the
+// right. All seventeen views live in a stack for the whole run, so that each keeps its state and
+// its live queries while the user is elsewhere. Closing the window goes through the backup reminder.
+class Racine : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The window's size and position between runs, in the preferences store.
+    static constexpr const char *kCleGeometrie = "fenetre_geometrie";
+
+    explicit Racine(BaseDeDonnees &base, QWidget *parent = nullptr);
+    ~Racine() override;
+
+    Section section() const { return m_section; }
+    void selectionner(Section section);
+    QWidget *vue(Section section) const;
+
+    // Builds every view and text again, in the catalogue now in force; the selected section stays.
+    void reconstruire();
+
+    // The closing flow: the reminder, then a backup if chosen; `suite` learns whether the window may
+    // close, at once or once the backup is over.
+    void demanderFermeture(std::function<void(bool)> suite);
+    // The same flow, waited for.
+    bool accepterFermeture();
+    // True from a close request until its answer (the reminder open, or the backup running).
+    bool fermetureEnCours() const { return m_fermetureEnCours; }
+
+    BarreLaterale *barre() const { return m_barre; }
+    BarreNotices *barreNotices() const { return m_notices; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QStackedWidget *creerPile();
+    QFuture<bool> sauvegarderAvantFermeture();
+    void restaurerGeometrie();
+    void memoriserGeometrie();
+
+    BaseDeDonnees &m_base;
+    BarreLaterale *m_barre = nullptr;
+    QWidget *m_zoneContenu = nullptr;
+    QStackedWidget *m_pile = nullptr;
+    BarreNotices *m_notices = nullptr;
+    Section m_section = Section::patients;
+    bool m_fermetureAcceptee = false;
+    bool m_fermetureEnCours = false;
+    bool m_dansEvenementFermeture = false;
+    std::optional<bool> m_decisionImmediate;
+};

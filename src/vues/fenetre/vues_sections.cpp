@@ -1,0 +1,30 @@
+#include "vues/fenetre/vues_sections.h"
+
+#include "vues/fenetre/page_section.h"
+
+QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
+{
+    Q_UNUSED(base);
+    // Each section gets its own view here as it arrives; until then its title on an empty page.
+    switch (section) {
+    case Section::patients:
+    case Section::tousDevis:
+    case Section::devisRelancer:
+    case Section::recap:
+    case Section::tableauBord:
+    case Section::rentabilite:
+    case Section::pilotage:
+    case Section::nouveauxPatients:
+    case Section::anniversaires:
+    case Section::fichesIncompletes:
+    case Section::gestionActes:
+    case Section::reglages:
+    case Section::aide:
+    case Section::analyse:
+    case Section::relanceAdresses:
+    case Section::suiviPaiements:
+    case Section::frais:
+        break;
+    }
+    return new PageSection(section, parent);
+}
