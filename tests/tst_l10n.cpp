@@ -292,27 +292,37 @@ void TestL10n::installer_changeLeCatalogueEnVigueurEtPrevient()
 {
     QCOMPARE(AppLocalizations::of().localeName(), QStringLiteral("en"));
     QCOMPARE(AppLocalizations::of().annuler(), QStringLiteral("Cancel"));
-    QSignalSpy signal(CatalogueTextes::instance(), &CatalogueTextes::langueChangee);
-    QString luPendantLeSignal;
-    const auto connexion = QObject::connect(CatalogueTextes::instance(), &CatalogueTextes::langueChangee,
-                                            [&] { luPendantLeSignal = AppLocalizations::of().localeName(); });
+    // Widgets hear of it through the language change event, and read the new catalogue then.
+    class Lecteur : public QWidget
+    {
+    public:
+        QStringList lus;
+
+    protected:
+        void changeEvent(QEvent *event) override
+        {
+            if (event->type() == QEvent::LanguageChange)
+                lus.append(AppLocalizations::of().localeName());
+            QWidget::changeEvent(event);
+        }
+    } lecteur;
+    const auto livrer = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); };
 
     AppLocalizations::installer(QStringLiteral("fr"));
     QCOMPARE(AppLocalizations::of().localeName(), QStringLiteral("fr"));
-    QCOMPARE(signal.size(), 1);
-    QCOMPARE(signal.at(0).at(0).toString(), QStringLiteral("fr"));
-    QCOMPARE(luPendantLeSignal, QStringLiteral("fr"));
+    livrer();
+    QCOMPARE(lecteur.lus, QStringList{QStringLiteral("fr")});
 
     // The same language again changes nothing and says nothing.
     AppLocalizations::installer(QStringLiteral("fr_CA"));
-    QCOMPARE(signal.size(), 1);
+    livrer();
+    QCOMPARE(lecteur.lus.size(), 1);
 
-    // A language without a catalogue gives English.
+    // A language without a catalogue gives English, which has no Qt translation: told all the same.
     AppLocalizations::installer(QStringLiteral("de"));
     QCOMPARE(AppLocalizations::of().localeName(), QStringLiteral("en"));
-    QCOMPARE(signal.size(), 2);
-    QCOMPARE(signal.at(1).at(0).toString(), QStringLiteral("en"));
-    QObject::disconnect(connexion);
+    livrer();
+    QCOMPARE(lecteur.lus, (QStringList{QStringLiteral("fr"), QStringLiteral("en")}));
 }
 
 void TestL10n::installer_traduitLesTextesDeQt_data()

@@ -12,6 +12,7 @@
 #include "vues/fenetre/racine.h"
 #include "vues/theme/theme.h"
 
+#include <QLabel>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -391,10 +392,17 @@ void TestRacine::langue_changeTouteLInterfaceSansRedemarrer()
     Racine *racine = application.fenetre();
     racine->selectionner(Section::reglages);
     QCOMPARE(racine->barre()->element(Section::patients)->text(), lookupAppLocalizations(QStringLiteral("en")).tousLesPatients());
+    QWidget *vueAvant = racine->vue(Section::tableauBord);
 
     reglages().definirLangue(QStringLiteral("it"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     const AppLocalizations &it = lookupAppLocalizations(QStringLiteral("it"));
     QCOMPARE(&AppLocalizations::of(), &it);
+    QCOMPARE(QLocale().language(), QLocale::Italian);
+    // The views are translated in place: same objects, so their state is kept.
+    QCOMPARE(racine->vue(Section::tableauBord), vueAvant);
+    QVERIFY(vueAvant->findChild<QLabel *>());
+    QCOMPARE(vueAvant->findChild<QLabel *>()->text(), it.tableauBord());
     QCOMPARE(application.fenetre(), racine);
     QCOMPARE(racine->barre()->element(Section::patients)->text(), it.tousLesPatients());
     QCOMPARE(racine->barre()->textesEntetes().constFirst(), it.devis());

@@ -39,7 +39,8 @@ public:
     // The catalogue in force; English until another one is installed.
     static const AppLocalizations &of();
     // Puts the catalogue of a language in force together with Qt's own translation of it, then
-    // tells CatalogueTextes. A language without a catalogue gives English.
+    // sends the language change event, on which every widget sets its texts again. A language
+    // without a catalogue gives English.
     static void installer(const QString &code);
     // The language the interface uses for a language code: the code itself when supported, else "en".
     static QString langueInterface(const QString &code);
@@ -103,17 +104,3 @@ public:
 const AppLocalizations &lookupAppLocalizations(const QLocale &locale);
 const AppLocalizations &lookupAppLocalizations(const QString &code);
 
-// Tells the views that the language in force changed, so that they rebuild their texts.
-class CatalogueTextes : public QObject
-{
-    Q_OBJECT
-
-public:
-    static CatalogueTextes *instance();
-
-signals:
-    void langueChangee(const QString &code);
-
-private:
-    CatalogueTextes() = default;
-};

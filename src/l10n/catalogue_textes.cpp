@@ -1,6 +1,7 @@
 #include "l10n/app_localizations.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -11,7 +12,7 @@ namespace {
 std::atomic<const AppLocalizations *> s_enVigueur{nullptr};
 
 // Qt's own texts (standard buttons, file dialogs) in the language of the interface. English
-// needs none. Installing or removing a translator sends LanguageChange to every widget.
+// needs none.
 void installerTraductionQt(const QString &langue)
 {
     static QTranslator *s_traduction = nullptr;
@@ -51,13 +52,12 @@ void AppLocalizations::installer(const QString &code)
     const AppLocalizations *precedent = s_enVigueur.exchange(&catalogue);
     if ((precedent ? precedent : &lookupAppLocalizations(QStringLiteral("en"))) == &catalogue)
         return;
-    // The new catalogue is in force before anyone is told, so that every rebuild reads it.
+    // The new catalogue is in force before anyone is told, so that every widget reads it.
     installerTraductionQt(langue);
-    emit CatalogueTextes::instance()->langueChangee(langue);
-}
-
-CatalogueTextes *CatalogueTextes::instance()
-{
-    static CatalogueTextes instance;
-    return &instance;
+    // Every widget hears of it through the language change event, even where no Qt translation
+    // came or went (English); Qt merges the events into one per window.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        QEvent changement(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(application, &changement);
+    }
 }

@@ -9,11 +9,12 @@
 
 namespace {
 
-// The catalogue, Qt's own texts, and the locale that month and day names follow.
+// The locale that month and day names follow, then the catalogue and Qt's own texts, whose
+// language change event makes every widget set its texts again, in place.
 void installerLangue(const QString &langue)
 {
+    QLocale::setDefault(QLocale(AppLocalizations::langueInterface(langue)));
     AppLocalizations::installer(langue);
-    QLocale::setDefault(QLocale(AppLocalizations::of().localeName()));
 }
 
 } // namespace
@@ -38,8 +39,6 @@ QString ApplicationSuiviPatients::langueInterface()
 void ApplicationSuiviPatients::changerLangue()
 {
     installerLangue(langueInterface());
-    if (m_fenetre)
-        m_fenetre->reconstruire();
 }
 
 void ApplicationSuiviPatients::afficher()

@@ -8,7 +8,7 @@ class BaseDeDonnees;
 class Racine;
 
 // The application root: installs the text catalogue of the interface language, shows the main
-// window, and rebuilds it in the new language when the language setting changes.
+// window, and installs the new language when the setting changes (every widget then retranslates).
 class ApplicationSuiviPatients : public QObject
 {
     Q_OBJECT

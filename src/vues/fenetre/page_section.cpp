@@ -3,11 +3,10 @@
 #include "l10n/app_localizations.h"
 #include "vues/theme/theme.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-PageSection::PageSection(Section section, QWidget *parent) : QWidget(parent), m_section(section)
+PageSection::PageSection(Section section, QWidget *parent) : VueSection(parent), m_section(section)
 {
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(32, 28, 32, 28);
@@ -17,17 +16,11 @@ PageSection::PageSection(Section section, QWidget *parent) : QWidget(parent), m_
     disposition->addWidget(m_titre);
     disposition->addStretch(1);
     retraduire();
+    marquerContenuPret();
 }
 
 void PageSection::retraduire()
 {
     m_titre->setText(titreSection(AppLocalizations::of(), m_section));
     setAccessibleName(m_titre->text());
-}
-
-void PageSection::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retraduire();
-    QWidget::changeEvent(event);
 }

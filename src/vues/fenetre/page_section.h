@@ -1,13 +1,12 @@
 #pragma once
 
+#include "vues/communs/vue_section.h"
 #include "vues/fenetre/sections.h"
-
-#include <QWidget>
 
 class QLabel;
 
 // The page of a section whose view is not there yet: its title on an empty surface.
-class PageSection : public QWidget
+class PageSection : public VueSection
 {
     Q_OBJECT
 
@@ -16,11 +15,10 @@ public:
     Section section() const { return m_section; }
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void actualiser() override {}
+    void retraduire() override;
 
 private:
-    void retraduire();
-
     Section m_section;
     QLabel *m_titre = nullptr;
 };

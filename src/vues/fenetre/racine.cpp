@@ -95,17 +95,13 @@ QWidget *Racine::vue(Section section) const
     return m_pile->widget(int(section));
 }
 
-void Racine::reconstruire()
+void Racine::changeEvent(QEvent *event)
 {
-    setWindowTitle(AppLocalizations::of().titreApplication());
-    m_barre->reconstruire();
-    QStackedWidget *ancienne = m_pile;
-    m_pile = creerPile();
-    delete m_zoneContenu->layout()->replaceWidget(ancienne, m_pile); // the layout item is ours to free
-    // The old views may be on the call stack (the language was chosen in one of them).
-    ancienne->hide();
-    ancienne->deleteLater();
-    m_notices->raise();
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(AppLocalizations::of().titreApplication());
+        m_barre->reconstruire();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void Racine::demanderFermeture(std::function<void(bool)> suite)

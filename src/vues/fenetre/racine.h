@@ -31,9 +31,6 @@ public:
     void selectionner(Section section);
     QWidget *vue(Section section) const;
 
-    // Builds every view and text again, in the catalogue now in force; the selected section stays.
-    void reconstruire();
-
     // The closing flow: the reminder, then a backup if chosen; `suite` learns whether the window may
     // close, at once or once the backup is over.
     void demanderFermeture(std::function<void(bool)> suite);
@@ -48,6 +45,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The language change: the window's own texts and the sidebar; each view sets its own.
+    void changeEvent(QEvent *event) override;
 
 private:
     QStackedWidget *creerPile();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFuture>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <type_traits>
+
+// The base of every section view. A section stays alive for the whole run, but works only while it
+// is shown: a delivery that arrives while it is hidden only marks it out of date, and it catches
+// up when shown again. Texts are rebuilt on the language change event, in place, so that what the
+// user typed or chose survives a change of language.
+class VueSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VueSection(QWidget *parent = nullptr);
+
+    // True once the section has drawn content from its data (or has no data to wait for).
+    bool contenuPret() const { return m_contenuPret; }
+    bool perimee() const { return m_perimee; }
+    // How many times the section recomputed what it shows (tests, benchmarks).
+    int nombreActualisations() const { return m_actualisations; }
+
+signals:
+    // The section has drawn content from its latest data.
+    void contenuAffiche();
+
+protected:
+    // Called when the section's data changed: recomputes now when shown, later otherwise.
+    void signalerChangement();
+    // Rebuilds what the section shows from its latest data.
+    virtual void actualiser() = 0;
+    // Sets every text again from the catalogue now in force.
+    virtual void retraduire() {}
+    // To call once what `actualiser` computed is on screen.
+    void marquerContenuPret();
+
+    // Runs `calcul` off the interface thread, then `appliquer` with its result here, unless a newer
+    // computation was started in between or the section is gone. For engine work that would make
+    // typing or scrolling wait.
+    template <typename Calcul, typename Appliquer>
+    void calculerEnArrierePlan(Calcul calcul, Appliquer appliquer)
+    {
+        using Resultat = std::invoke_result_t<Calcul>;
+        const quint64 generation = ++m_generation;
+        QtConcurrent::run(std::move(calcul)).then(this, [this, generation, appliquer = std::move(appliquer)](Resultat resultat) {
+            if (generation == m_generation)
+                appliquer(std::move(resultat));
+        });
+    }
+
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void actualiserMaintenant();
+
+    bool m_perimee = false;
+    bool m_contenuPret = false;
+    int m_actualisations = 0;
+    quint64 m_generation = 0;
+};

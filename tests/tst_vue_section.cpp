@@ -1,0 +1,161 @@
+// Sections work only while shown: a hidden one marks itself out of date on a delivery and catches
+// up, once, when shown again. Engine work off the interface thread keeps only the newest result.
+#include "tst_operations_outils.h"
+#include "vues/communs/vue_section.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// Shows how many patients there are, as a section would show a figure from its data.
+class VueEssai : public VueSection
+{
+public:
+    VueEssai(BaseDeDonnees &base, QWidget *parent = nullptr) : VueSection(parent)
+    {
+        m_texte = new QLabel(this);
+        (new QVBoxLayout(this))->addWidget(m_texte);
+        m_abonnement = base.observerPatientsAvecDevis([this](const QList<GroupePatient> &groupes) {
+            m_groupes = groupes;
+            signalerChangement();
+        });
+    }
+    QString texte() const { return m_texte->text(); }
+    int traductions = 0;
+
+protected:
+    void actualiser() override
+    {
+        m_texte->setText(QString::number(m_groupes.size()));
+        marquerContenuPret();
+    }
+    void retraduire() override { ++traductions; }
+
+private:
+    QLabel *m_texte;
+    QList<GroupePatient> m_groupes;
+    Abonnement m_abonnement;
+};
+
+// Computes in the background; each computation waits until the test lets it finish.
+class VueLente : public VueSection
+{
+public:
+    using VueSection::VueSection;
+    QList<int> appliques;
+    void lancer(int valeur, std::shared_ptr<std::atomic<bool>> feu)
+    {
+        calculerEnArrierePlan(
+            [valeur, feu] {
+                while (!feu->load())
+                    QThread::msleep(1);
+                return valeur;
+            },
+            [this](int v) { appliques.append(v); });
+    }
+
+protected:
+    void actualiser() override {}
+};
+
+} // namespace
+
+class TestVueSection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup() { m_base.reset(); }
+
+    void cachee_neCalculeRienPuisRattrapeUneFois();
+    void changementDeLangue_retraduitSurPlace();
+    void calculEnArrierePlan_seulLeDernierEstApplique();
+
+private:
+    QTemporaryDir m_dossier;
+    std::unique_ptr<BaseDeDonnees> m_base;
+};
+
+void TestVueSection::init()
+{
+    m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(QStringLiteral("%1.sqlite").arg(QTest::currentTestFunction())));
+}
+
+void TestVueSection::cachee_neCalculeRienPuisRattrapeUneFois()
+{
+    QStackedWidget pile;
+    auto *autre = new QWidget(&pile);
+    auto *vue = new VueEssai(*m_base, &pile);
+    pile.addWidget(autre);
+    pile.addWidget(vue);
+    pile.show();
+    stabiliser(*m_base);
+    // Never shown yet: the first delivery only marks it.
+    QCOMPARE(vue->nombreActualisations(), 0);
+    QVERIFY(vue->perimee());
+    QVERIFY(!vue->contenuPret());
+
+    pile.setCurrentWidget(vue);
+    QCOMPARE(vue->nombreActualisations(), 1);
+    QCOMPARE(vue->texte(), QStringLiteral("0"));
+    QVERIFY(vue->contenuPret());
+
+    // Shown: each delivery is drawn at once.
+    attendre(m_base->creerPatient(QStringLiteral("Martin"), QStringLiteral("Léa")));
+    stabiliser(*m_base);
+    QCOMPARE(vue->nombreActualisations(), 2);
+    QCOMPARE(vue->texte(), QStringLiteral("1"));
+
+    // Hidden: three writes, no work; shown again: one catch-up with the latest data.
+    pile.setCurrentWidget(autre);
+    for (const char *nom : {"A", "B", "C"}) {
+        attendre(m_base->creerPatient(QString::fromLatin1(nom), QStringLiteral("x")));
+        stabiliser(*m_base);
+    }
+    QCOMPARE(vue->nombreActualisations(), 2);
+    QCOMPARE(vue->texte(), QStringLiteral("1"));
+    pile.setCurrentWidget(vue);
+    QCOMPARE(vue->nombreActualisations(), 3);
+    QCOMPARE(vue->texte(), QStringLiteral("4"));
+
+    // Shown again with nothing new: nothing recomputed.
+    pile.setCurrentWidget(autre);
+    pile.setCurrentWidget(vue);
+    QCOMPARE(vue->nombreActualisations(), 3);
+}
+
+void TestVueSection::changementDeLangue_retraduitSurPlace()
+{
+    VueEssai vue(*m_base);
+    QEvent changement(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&vue, &changement);
+    QCOMPARE(vue.traductions, 1);
+}
+
+void TestVueSection::calculEnArrierePlan_seulLeDernierEstApplique()
+{
+    VueLente vue;
+    auto premier = std::make_shared<std::atomic<bool>>(false);
+    auto second = std::make_shared<std::atomic<bool>>(false);
+    vue.lancer(1, premier);
+    vue.lancer(2, second);
+    // The newer one finishes first, then the older one: only the newer is applied.
+    second->store(true);
+    QTRY_COMPARE(vue.appliques, QList<int>{2});
+    premier->store(true);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(vue.appliques, QList<int>{2});
+}
+
+QTEST_MAIN(TestVueSection)
+#include "tst_vue_section.moc"
