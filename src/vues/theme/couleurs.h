@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRgb>
 
+#include <string_view>
+
 // Material 3 "tonal spot" roles generated from the seed teal #009688, light scheme.
 // The seed never changes, so the scheme is a constant.
 namespace Couleurs {
@@ -16,6 +18,7 @@ inline constexpr QRgb secondaryContainer = 0xFFCCE8E2;
 inline constexpr QRgb onSecondaryContainer = 0xFF334B47;
 inline constexpr QRgb tertiary = 0xFF456179;
 inline constexpr QRgb error = 0xFFBA1A1A;
+inline constexpr QRgb onError = 0xFFFFFFFF;
 inline constexpr QRgb errorContainer = 0xFFFFDAD6;
 inline constexpr QRgb surface = 0xFFF4FBF8;
 inline constexpr QRgb surfaceContainerLowest = 0xFFFFFFFF;
@@ -38,6 +41,60 @@ inline constexpr QRgb orange500 = 0xFFFF9800;
 inline constexpr QRgb vert500 = 0xFF4CAF50;
 inline constexpr QRgb bleu500 = 0xFF2196F3;
 inline constexpr QRgb rouge500 = 0xFFF44336;
+// Tone 20 of the error palette: the focus ring drawn on the error colour.
+inline constexpr QRgb erreur20 = 0xFF690005;
+
+// Every colour above by name, as style sheets spell them.
+struct Role {
+    std::string_view nom;
+    QRgb rgb;
+};
+inline constexpr Role kRoles[] = {
+    {"primary", primary},
+    {"onPrimary", onPrimary},
+    {"primaryContainer", primaryContainer},
+    {"onPrimaryContainer", onPrimaryContainer},
+    {"secondary", secondary},
+    {"secondaryContainer", secondaryContainer},
+    {"onSecondaryContainer", onSecondaryContainer},
+    {"tertiary", tertiary},
+    {"error", error},
+    {"onError", onError},
+    {"errorContainer", errorContainer},
+    {"surface", surface},
+    {"surfaceContainerLowest", surfaceContainerLowest},
+    {"surfaceContainerLow", surfaceContainerLow},
+    {"surfaceContainer", surfaceContainer},
+    {"surfaceContainerHigh", surfaceContainerHigh},
+    {"surfaceContainerHighest", surfaceContainerHighest},
+    {"onSurface", onSurface},
+    {"onSurfaceVariant", onSurfaceVariant},
+    {"outline", outline},
+    {"outlineVariant", outlineVariant},
+    {"inversePrimary", inversePrimary},
+    {"inverseSurface", inverseSurface},
+    {"inverseOnSurface", inverseOnSurface},
+    {"scrim", scrim},
+    {"ambre700", ambre700},
+    {"orange500", orange500},
+    {"vert500", vert500},
+    {"bleu500", bleu500},
+    {"rouge500", rouge500},
+    {"erreur20", erreur20},
+};
+
+// State layers: opacity of the content colour laid over its container on hover and press.
+inline constexpr qreal survol = 0.08;
+inline constexpr qreal pression = 0.14;
+
+// `dessus` laid over the opaque `fond` at `opacite`, flattened to one opaque colour: the state
+// layer of a filled control, whose border must take the same colour as its background.
+constexpr QRgb etat(QRgb fond, QRgb dessus, qreal opacite)
+{
+    const auto canal = [opacite](int f, int d) { return int(f * (1 - opacite) + d * opacite + 0.5); };
+    return qRgb(canal(qRed(fond), qRed(dessus)), canal(qGreen(fond), qGreen(dessus)),
+                canal(qBlue(fond), qBlue(dessus)));
+}
 
 inline QColor couleur(QRgb rgb) { return QColor::fromRgba(rgb); }
 // The role colour at an opacity, as Material draws state layers and disabled content.

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QFontDatabase>
 #include <QStyle>
 #include <QStyleFactory>
+
+#include <optional>
 
 // The logo and images live in the views' static library: their resource must be pulled in by hand.
 static void initialiserRessourcesAssets()
@@ -72,6 +75,32 @@ protected:
     }
 };
 
+std::optional<QRgb> role(QStringView nom)
+{
+    for (const Role &r : kRoles) {
+        if (nom == QLatin1String(r.nom.data(), qsizetype(r.nom.size())))
+            return r.rgb;
+    }
+    return std::nullopt;
+}
+
+std::optional<qreal> opacite(QStringView texte)
+{
+    if (texte == u"survol")
+        return survol;
+    if (texte == u"pression")
+        return pression;
+    bool ok = false;
+    const qreal valeur = texte.toDouble(&ok);
+    return ok && valeur >= 0 && valeur <= 1 ? std::optional<qreal>(valeur) : std::nullopt;
+}
+
+// #RRGGBB in upper case, the way the sheets spell colours.
+QString hex(QRgb rgb)
+{
+    return QColor(rgb).name(QColor::HexRgb).toUpper();
+}
+
 QFont roboto(qreal points, QFont::Weight poids)
 {
     QFont f(QStringLiteral("Roboto"));
@@ -127,82 +156,120 @@ QPalette palette()
 
 QString feuilleDeStyle()
 {
-    // Radii, paddings and borders only; colours otherwise come from the palette.
-    return QStringLiteral(R"(
+    // Radii, paddings, borders and the colours the palette cannot carry (states, variants).
+    return feuille(uR"(
 QPushButton {
-    border: 1px solid #6F7977; border-radius: 18px; padding: 7px 20px; min-height: 20px;
-    color: #006A60; background: transparent; font-weight: 500;
+    border: 1px solid $outline; border-radius: 18px; padding: 7px 20px; min-height: 20px;
+    color: $primary; background: transparent; font-weight: 500;
 }
-QPushButton:hover { background: rgba(0, 106, 96, 0.08); }
-QPushButton:pressed { background: rgba(0, 106, 96, 0.14); }
-QPushButton[focusClavier="true"]:focus { border: 2px solid #006A60; padding: 6px 19px; }
-QPushButton:disabled { color: rgba(22, 29, 28, 0.38); border-color: rgba(22, 29, 28, 0.12); }
+QPushButton:hover { background: $primary:survol; }
+QPushButton:pressed { background: $primary:pression; }
+QPushButton[focusClavier="true"]:focus { border: 2px solid $primary; padding: 6px 19px; }
+QPushButton:disabled { color: $onSurface:0.38; border-color: $onSurface:0.12; }
 QPushButton[variante="texte"] { border: 2px solid transparent; padding: 6px 12px; }
-QPushButton[variante="texte"][focusClavier="true"]:focus { border-color: #006A60; padding: 6px 12px; }
-QPushButton[variante="rempli"] { background: #006A60; color: #FFFFFF; border: 2px solid #006A60; padding: 6px 22px; }
-QPushButton[variante="rempli"]:hover { background: #17766C; border-color: #17766C; }
-QPushButton[variante="rempli"]:pressed { background: #2B8177; }
-QPushButton[variante="rempli"][focusClavier="true"]:focus { border-color: #005048; padding: 6px 22px; }
-QPushButton[variante="destructif"] { background: #BA1A1A; color: #FFFFFF; border: 2px solid #BA1A1A; padding: 6px 22px; }
-QPushButton[variante="destructif"]:hover { background: #C13030; border-color: #C13030; }
-QPushButton[variante="destructif"][focusClavier="true"]:focus { border-color: #690005; padding: 6px 22px; }
-QPushButton[variante="tonal"] { background: #CCE8E2; color: #334B47; border: 2px solid #CCE8E2; padding: 6px 22px; }
-QPushButton[variante="tonal"]:hover { background: #C0DCD6; border-color: #C0DCD6; }
-QPushButton[variante="tonal"][focusClavier="true"]:focus { border-color: #4A635F; padding: 6px 22px; }
+QPushButton[variante="texte"][focusClavier="true"]:focus { border-color: $primary; padding: 6px 12px; }
+QPushButton[variante="rempli"] { background: $primary; color: $onPrimary; border: 2px solid $primary; padding: 6px 22px; }
+QPushButton[variante="rempli"]:hover { background: $primary+onPrimary:survol; border-color: $primary+onPrimary:survol; }
+QPushButton[variante="rempli"]:pressed { background: $primary+onPrimary:pression; }
+QPushButton[variante="rempli"][focusClavier="true"]:focus { border-color: $onPrimaryContainer; padding: 6px 22px; }
+QPushButton[variante="destructif"] { background: $error; color: $onError; border: 2px solid $error; padding: 6px 22px; }
+QPushButton[variante="destructif"]:hover { background: $error+onError:survol; border-color: $error+onError:survol; }
+QPushButton[variante="destructif"][focusClavier="true"]:focus { border-color: $erreur20; padding: 6px 22px; }
+QPushButton[variante="tonal"] { background: $secondaryContainer; color: $onSecondaryContainer; border: 2px solid $secondaryContainer; padding: 6px 22px; }
+QPushButton[variante="tonal"]:hover { background: $secondaryContainer+onSecondaryContainer:survol; border-color: $secondaryContainer+onSecondaryContainer:survol; }
+QPushButton[variante="tonal"][focusClavier="true"]:focus { border-color: $secondary; padding: 6px 22px; }
 QPushButton[variante="rempli"]:disabled, QPushButton[variante="tonal"]:disabled,
 QPushButton[variante="destructif"]:disabled {
-    background: rgba(22, 29, 28, 0.12); color: rgba(22, 29, 28, 0.38); border-color: transparent;
+    background: $onSurface:0.12; color: $onSurface:0.38; border-color: transparent;
 }
 QPushButton[puce="true"] {
-    border: 1px solid #6F7977; border-radius: 8px; padding: 5px 14px; min-height: 20px;
-    color: #3F4947; background: transparent; font-weight: 500;
+    border: 1px solid $outline; border-radius: 8px; padding: 5px 14px; min-height: 20px;
+    color: $onSurfaceVariant; background: transparent; font-weight: 500;
 }
-QPushButton[puce="true"]:hover { background: rgba(63, 73, 71, 0.08); }
-QPushButton[puce="true"]:checked { background: #CCE8E2; color: #334B47; border-color: #CCE8E2; }
-QPushButton[puce="true"][focusClavier="true"]:focus { border: 2px solid #006A60; padding: 4px 13px; }
+QPushButton[puce="true"]:hover { background: $onSurfaceVariant:survol; }
+QPushButton[puce="true"]:checked { background: $secondaryContainer; color: $onSecondaryContainer; border-color: $secondaryContainer; }
+QPushButton[puce="true"][focusClavier="true"]:focus { border: 2px solid $primary; padding: 4px 13px; }
 
 QToolButton { border: 2px solid transparent; border-radius: 18px; padding: 4px; background: transparent; }
-QToolButton:hover { background: rgba(63, 73, 71, 0.08); }
-QToolButton:pressed { background: rgba(63, 73, 71, 0.14); }
-QToolButton[focusClavier="true"]:focus { border-color: #006A60; }
+QToolButton:hover { background: $onSurfaceVariant:survol; }
+QToolButton:pressed { background: $onSurfaceVariant:pression; }
+QToolButton[focusClavier="true"]:focus { border-color: $primary; }
 
 QLineEdit, QAbstractSpinBox, QPlainTextEdit, QTextEdit {
-    border: 1px solid #6F7977; border-radius: 4px; padding: 7px 10px; background: #FFFFFF;
-    selection-background-color: #9EF2E4; selection-color: #005048;
+    border: 1px solid $outline; border-radius: 4px; padding: 7px 10px; background: $surfaceContainerLowest;
+    selection-background-color: $primaryContainer; selection-color: $onPrimaryContainer;
 }
 QLineEdit:focus, QAbstractSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus {
-    border: 2px solid #006A60; padding: 6px 9px;
+    border: 2px solid $primary; padding: 6px 9px;
 }
-QLineEdit:disabled, QAbstractSpinBox:disabled { border-color: rgba(22, 29, 28, 0.12); }
-QLineEdit[erreur="true"] { border: 2px solid #BA1A1A; padding: 6px 9px; }
-QComboBox { border: 1px solid #6F7977; border-radius: 4px; padding: 7px 10px; background: #FFFFFF; }
-QComboBox:focus { border: 2px solid #006A60; padding: 6px 9px; }
+QLineEdit:disabled, QAbstractSpinBox:disabled { border-color: $onSurface:0.12; }
+QLineEdit[erreur="true"] { border: 2px solid $error; padding: 6px 9px; }
+QComboBox { border: 1px solid $outline; border-radius: 4px; padding: 7px 10px; background: $surfaceContainerLowest; }
+QComboBox:focus { border: 2px solid $primary; padding: 6px 9px; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox::down-arrow { image: url(:/images/fleche_bas.svg); width: 20px; height: 20px; }
 QComboBox QAbstractItemView {
-    border: none; background: #E9EFED; padding: 4px 0; outline: none;
-    selection-background-color: #CCE8E2; selection-color: #334B47;
+    border: none; background: $surfaceContainer; padding: 4px 0; outline: none;
+    selection-background-color: $secondaryContainer; selection-color: $onSecondaryContainer;
 }
 
-QFrame[carte="true"] { background: #EFF5F2; border: none; border-radius: 12px; }
-QToolTip { color: #ECF2EF; background: #2B3230; border: none; border-radius: 4px; padding: 4px 8px; }
-QMenu { background: #E9EFED; border: none; border-radius: 4px; padding: 6px 0; }
+QFrame[carte="true"] { background: $surfaceContainerLow; border: none; border-radius: 12px; }
+QToolTip { color: $inverseOnSurface; background: $inverseSurface; border: none; border-radius: 4px; padding: 4px 8px; }
+QMenu { background: $surfaceContainer; border: none; border-radius: 4px; padding: 6px 0; }
 QMenu::item { padding: 8px 24px 8px 12px; }
-QMenu::item:selected { background: rgba(22, 29, 28, 0.08); color: #161D1C; }
-QMenu::separator { height: 1px; background: #BEC9C6; margin: 6px 0; }
+QMenu::item:selected { background: $onSurface:survol; color: $onSurface; }
+QMenu::separator { height: 1px; background: $outlineVariant; margin: 6px 0; }
 QCheckBox { spacing: 10px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
-QScrollBar::handle:vertical { background: #BEC9C6; border-radius: 3px; min-height: 32px; }
-QScrollBar::handle:vertical:hover { background: #6F7977; }
+QScrollBar::handle:vertical { background: $outlineVariant; border-radius: 3px; min-height: 32px; }
+QScrollBar::handle:vertical:hover { background: $outline; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
-QScrollBar::handle:horizontal { background: #BEC9C6; border-radius: 3px; min-width: 32px; }
-QScrollBar::handle:horizontal:hover { background: #6F7977; }
+QScrollBar::handle:horizontal { background: $outlineVariant; border-radius: 3px; min-width: 32px; }
+QScrollBar::handle:horizontal:hover { background: $outline; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QHeaderView::section {
-    background: #E9EFED; color: #3F4947; border: none; border-bottom: 1px solid #BEC9C6; padding: 6px 8px;
+    background: $surfaceContainer; color: $onSurfaceVariant; border: none; border-bottom: 1px solid $outlineVariant; padding: 6px 8px;
 }
 )");
+}
+
+QString feuille(QStringView modele)
+{
+    static const QRegularExpression nom(
+        QStringLiteral(R"(\$([A-Za-z][A-Za-z0-9]*)(?:\+([A-Za-z][A-Za-z0-9]*))?(?::([A-Za-z]+|[0-9]*\.[0-9]+))?)"));
+    QString resultat;
+    resultat.reserve(modele.size());
+    qsizetype suite = 0;
+    for (auto it = nom.globalMatch(modele); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        resultat += modele.mid(suite, m.capturedStart() - suite);
+        suite = m.capturedEnd();
+        const std::optional<QRgb> fond = role(m.capturedView(1));
+        const bool calque = m.hasCaptured(2);
+        const bool attenue = m.hasCaptured(3);
+        const std::optional<QRgb> dessus = calque ? role(m.capturedView(2)) : std::nullopt;
+        const std::optional<qreal> alpha = attenue ? opacite(m.capturedView(3)) : std::nullopt;
+        QString valeur;
+        if (fond && !calque && !attenue)
+            valeur = hex(*fond);
+        else if (fond && !calque && alpha)
+            valeur = QStringLiteral("rgba(%1, %2, %3, %4)")
+                         .arg(qRed(*fond))
+                         .arg(qGreen(*fond))
+                         .arg(qBlue(*fond))
+                         .arg(*alpha);
+        else if (fond && dessus && alpha)
+            valeur = hex(etat(*fond, *dessus, *alpha));
+        if (valeur.isEmpty()) {
+            // Left as written: Qt drops the rule, and the theme's test sees the name.
+            qWarning("Theme: unknown colour %s", qPrintable(m.captured(0)));
+            valeur = m.captured(0);
+        }
+        resultat += valeur;
+    }
+    resultat += modele.mid(suite);
+    return resultat;
 }
 
 QFont police(Texte texte)

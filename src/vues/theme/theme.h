@@ -20,6 +20,10 @@ void chargerRessources();
 
 QPalette palette();
 QString feuilleDeStyle();
+// A style sheet whose colours are named from the table: `$role` is the role, `$role:0.12` the role
+// at that opacity, `$fond+dessus:survol` a state layer flattened onto its container (`survol`
+// and `pression` name the state opacities).
+QString feuille(QStringView modele);
 // "Material Icons", registered from the system fonts when the platform did not list it.
 QString familleIcones();
 
