@@ -94,8 +94,8 @@ void ChampDate::ouvrirCalendrier()
     surgissant->setAttribute(Qt::WA_DeleteOnClose);
     surgissant->setFrameShape(QFrame::StyledPanel);
     surgissant->setObjectName(QStringLiteral("calendrierDate"));
-    surgissant->setStyleSheet(QStringLiteral("#calendrierDate { background: #E3EAE7; border: 1px solid #BEC9C6; "
-                                             "border-radius: 0; }"));
+    surgissant->setStyleSheet(Theme::feuille(u"#calendrierDate { background: $surfaceContainerHigh; "
+                                             u"border: 1px solid $outlineVariant; border-radius: 0; }"));
     auto *disposition = new QVBoxLayout(surgissant);
     disposition->setContentsMargins(8, 8, 8, 8);
     m_calendrier = new QCalendarWidget(surgissant);

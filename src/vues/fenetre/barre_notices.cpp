@@ -46,17 +46,17 @@ BarreNotices::BarreNotices(QWidget *zone) : QFrame(zone)
     // The action reads in the inverse primary colour, as on every dark notice.
     m_action = new QPushButton(this);
     Theme::definirVariante(m_action, Theme::VarianteBouton::texte);
-    m_action->setStyleSheet(QStringLiteral("QPushButton { color: #82D5C8; } "
-                                           "QPushButton:hover { background: rgba(130, 213, 200, 0.12); } "
-                                           "QPushButton:focus { border-color: #82D5C8; }"));
+    m_action->setStyleSheet(Theme::feuille(u"QPushButton { color: $inversePrimary; } "
+                                           u"QPushButton:hover { background: $inversePrimary:0.12; } "
+                                           u"QPushButton:focus { border-color: $inversePrimary; }"));
     disposition->addWidget(m_action);
     connect(m_action, &QPushButton::clicked, this, &BarreNotices::declencherAction);
 
     m_fermer = new QToolButton(this);
     m_fermer->setIcon(iconeMaterial("close", Couleurs::couleur(Couleurs::inverseOnSurface)));
     m_fermer->setIconSize(QSize(20, 20));
-    m_fermer->setStyleSheet(QStringLiteral("QToolButton:hover { background: rgba(236, 242, 239, 0.12); } "
-                                           "QToolButton:focus { border-color: #82D5C8; }"));
+    m_fermer->setStyleSheet(Theme::feuille(u"QToolButton:hover { background: $inverseOnSurface:0.12; } "
+                                           u"QToolButton:focus { border-color: $inversePrimary; }"));
     disposition->addWidget(m_fermer);
     connect(m_fermer, &QToolButton::clicked, this, &BarreNotices::masquer);
 

@@ -153,6 +153,6 @@ EnteteBarre::EnteteBarre(const QString &texte, QWidget *parent) : QLabel(texte, 
     f.setPointSizeF(8.6);
     setFont(f);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("background: rgba(74, 99, 95, 0.13); color: #334B47; border-radius: 8px; "
-                                 "padding: 3px 10px;"));
+    setStyleSheet(Theme::feuille(u"background: $secondary:0.13; color: $onSecondaryContainer; border-radius: 8px; "
+                                 u"padding: 3px 10px;"));
 }
