@@ -1,0 +1,20 @@
+#pragma once
+
+#include "modeles/tables.h"
+
+#include <optional>
+
+class BaseDeDonnees;
+class QWidget;
+
+// How any screen opens the quote and patient forms and a patient's record page.
+
+// The quote form, modal over `contexte`'s window: `devis` to edit (none to create one),
+// `patientImpose` a patient to preselect. True once the quote is stored.
+bool ouvrirFormulaireDevis(QWidget *contexte, BaseDeDonnees &base, std::optional<Devis> devis = std::nullopt,
+                           std::optional<qint64> patientImpose = std::nullopt);
+// The patient form, modal: `patient` to edit, none to create one. True once stored.
+bool ouvrirFormulairePatient(QWidget *contexte, BaseDeDonnees &base, std::optional<Patient> patient = std::nullopt);
+// A patient's record page, over the current section of `contexte`'s window; it follows the database
+// and closes itself when the patient is deleted.
+void ouvrirFichePatient(QWidget *contexte, BaseDeDonnees &base, qint64 patientId);
