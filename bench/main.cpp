@@ -1,7 +1,11 @@
 // praxelio-bench: measures the program at scale and prints engine reports.
 #include "commandes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <cstring>
+#include <memory>
 
 #include <cstdio>
 
@@ -21,7 +25,13 @@ QString optionBench(const QStringList &arguments, const QString &nom, const QStr
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Captures draw the real window, offscreen unless a display is asked for; the rest needs no GUI.
+    const bool graphique = argc > 1 && std::strcmp(argv[1], "captures") == 0;
+    if (graphique && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        graphique ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setOrganizationName(QStringLiteral("Praxelio"));
     QCoreApplication::setApplicationName(QStringLiteral("Praxelio"));
     const QStringList arguments = app.arguments().mid(1);

@@ -81,7 +81,8 @@ ListeBarre::ListeBarre(QWidget *parent) : QWidget(parent)
 void ListeBarre::surligner(ElementBarre *element, bool anime)
 {
     m_transition.stop();
-    if (anime && m_cible && element && m_cible != element && isVisible()) {
+    // Slide only from an item already laid out: right after a rebuild the old one has no place yet.
+    if (anime && m_cible && element && m_cible != element && isVisible() && m_cible->isVisible()) {
         m_depart = QRectF(m_cible->geometry());
         m_cible = element;
         m_transition.start();
@@ -203,6 +204,7 @@ void BarreLaterale::reconstruire()
         m_elements.append(element);
     }
     m_dispositionListe->addStretch(1);
+    m_dispositionListe->activate();
     m_liste->surligner(element(m_selection), false);
 }
 

@@ -25,3 +25,15 @@ QString titreSection(const AppLocalizations &l, Section section)
     }
     return {};
 }
+
+QString nomSection(Section section)
+{
+    static const char *const noms[kNombreSections] = {
+        "patients",         "tousDevis",      "devisRelancer",     "recap",        "tableauBord",
+        "rentabilite",      "pilotage",       "nouveauxPatients",  "anniversaires", "fichesIncompletes",
+        "gestionActes",     "reglages",       "aide",              "analyse",      "relanceAdresses",
+        "suiviPaiements",   "frais",
+    };
+    const int i = int(section);
+    return i >= 0 && i < kNombreSections ? QString::fromLatin1(noms[i]) : QString();
+}

@@ -29,3 +29,5 @@ inline constexpr int kNombreSections = 17;
 
 // The section's name, as the sidebar writes it.
 QString titreSection(const AppLocalizations &l, Section section);
+// The section's name in the code ("tableauBord"), the same in every language: file names, logs.
+QString nomSection(Section section);

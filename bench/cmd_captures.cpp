@@ -1,0 +1,117 @@
+// captures: the main window offscreen on a copy of a file, each section shown in turn once its data
+// has arrived, saved as a picture, with the time from switching to it to its content drawn.
+#include "commandes.h"
+#include "outils_bench.h"
+
+#include "config.h"
+#include "donnees/base_de_donnees.h"
+#include "l10n/app_localizations.h"
+#include "services/reglages.h"
+#include "vues/communs/vue_section.h"
+#include "vues/fenetre/barre_laterale.h"
+#include "vues/fenetre/racine.h"
+#include "vues/fenetre/sections.h"
+#include "vues/theme/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+int captures(const QStringList &arguments)
+{
+    const QString source = optionBench(arguments, QStringLiteral("--base"));
+    const QString langue = optionBench(arguments, QStringLiteral("--langue"), QStringLiteral("en"));
+    const QString dossier = optionBench(arguments, QStringLiteral("--dossier"));
+    const int largeur = optionBench(arguments, QStringLiteral("--largeur"), QStringLiteral("1280")).toInt();
+    const int hauteur = optionBench(arguments, QStringLiteral("--hauteur"), QStringLiteral("820")).toInt();
+    const int delaiMax = optionBench(arguments, QStringLiteral("--delai"), QStringLiteral("60000")).toInt();
+    if (source.isEmpty() || dossier.isEmpty() || largeur < 200 || hauteur < 200) {
+        std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H]\n");
+        return 2;
+    }
+    if (!AppLocalizations::isSupported(langue)) {
+        std::fprintf(stderr, "unsupported language: %s\n", qPrintable(langue));
+        return 2;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "captures needs the widgets application\n");
+        return 2;
+    }
+
+    Theme::appliquer(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+
+    // A copy, so that the pictures never change the practice's file; settings of a test home.
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir copie;
+    const QString chemin = copie.filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier));
+    if (QFile::exists(source) && !QFile::copy(source, chemin)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    if (!QDir().mkpath(dossier)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dossier));
+        return 1;
+    }
+
+    BaseDeDonnees base(chemin);
+    reglages().charger();
+    reglages().definirRappelSauvegardeMasque(true);
+    QLocale::setDefault(QLocale(langue));
+    AppLocalizations::installer(langue);
+    try {
+        attendreFutur(base.semerActesSiVide(langue));
+        attendreFutur(base.resynchroniserActesParDefaut(langue));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(source), e.what());
+        return 1;
+    }
+
+    Racine fenetre(base);
+    fenetre.resize(largeur, hauteur);
+    fenetre.show();
+    QCoreApplication::processEvents();
+
+    int echecs = 0;
+    for (int i = 0; i < kNombreSections; ++i) {
+        const Section section = Section(i);
+        // Payment tracking and expenses are captured as they look with their switch on.
+        Config::instance().definirModeV2(section == Section::suiviPaiements || section == Section::frais);
+        QElapsedTimer chrono;
+        chrono.start();
+        fenetre.selectionner(section);
+        auto *vue = qobject_cast<VueSection *>(fenetre.vue(section));
+        QElapsedTimer limite;
+        limite.start();
+        attendreQue([&] { return !vue || vue->contenuPret() || limite.elapsed() > delaiMax; });
+        const bool pret = !vue || vue->contenuPret();
+        QCoreApplication::sendPostedEvents();
+        // Drawn once: the section's own content, as the screen would show it.
+        fenetre.vue(section)->grab();
+        const double ms = millisecondes(chrono);
+        // The sidebar's highlight slides for a moment: picture it in place.
+        attendreQue([&] { return !fenetre.barre()->liste()->transitionEnCours(); });
+        const QPixmap image = fenetre.grab();
+        const QString nom = QStringLiteral("%1-%2.png").arg(i, 2, 10, QLatin1Char('0')).arg(nomSection(section));
+        const bool ecrit = image.save(QDir(dossier).filePath(nom));
+        std::printf("%-26s %9.1f ms%s%s\n", qPrintable(nom), ms, pret ? "" : "  (data not arrived)",
+                    ecrit ? "" : "  (not written)");
+        std::fflush(stdout);
+        if (!pret || !ecrit)
+            ++echecs;
+    }
+    Config::instance().definirModeV2(false);
+    return echecs == 0 ? 0 : 1;
+}
+
+const EnregistrementCommande enregistrement(
+    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820]", captures});
+
+} // namespace
