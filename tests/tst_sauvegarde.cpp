@@ -3,6 +3,7 @@
 
 #include "donnees/sauvegarde.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private slots:
     void exporter_baseVide();
     void exporter_documentComplet();
     void texteDirect_identiqueAuDocumentEncode();
+    void texteEtDocument_memeContenu();
     void texteDate_data();
     void texteDate();
     void nomFichierParDefaut();
@@ -73,6 +75,54 @@ void remplir(BaseDeDonnees &base)
     const qint64 devis = attendre(base.creerDevis(d));
     attendre(base.ajouterPaiement(devis, 100000));
     attendre(base.ajouterFrais(2025, 3, QStringLiteral("loyer"), QStringLiteral("Loyer"), 150000));
+}
+
+// Values the document and the text could write differently: quotes, backslashes, control
+// characters, non-ASCII, empty and absent fields, negative and extreme amounts, a patient without
+// quotes, quotes whose patient or referrer is gone, years beyond four digits.
+void remplirDelicat(BaseDeDonnees &base)
+{
+    QString controles;
+    for (ushort c = 1; c < 0x20; ++c)
+        controles += QChar(c);
+    controles += QChar(0x7f);
+    attendre(base.ajouterActe(QStringLiteral("Implant")));
+    attendre(base.ajouterActe(QStringLiteral("guillemets \"doubles\", barre \\ et / oblique")));
+    attendre(base.ajouterActe(QStringLiteral("a") + controles + QStringLiteral("z")));
+    attendre(base.ajouterActe(QStringLiteral("Céramique • 李 🦷 \u2028 \u00a0€")));
+    executerSql(base, "INSERT INTO table_actes (libelle) VALUES ('')");
+    const qint64 c = attendre(base.creerCorrespondant(QStringLiteral("Dr Lévy \"l'ancien\" \\")));
+
+    const qint64 p1 = attendre(base.creerPatient(QStringLiteral("O'Brien \"Junior\""), QString()));
+    const qint64 p2 = attendre(base.creerPatient(QStringLiteral("a") + controles + QStringLiteral("z"),
+                                                 QStringLiteral("Ödegaard 🦷"), dateLocale(1900, 1, 1), QString()));
+    attendre(base.creerPatient(QStringLiteral("Sans devis"), QStringLiteral("\\"), dateLocale(2000, 2, 29, 23, 59, 59),
+                               QStringLiteral("correspondant")));
+
+    TableDevisCompanion d;
+    d.patientId = p1;
+    d.dateRdv = std::optional(dateLocale(2025, 3, 14, 9, 30));
+    d.montantDevis = -5;
+    d.coutElements = std::numeric_limits<qint64>::max();
+    d.tempsEstimeMin = -30;
+    d.montantAccepte = std::optional<Centimes>(std::numeric_limits<qint64>::min());
+    d.dateAccord = std::optional(dateLocale(12000, 1, 1));
+    d.commentaires = QStringLiteral("ligne 1\r\nligne \"2\"\t\\ fin 🦷");
+    d.correspondantId = std::optional<qint64>(c);
+    d.dateRdvCorrespondant = std::optional(dateLocale(999, 12, 31));
+    d.dateRdvValidee = true;
+    attendre(base.creerDevis(d));
+    TableDevisCompanion vide;
+    vide.patientId = p1;
+    vide.correspondantId = std::optional<qint64>(12345); // referrer gone
+    attendre(base.creerDevis(vide));
+    TableDevisCompanion zero;
+    zero.patientId = p2;
+    zero.montantAccepte = std::optional<Centimes>(0);
+    zero.actes = QStringLiteral("Implant;;\"Céramique\"");
+    attendre(base.creerDevis(zero));
+    vide.patientId = 999; // patient gone
+    attendre(base.creerDevis(vide));
 }
 
 } // namespace
@@ -189,6 +239,22 @@ void TestSauvegarde::texteDirect_identiqueAuDocumentEncode()
     const QString attendu = encode(exporter(base));
     QVERIFY(attendu.contains(QChar(0xFFFD)));
     QCOMPARE(texteDirect(), attendu);
+}
+
+void TestSauvegarde::texteEtDocument_memeContenu()
+{
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    remplirDelicat(base);
+    const QByteArray texte = QByteArray::fromStdString(
+        attendre(base.connexion().executer([](Session &s) { return sauvegarde::exporterTexte(s); })));
+    const json document = exporter(base);
+    QVERIFY(sauvegarde::decoder(texte) == document);
+    QCOMPARE(texte, QByteArray::fromStdString(sauvegarde::encoder(document)));
+
+    // Byte for byte what earlier releases wrote for these rows.
+    QFile attendu(QStringLiteral(PRAXELIO_TESTS_DONNEES "/sauvegarde/texte_delicat.json"));
+    QVERIFY(attendu.open(QIODevice::ReadOnly));
+    QCOMPARE(texte, attendu.readAll());
 }
 
 void TestSauvegarde::texteDate_data()
