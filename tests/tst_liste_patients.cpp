@@ -1,0 +1,151 @@
+// The patient list's rules: the search by start of name without accents, the patient view and the
+// day view with its bounds.
+#include "services/liste_patients.h"
+
+#include <QtTest>
+
+namespace {
+
+qint64 s_id = 0;
+
+GroupePatient groupe(const QString &nom, const QString &prenom, QList<std::optional<QDateTime>> dates = {})
+{
+    GroupePatient g;
+    g.patient.id = ++s_id;
+    g.patient.nom = nom;
+    g.patient.prenom = prenom;
+    for (const auto &date : dates) {
+        Devis d;
+        d.id = ++s_id;
+        d.patientId = g.patient.id;
+        d.dateRdv = date;
+        g.devis.append(d);
+    }
+    return g;
+}
+
+QDateTime le(int j, int m, int h = 0)
+{
+    return QDateTime(QDate(2026, m, j), QTime(h, 0));
+}
+
+// The list as short words: "#Name(n)" for a heading, "-Name" for a quote row, "0" for an empty row;
+// day headings as "#yyyy-MM-dd(n)" or "#-(n)".
+QStringList resume(const ListePatientsCalculee &l)
+{
+    QStringList mots;
+    for (const EntreePatients &e : l.entrees) {
+        switch (e.genre) {
+        case EntreePatients::Genre::entete:
+            mots << QStringLiteral("#%1(%2)")
+                        .arg(e.vueJour ? (e.jour ? e.jour->toString(Qt::ISODate) : QStringLiteral("-")) : e.libelle)
+                        .arg(e.nombreDevis);
+            break;
+        case EntreePatients::Genre::devis:
+            mots << QStringLiteral("-%1").arg(e.nomPatient);
+            break;
+        case EntreePatients::Genre::vide:
+            mots << QStringLiteral("0");
+            break;
+        }
+    }
+    return mots;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QDate>)
+
+class TestListePatients : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recherche_debutDeNomSansAccents_data();
+    void recherche_debutDeNomSansAccents();
+    void vuePatients_entetesDevisEtLignesVides();
+    void vueJour_groupesParJourEtBornes_data();
+    void vueJour_groupesParJourEtBornes();
+};
+
+void TestListePatients::recherche_debutDeNomSansAccents_data()
+{
+    QTest::addColumn<QString>("recherche");
+    QTest::addColumn<QStringList>("trouves");
+    QTest::newRow("vide") << "" << QStringList{"Martin Marie", "Omar Paul", "Zoé Émilie"};
+    QTest::newRow("nom ou prenom") << "mar" << QStringList{"Martin Marie"};
+    QTest::newRow("pas au milieu") << "omar" << QStringList{"Omar Paul"};
+    QTest::newRow("accent dans le nom") << "emi" << QStringList{"Zoé Émilie"};
+    QTest::newRow("accent dans la recherche") << "ÉMI" << QStringList{"Zoé Émilie"};
+    QTest::newRow("espaces autour") << "  zoe " << QStringList{"Zoé Émilie"};
+    QTest::newRow("rien") << "x" << QStringList{};
+}
+
+void TestListePatients::recherche_debutDeNomSansAccents()
+{
+    QFETCH(QString, recherche);
+    QFETCH(QStringList, trouves);
+    const IndexPatients index = indexerPatients({groupe("Zoé", "Émilie"), groupe("Omar", "Paul"), groupe("Martin", "Marie")});
+    const ListePatientsCalculee l = calculerListePatients(index, recherche, false, {}, {});
+    QStringList noms;
+    for (const EntreePatients &e : l.entrees)
+        if (e.genre == EntreePatients::Genre::entete)
+            noms << e.libelle;
+    QCOMPARE(noms, trouves);
+    QCOMPARE(l.nombrePatients, trouves.size());
+}
+
+void TestListePatients::vuePatients_entetesDevisEtLignesVides()
+{
+    // Names in lower-case character order (accents kept); quotes most recent first, undated last.
+    const IndexPatients index = indexerPatients({
+        groupe("dupont", "Léa", {std::nullopt, le(3, 2), le(10, 2)}),
+        groupe("Durand", "Max"),
+        groupe("DUPONT", "Alain", {le(1, 1)}),
+    });
+    const ListePatientsCalculee l = calculerListePatients(index, {}, false, {}, {});
+    QCOMPARE(resume(l), (QStringList{"#DUPONT Alain(1)", "-DUPONT Alain", "#dupont Léa(3)", "-dupont Léa", "-dupont Léa",
+                                     "-dupont Léa", "#Durand Max(0)", "0"}));
+    QCOMPARE(l.entrees.at(3).devis->dateRdv, std::optional(le(10, 2)));
+    QCOMPARE(l.entrees.at(5).devis->dateRdv, std::nullopt);
+    QCOMPARE(l.entrees.at(3).nombreDevisPatient, 3);
+    QCOMPARE(l.entrees.at(0).patient->nom, QStringLiteral("DUPONT"));
+}
+
+void TestListePatients::vueJour_groupesParJourEtBornes_data()
+{
+    QTest::addColumn<std::optional<QDate>>("depuis");
+    QTest::addColumn<std::optional<QDate>>("jusqua");
+    QTest::addColumn<QStringList>("liste");
+    const std::optional<QDate> aucune;
+    QTest::newRow("sans borne") << aucune << aucune
+                                << QStringList{"#2026-02-10(2)", "-Alpha A", "-beta B", "#2026-02-03(1)", "-beta B",
+                                               "#-(1)", "-Alpha A"};
+    // Compared as instants from local midnight: a quote at 09:00 on the last day is after it.
+    QTest::newRow("jusqu'a seulement") << aucune << std::optional(QDate(2026, 2, 10))
+                                       << QStringList{"#2026-02-10(1)", "-beta B", "#2026-02-03(1)", "-beta B"};
+    QTest::newRow("depuis seulement") << std::optional(QDate(2026, 2, 4)) << aucune
+                                      << QStringList{"#2026-02-10(2)", "-Alpha A", "-beta B"};
+    QTest::newRow("les deux bornes") << std::optional(QDate(2026, 2, 3)) << std::optional(QDate(2026, 2, 3))
+                                     << QStringList{"#2026-02-03(1)", "-beta B"};
+    QTest::newRow("rien dans la plage") << std::optional(QDate(2027, 1, 1)) << aucune << QStringList{};
+}
+
+void TestListePatients::vueJour_groupesParJourEtBornes()
+{
+    QFETCH(std::optional<QDate>, depuis);
+    QFETCH(std::optional<QDate>, jusqua);
+    QFETCH(QStringList, liste);
+    const IndexPatients index = indexerPatients({
+        groupe("beta", "B", {le(10, 2), le(3, 2)}),
+        groupe("Sans", "Devis"),
+        groupe("Alpha", "A", {std::nullopt, le(10, 2, 9)}),
+    });
+    const ListePatientsCalculee l = calculerListePatients(index, {}, true, depuis, jusqua);
+    QCOMPARE(resume(l), liste);
+    // The patient without quotes never shows in the day view, but counts in the title.
+    QCOMPARE(l.nombrePatients, 3);
+}
+
+QTEST_MAIN(TestListePatients)
+#include "tst_liste_patients.moc"
