@@ -1,6 +1,7 @@
 #pragma once
 
 #include "donnees/connexion.h"
+#include "donnees/enregistrement_devis.h"
 #include "donnees/ligne_import.h"
 #include "modeles/tables.h"
 
@@ -136,6 +137,11 @@ public:
     QFuture<void> supprimerFrais(qint64 id);
     // Copies the previous month's lines into (annee, mois); returns how many.
     QFuture<int> copierFraisMoisPrecedent(int annee, int mois);
+
+    // The quote form's save: the patient's origin or the new patient, the named referrer, then the
+    // quote, in one transaction. Fails with ErreurBase, writing nothing, when the existing patient
+    // is gone.
+    QFuture<DevisEnregistre> enregistrerFormulaireDevis(const EnregistrementDevis &enregistrement);
 
     // One new patient per row (rows without any name are skipped), in one transaction.
     QFuture<ResultatImport> creerLignesImport(const QList<LigneImport> &lignes);
