@@ -725,6 +725,7 @@ constexpr EntreeTexte kTextes[] = {
     T(donnees, "Data"),
     T(ecartProjection, "Estimated gap / target"),
     T(effacer, "Clear"),
+    T(enregistrementEchec, "Could not save the changes."),
     T(enregistrer, "Save"),
     T(enteteActes, "Procedures"),
     T(enteteDate, "Date"),
@@ -775,6 +776,7 @@ constexpr EntreeTexte kTextes[] = {
     T(patientAdresseExplication, "Note here the patients you refer to a specialist, to follow up after their appointment."),
     T(patients, "Patients"),
     T(pctAttendu, "% estimated annual revenue / target"),
+    T(plusDActions, "More actions"),
     T(prenom, "First name"),
     T(previsionnel, "Forecast"),
     T(projectionAnnee, "Estimated annual revenue"),
@@ -796,6 +798,8 @@ constexpr EntreeTexte kTextes[] = {
     T(restaurationReussie, "Restore successful."),
     T(restaurer, "Restore"),
     T(restaurerAvertissement, "Restoring will replace ALL current data (patients, quotes, procedures) with the file's contents. This action cannot be undone. Continue?"),
+    T(retirerActe, "Remove “{1}”"),
+    T(retour, "Back"),
     T(retourCorrespondants, "Choose from list"),
     T(rythmeRealise, "Monthly rate achieved + estimated"),
     T(sansDate, "No date"),
@@ -808,6 +812,7 @@ constexpr EntreeTexte kTextes[] = {
     T(supprimer, "Delete"),
     T(supprimerDevisMsg, "Delete this quote? This action cannot be undone."),
     T(supprimerPatientMsg, "Delete {1} and all their quotes? This action cannot be undone."),
+    T(suppressionEchec, "Could not delete."),
     T(tableauBord, "Dashboard"),
     T(tauxMargeAnDernier, "Margin rate (last year)"),
     T(tauxMargeAnnee, "Margin rate (year)"),
@@ -820,6 +825,10 @@ constexpr EntreeTexte kTextes[] = {
     T(trendPasAssez, "At least one full year is needed to show this analysis. There is not enough data currently."),
     T(valider, "Confirm"),
     T(validerDate, "Keep the date"),
+    T(menuSuiviPaiementsFrais, "Show payment tracking and expenses"),
+    T(menuViderBase, "Empty the database…"),
+    T(viderBaseConfirmer, "Delete every patient, quote and specialist? This action cannot be undone."),
+    T(viderBaseFait, "The database has been emptied."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

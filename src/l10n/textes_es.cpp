@@ -727,6 +727,7 @@ constexpr EntreeTexte kTextes[] = {
     T(donnees, "Datos"),
     T(ecartProjection, "Diferencia estimada / objetivo"),
     T(effacer, "Borrar"),
+    T(enregistrementEchec, "No se han podido guardar los cambios."),
     T(enregistrer, "Guardar"),
     T(enteteActes, "Tratamientos"),
     T(enteteDate, "Fecha"),
@@ -777,6 +778,7 @@ constexpr EntreeTexte kTextes[] = {
     T(patientAdresseExplication, "Anote aquí los pacientes que deriva a un especialista, para hacerles seguimiento después de su cita."),
     T(patients, "Pacientes"),
     T(pctAttendu, "% facturación anual estimada / objetivo"),
+    T(plusDActions, "Más acciones"),
     T(prenom, "Nombre"),
     T(previsionnel, "Previsión"),
     T(projectionAnnee, "Facturación anual estimada"),
@@ -798,6 +800,8 @@ constexpr EntreeTexte kTextes[] = {
     T(restaurationReussie, "Restauración realizada."),
     T(restaurer, "Restaurar"),
     T(restaurerAvertissement, "La restauración sustituirá TODOS los datos actuales (pacientes, presupuestos, tratamientos) por el contenido del archivo. Esta acción no se puede deshacer. ¿Continuar?"),
+    T(retirerActe, "Quitar «{1}»"),
+    T(retour, "Volver"),
     T(retourCorrespondants, "Elegir de la lista"),
     T(rythmeRealise, "Ritmo mensual conseguido + estimado"),
     T(sansDate, "Sin fecha"),
@@ -810,6 +814,7 @@ constexpr EntreeTexte kTextes[] = {
     T(supprimer, "Eliminar"),
     T(supprimerDevisMsg, "¿Eliminar este presupuesto? Esta acción no se puede deshacer."),
     T(supprimerPatientMsg, "¿Eliminar a {1} y todos sus presupuestos? Esta acción no se puede deshacer."),
+    T(suppressionEchec, "No se ha podido eliminar."),
     T(tableauBord, "Cuadro de mando"),
     T(tauxMargeAnDernier, "Tasa de margen (año anterior)"),
     T(tauxMargeAnnee, "Tasa de margen (año)"),
@@ -822,6 +827,10 @@ constexpr EntreeTexte kTextes[] = {
     T(trendPasAssez, "Se necesita al menos un año completo para mostrar este análisis. Por ahora no hay datos suficientes."),
     T(valider, "Validar"),
     T(validerDate, "Conservar la fecha"),
+    T(menuSuiviPaiementsFrais, "Mostrar el seguimiento de pagos y los gastos"),
+    T(menuViderBase, "Vaciar la base de datos…"),
+    T(viderBaseConfirmer, "¿Eliminar todos los pacientes, presupuestos y especialistas? Esta acción no se puede deshacer."),
+    T(viderBaseFait, "La base de datos se ha vaciado."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -725,6 +725,7 @@ constexpr EntreeTexte kTextes[] = {
     T(donnees, "Données"),
     T(ecartProjection, "Écart estimé / objectif"),
     T(effacer, "Effacer"),
+    T(enregistrementEchec, "Impossible d'enregistrer les modifications."),
     T(enregistrer, "Enregistrer"),
     T(enteteActes, "Actes"),
     T(enteteDate, "Date"),
@@ -775,6 +776,7 @@ constexpr EntreeTexte kTextes[] = {
     T(patientAdresseExplication, "Notez ici les patients que vous adressez à un correspondant, pour les relancer après leur rendez-vous."),
     T(patients, "Patients"),
     T(pctAttendu, "% du CA annuel estimé / objectif"),
+    T(plusDActions, "Plus d'actions"),
     T(prenom, "Prénom"),
     T(previsionnel, "Prévisionnel"),
     T(projectionAnnee, "CA annuel estimé"),
@@ -796,6 +798,8 @@ constexpr EntreeTexte kTextes[] = {
     T(restaurationReussie, "Restauration réussie."),
     T(restaurer, "Restaurer"),
     T(restaurerAvertissement, "La restauration remplacera TOUTES les données actuelles (patients, devis, actes) par le contenu du fichier. Cette action est irréversible. Continuer\u202F?"),
+    T(retirerActe, "Retirer «\u00A0{1}\u00A0»"),
+    T(retour, "Retour"),
     T(retourCorrespondants, "Choisir dans la liste"),
     T(rythmeRealise, "Rythme mensuel réalisé + estimé"),
     T(sansDate, "Sans date"),
@@ -808,6 +812,7 @@ constexpr EntreeTexte kTextes[] = {
     T(supprimer, "Supprimer"),
     T(supprimerDevisMsg, "Supprimer ce devis\u202F? Cette action est irréversible."),
     T(supprimerPatientMsg, "Supprimer {1} et tous ses devis\u202F? Cette action est irréversible."),
+    T(suppressionEchec, "La suppression a échoué."),
     T(tableauBord, "Tableau de bord"),
     T(tauxMargeAnDernier, "Taux de marge (année précédente)"),
     T(tauxMargeAnnee, "Taux de marge (année)"),
@@ -820,6 +825,10 @@ constexpr EntreeTexte kTextes[] = {
     T(trendPasAssez, "Il faut au moins une année complète pour afficher cette analyse. Les données sont insuffisantes pour le moment."),
     T(valider, "Valider"),
     T(validerDate, "Conserver la date"),
+    T(menuSuiviPaiementsFrais, "Afficher le suivi des paiements et les frais"),
+    T(menuViderBase, "Vider la base de données…"),
+    T(viderBaseConfirmer, "Supprimer tous les patients, devis et correspondants\u202F? Cette action est irréversible."),
+    T(viderBaseFait, "La base de données a été vidée."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -727,6 +727,7 @@ constexpr EntreeTexte kTextes[] = {
     T(donnees, "Dati"),
     T(ecartProjection, "Scarto stimato / obiettivo"),
     T(effacer, "Cancella"),
+    T(enregistrementEchec, "Impossibile salvare le modifiche."),
     T(enregistrer, "Salva"),
     T(enteteActes, "Prestazioni"),
     T(enteteDate, "Data"),
@@ -777,6 +778,7 @@ constexpr EntreeTexte kTextes[] = {
     T(patientAdresseExplication, "Annoti qui i pazienti che invia a uno specialista, per ricontattarli dopo il loro appuntamento."),
     T(patients, "Pazienti"),
     T(pctAttendu, "% fatturato annuo stimato / obiettivo"),
+    T(plusDActions, "Altre azioni"),
     T(prenom, "Nome"),
     T(previsionnel, "Previsioni"),
     T(projectionAnnee, "Fatturato annuo stimato"),
@@ -798,6 +800,8 @@ constexpr EntreeTexte kTextes[] = {
     T(restaurationReussie, "Ripristino completato."),
     T(restaurer, "Ripristina"),
     T(restaurerAvertissement, "Il ripristino sostituirà TUTTI i dati attuali (pazienti, preventivi, prestazioni) con il contenuto del file. L'operazione è irreversibile. Continuare?"),
+    T(retirerActe, "Rimuovi «{1}»"),
+    T(retour, "Indietro"),
     T(retourCorrespondants, "Scegli dall'elenco"),
     T(rythmeRealise, "Ritmo mensile realizzato + stimato"),
     T(sansDate, "Senza data"),
@@ -810,6 +814,7 @@ constexpr EntreeTexte kTextes[] = {
     T(supprimer, "Elimina"),
     T(supprimerDevisMsg, "Eliminare questo preventivo? L'operazione è irreversibile."),
     T(supprimerPatientMsg, "Eliminare {1} e tutti i suoi preventivi? L'operazione è irreversibile."),
+    T(suppressionEchec, "Eliminazione non riuscita."),
     T(tableauBord, "Cruscotto"),
     T(tauxMargeAnDernier, "Tasso di margine (anno precedente)"),
     T(tauxMargeAnnee, "Tasso di margine (anno)"),
@@ -822,6 +827,10 @@ constexpr EntreeTexte kTextes[] = {
     T(trendPasAssez, "Per mostrare questa analisi serve almeno un anno completo. Al momento i dati non sono sufficienti."),
     T(valider, "Conferma"),
     T(validerDate, "Mantieni la data"),
+    T(menuSuiviPaiementsFrais, "Mostra il monitoraggio dei pagamenti e le spese"),
+    T(menuViderBase, "Svuota il database…"),
+    T(viderBaseConfirmer, "Eliminare tutti i pazienti, i preventivi e gli specialisti? L'operazione è irreversibile."),
+    T(viderBaseFait, "Il database è stato svuotato."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -725,6 +725,7 @@ constexpr EntreeTexte kTextes[] = {
     T(donnees, "Dados"),
     T(ecartProjection, "Diferença estimada / objetivo"),
     T(effacer, "Limpar"),
+    T(enregistrementEchec, "Não foi possível guardar as alterações."),
     T(enregistrer, "Guardar"),
     T(enteteActes, "Atos"),
     T(enteteDate, "Data"),
@@ -775,6 +776,7 @@ constexpr EntreeTexte kTextes[] = {
     T(patientAdresseExplication, "Registe aqui os pacientes que encaminha para um especialista, para lhes dar seguimento depois da consulta."),
     T(patients, "Pacientes"),
     T(pctAttendu, "% da faturação anual estimada / objetivo"),
+    T(plusDActions, "Mais ações"),
     T(prenom, "Nome próprio"),
     T(previsionnel, "Previsão"),
     T(projectionAnnee, "Faturação anual estimada"),
@@ -796,6 +798,8 @@ constexpr EntreeTexte kTextes[] = {
     T(restaurationReussie, "Restauro concluído."),
     T(restaurer, "Restaurar"),
     T(restaurerAvertissement, "O restauro vai substituir TODOS os dados atuais (pacientes, orçamentos, atos) pelo conteúdo do ficheiro. Esta ação não pode ser anulada. Continuar?"),
+    T(retirerActe, "Remover «{1}»"),
+    T(retour, "Voltar"),
     T(retourCorrespondants, "Escolher da lista"),
     T(rythmeRealise, "Ritmo mensal realizado + estimado"),
     T(sansDate, "Sem data"),
@@ -808,6 +812,7 @@ constexpr EntreeTexte kTextes[] = {
     T(supprimer, "Eliminar"),
     T(supprimerDevisMsg, "Eliminar este orçamento? Esta ação não pode ser anulada."),
     T(supprimerPatientMsg, "Eliminar {1} e todos os respetivos orçamentos? Esta ação não pode ser anulada."),
+    T(suppressionEchec, "Não foi possível eliminar."),
     T(tableauBord, "Painel de indicadores"),
     T(tauxMargeAnDernier, "Taxa de margem (ano anterior)"),
     T(tauxMargeAnnee, "Taxa de margem (ano)"),
@@ -820,6 +825,10 @@ constexpr EntreeTexte kTextes[] = {
     T(trendPasAssez, "É necessário pelo menos um ano completo para apresentar esta análise. De momento, os dados são insuficientes."),
     T(valider, "Confirmar"),
     T(validerDate, "Manter a data"),
+    T(menuSuiviPaiementsFrais, "Mostrar o acompanhamento de pagamentos e as despesas"),
+    T(menuViderBase, "Esvaziar a base de dados…"),
+    T(viderBaseConfirmer, "Eliminar todos os pacientes, orçamentos e especialistas? Esta ação não pode ser anulada."),
+    T(viderBaseFait, "A base de dados foi esvaziada."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -1,0 +1,498 @@
+#include "vues/patients/liste_patients.h"
+
+#include "config.h"
+#include "l10n/app_localizations.h"
+#include "vues/communs/champ_date.h"
+#include "vues/communs/indicateur_progression.h"
+#include "vues/communs/interface_dialogues.h"
+#include "vues/communs/ouvertures.h"
+#include "vues/communs/widgets_communs.h"
+#include "vues/fenetre/notices.h"
+#include "vues/patients/modele_patients.h"
+#include "vues/patients/tableau_patients.h"
+#include "vues/theme/couleurs.h"
+#include "vues/theme/icones.h"
+#include "vues/theme/theme.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The column headings, placed as the rows place their cells.
+class EnTeteColonnesPatients : public QWidget
+{
+public:
+    EnTeteColonnesPatients(TableauPatients *tableau, QWidget *parent) : QWidget(parent), m_tableau(tableau)
+    {
+        setFixedHeight(36);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ModelePatients *modele = m_tableau->modele();
+        if (!modele)
+            return;
+        QPainter p(this);
+        QFont gras = Theme::police(Theme::Texte::corpsPetit);
+        gras.setBold(true);
+        p.setFont(gras);
+        p.setPen(Couleurs::couleur(Couleurs::onSurfaceVariant));
+        const QRect rangee(0, 0, m_tableau->viewport()->width(), height());
+        for (int c = 0; c < ModelePatients::nombre; ++c) {
+            const QRect zone = ModelePatients::zoneColonne(c, rangee, modele->vueJour());
+            const Qt::Alignment alignement =
+                (c == ModelePatients::montant || c == ModelePatients::temps) ? Qt::AlignRight : Qt::AlignLeft;
+            const QString texte = modele->headerData(c, Qt::Horizontal).toString();
+            p.drawText(zone, Qt::AlignVCenter | alignement, p.fontMetrics().elidedText(texte, Qt::ElideRight, zone.width()));
+        }
+    }
+
+private:
+    TableauPatients *m_tableau;
+};
+
+namespace {
+
+// A right click or a long press on a date bound clears it.
+class EffaceurBorne : public QObject
+{
+public:
+    explicit EffaceurBorne(ChampDate *champ) : QObject(champ), m_champ(champ)
+    {
+        m_appuiLong.setSingleShot(true);
+        m_appuiLong.setInterval(600);
+        connect(&m_appuiLong, &QTimer::timeout, this, [this] {
+            m_efface = true;
+            m_champ->setDown(false);
+            m_champ->effacer();
+        });
+        champ->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ContextMenu:
+            m_champ->effacer();
+            return true;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_champ->date()) {
+                m_efface = false;
+                m_appuiLong.start();
+            }
+            return false;
+        case QEvent::MouseButtonRelease:
+            m_appuiLong.stop();
+            // The press already cleared the bound: the release must not open the calendar.
+            if (m_efface) {
+                m_efface = false;
+                m_champ->setDown(false);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    ChampDate *m_champ;
+    QTimer m_appuiLong;
+    bool m_efface = false;
+};
+
+QString avecRaccourci(const QString &texte, const QKeySequence &raccourci)
+{
+    return QStringLiteral("%1 (%2)").arg(texte, raccourci.toString(QKeySequence::NativeText));
+}
+
+void signalerEchec(QFuture<void> f, QObject *contexte)
+{
+    f.onFailed(contexte, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+}
+
+} // namespace
+
+ListePatients::ListePatients(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m_base(base)
+{
+    construire();
+    retraduire();
+    m_abonnement = m_base.observerPatientsAvecDevis([this](const QList<GroupePatient> &groupes) {
+        m_livraison = groupes;
+        m_indexAJour = false;
+        signalerChangement();
+    });
+}
+
+void ListePatients::construire()
+{
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+
+    // Title bar.
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(32, 24, 24, 12);
+    barre->setSpacing(8);
+    m_titre = new QLabel(this);
+    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
+    barre->addWidget(m_titre, 1);
+    m_nouveauPatient = new QPushButton(this);
+    Theme::definirVariante(m_nouveauPatient, Theme::VarianteBouton::tonal);
+    m_nouveauDevis = new QPushButton(this);
+    Theme::definirVariante(m_nouveauDevis, Theme::VarianteBouton::tonal);
+    m_donnees = new QPushButton(this);
+    Theme::definirVariante(m_donnees, Theme::VarianteBouton::tonal);
+    m_menuDonnees = new QMenu(m_donnees);
+    m_actionImporter = m_menuDonnees->addAction(QString(), this, &ListePatients::expliquerImport);
+    m_menuDonnees->addSeparator();
+    m_actionModeV2 = m_menuDonnees->addAction(QString(), this, [] { Config::instance().inverserModeV2(); });
+    m_actionModeV2->setCheckable(true);
+    connect(&Config::instance(), &Config::modeV2Change, m_actionModeV2, &QAction::setChecked);
+    m_actionVider = m_menuDonnees->addAction(QString(), this, &ListePatients::viderLaBase);
+    m_donnees->setMenu(m_menuDonnees);
+    for (QPushButton *b : {m_nouveauPatient, m_nouveauDevis, m_donnees})
+        barre->addWidget(b);
+    disposition->addLayout(barre);
+
+    connect(m_nouveauPatient, &QPushButton::clicked, this, [this] { ouvrirFormulairePatient(this, m_base); });
+    connect(m_nouveauDevis, &QPushButton::clicked, this, [this] { ouvrirFormulaireDevis(this, m_base); });
+    auto *raccourciDevis = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(raccourciDevis, &QShortcut::activated, m_nouveauDevis, &QPushButton::click);
+    auto *raccourciPatient = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
+    connect(raccourciPatient, &QShortcut::activated, m_nouveauPatient, &QPushButton::click);
+
+    m_pages = new QStackedWidget(this);
+    disposition->addWidget(m_pages, 1);
+
+    // Loading.
+    auto *chargement = new QWidget(m_pages);
+    auto *dispositionChargement = new QVBoxLayout(chargement);
+    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
+    m_pages->addWidget(chargement);
+
+    // Welcome: no patient at all.
+    auto *bienvenue = new QWidget(m_pages);
+    auto *dispositionBienvenue = new QVBoxLayout(bienvenue);
+    dispositionBienvenue->addStretch(1);
+    auto *bloc = new QWidget(bienvenue);
+    bloc->setMaximumWidth(460);
+    auto *dispositionBloc = new QVBoxLayout(bloc);
+    dispositionBloc->setSpacing(12);
+    auto *logo = new QLabel(bloc);
+    QPixmap image(QStringLiteral(":/images/praxelio_logo.png"));
+    const qreal dpr = devicePixelRatioF();
+    if (!image.isNull()) {
+        image = image.scaledToWidth(qRound(260 * dpr), Qt::SmoothTransformation);
+        image.setDevicePixelRatio(dpr);
+        logo->setPixmap(image);
+    }
+    dispositionBloc->addWidget(logo, 0, Qt::AlignHCenter);
+    m_bienvenueTitre = new QLabel(bloc);
+    m_bienvenueTitre->setFont(Theme::police(Theme::Texte::titreGrand));
+    m_bienvenueTitre->setAlignment(Qt::AlignCenter);
+    m_bienvenueTexte = new QLabel(bloc);
+    m_bienvenueTexte->setWordWrap(true);
+    m_bienvenueTexte->setAlignment(Qt::AlignCenter);
+    QPalette palette = m_bienvenueTexte->palette();
+    palette.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::onSurfaceVariant));
+    m_bienvenueTexte->setPalette(palette);
+    dispositionBloc->addWidget(m_bienvenueTitre);
+    dispositionBloc->addWidget(m_bienvenueTexte);
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch(1);
+    m_bienvenuePatient = new QPushButton(iconeMaterial("person_add_alt_1", Couleurs::couleur(Couleurs::onPrimary)), QString(), bloc);
+    Theme::definirVariante(m_bienvenuePatient, Theme::VarianteBouton::rempli);
+    m_bienvenueImport = new QPushButton(iconeMaterial("file_upload", Couleurs::couleur(Couleurs::primary)), QString(), bloc);
+    Theme::definirVariante(m_bienvenueImport, Theme::VarianteBouton::contour);
+    boutons->addWidget(m_bienvenuePatient);
+    boutons->addWidget(m_bienvenueImport);
+    boutons->addStretch(1);
+    dispositionBloc->addLayout(boutons);
+    dispositionBienvenue->addWidget(bloc, 0, Qt::AlignHCenter);
+    dispositionBienvenue->addStretch(2);
+    m_pages->addWidget(bienvenue);
+    connect(m_bienvenuePatient, &QPushButton::clicked, m_nouveauPatient, &QPushButton::click);
+    connect(m_bienvenueImport, &QPushButton::clicked, this, &ListePatients::expliquerImport);
+
+    // The list.
+    m_pageListe = new QWidget(m_pages);
+    auto *dispositionListe = new QVBoxLayout(m_pageListe);
+    dispositionListe->setContentsMargins(0, 0, 0, 0);
+    dispositionListe->setSpacing(6);
+    m_recherche = new QLineEdit(m_pageListe);
+    m_recherche->setMaximumWidth(360);
+    m_recherche->setClearButtonEnabled(true);
+    m_recherche->addAction(iconeMaterial("search", Couleurs::couleur(Couleurs::onSurfaceVariant)), QLineEdit::LeadingPosition);
+    dispositionListe->addWidget(m_recherche, 0, Qt::AlignHCenter);
+    auto *raccourciRecherche = new QShortcut(QKeySequence::Find, this);
+    connect(raccourciRecherche, &QShortcut::activated, this, [this] {
+        m_recherche->setFocus(Qt::ShortcutFocusReason);
+        m_recherche->selectAll();
+    });
+    m_vueJour = new QCheckBox(m_pageListe);
+    dispositionListe->addWidget(m_vueJour, 0, Qt::AlignHCenter);
+
+    m_bornes = new QWidget(m_pageListe);
+    auto *dispositionBornes = new QHBoxLayout(m_bornes);
+    dispositionBornes->setContentsMargins(0, 0, 0, 0);
+    const auto borne = [this](ChampDate *&champ) {
+        champ = new ChampDate(QString(), std::nullopt, [this](std::optional<QDateTime>) { recalculer(); }, std::nullopt, m_bornes);
+        champ->setFixedWidth(220);
+        new EffaceurBorne(champ);
+    };
+    borne(m_depuis);
+    borne(m_jusqua);
+    dispositionBornes->addStretch(1);
+    dispositionBornes->addWidget(m_depuis);
+    dispositionBornes->addWidget(m_jusqua);
+    dispositionBornes->addStretch(1);
+    m_bornes->hide();
+    dispositionListe->addWidget(m_bornes);
+
+    m_tableau = new TableauPatients(m_pageListe);
+    m_modele = new ModelePatients(this);
+    m_tableau->definirModele(m_modele);
+    m_entetes = new EnTeteColonnesPatients(m_tableau, m_pageListe);
+    dispositionListe->addWidget(m_entetes);
+    dispositionListe->addWidget(Theme::separateur(Qt::Horizontal, m_pageListe));
+    m_contenu = new QStackedWidget(m_pageListe);
+    m_contenu->addWidget(m_tableau);
+    m_vide = new QLabel(m_contenu);
+    m_vide->setAlignment(Qt::AlignCenter);
+    m_contenu->addWidget(m_vide);
+    dispositionListe->addWidget(m_contenu, 1);
+    m_pages->addWidget(m_pageListe);
+
+    connect(m_recherche, &QLineEdit::textChanged, this, &ListePatients::recalculer);
+    connect(m_vueJour, &QCheckBox::toggled, this, [this](bool jour) {
+        m_bornes->setVisible(jour);
+        recalculer();
+    });
+    connect(m_tableau, &TableauPatients::ligneActivee, this, &ListePatients::activerLigne);
+    connect(m_tableau, &TableauPatients::suppressionDemandee, this, &ListePatients::supprimerLigne);
+    connect(m_tableau, &TableauPatients::menuDemande, this, &ListePatients::afficherMenuLigne);
+    connect(m_tableau, &TableauPatients::deplacementDemande, this, &ListePatients::deplacerDevis);
+}
+
+void ListePatients::retraduire()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    m_nouveauPatient->setText(l.nouveauPatient());
+    m_nouveauPatient->setToolTip(avecRaccourci(l.nouveauPatient(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
+    m_nouveauDevis->setText(l.nouveauDevis());
+    m_nouveauDevis->setToolTip(avecRaccourci(l.nouveauDevis(), QKeySequence(Qt::CTRL | Qt::Key_N)));
+    m_donnees->setText(l.donnees());
+    m_actionImporter->setText(l.importerPatients());
+    m_actionModeV2->setText(l.menuSuiviPaiementsFrais());
+    m_actionModeV2->setChecked(Config::instance().modeV2());
+    m_actionVider->setText(l.menuViderBase());
+    m_bienvenueTitre->setText(l.aucunPatient());
+    m_bienvenueTexte->setText(l.etatVidePatientsMessage());
+    m_bienvenuePatient->setText(l.nouveauPatient());
+    m_bienvenueImport->setText(l.importerPatients());
+    m_recherche->setPlaceholderText(l.rechercher());
+    m_recherche->setToolTip(avecRaccourci(l.rechercher(), QKeySequence::Find));
+    m_recherche->setAccessibleName(l.rechercher());
+    m_vueJour->setText(l.classerParDate());
+    m_depuis->definirLibelle(l.periodeApres());
+    m_jusqua->definirLibelle(l.periodeAvant());
+    m_modele->retraduire();
+    m_entetes->update();
+    if (m_index)
+        recalculer();
+    else
+        m_titre->setText(l.patients());
+}
+
+void ListePatients::actualiser()
+{
+    if (m_indexAJour)
+        return;
+    m_indexAJour = true;
+    // Sorting and accent-free keys for 50 000 patients: off the interface thread.
+    calculerEnArrierePlan([groupes = m_livraison] { return indexerPatients(groupes); },
+                          [this](IndexPatients index) {
+                              m_index = std::move(index);
+                              recalculer();
+                          });
+}
+
+void ListePatients::recalculer()
+{
+    if (!m_index)
+        return;
+    const AppLocalizations &l = AppLocalizations::of();
+    const bool jour = m_vueJour->isChecked();
+    const auto jourDe = [](ChampDate *c) { return c->date() ? std::optional(c->date()->date()) : std::nullopt; };
+    ListePatientsCalculee liste =
+        calculerListePatients(*m_index, m_recherche->text(), jour, jourDe(m_depuis), jourDe(m_jusqua));
+    m_nombrePatients = liste.nombrePatients;
+    m_titre->setText(QStringLiteral("%1 (%2)").arg(l.patients()).arg(m_nombrePatients));
+    m_modele->definirVueJour(jour);
+    m_entetes->update();
+    const bool vide = liste.entrees.isEmpty();
+    m_modele->remplacer(std::move(liste.entrees));
+    m_vide->setText(m_recherche->text().trimmed().isEmpty() ? l.aucunPatient() : l.aucunResultat());
+    m_contenu->setCurrentWidget(vide ? static_cast<QWidget *>(m_vide) : m_tableau);
+    m_pages->setCurrentIndex(m_index->groupes.isEmpty() ? 1 : 2);
+    marquerContenuPret();
+}
+
+QString ListePatients::titre() const
+{
+    return m_titre->text();
+}
+
+ListePatients::Etat ListePatients::etat() const
+{
+    return m_pages->currentIndex() == 0 ? Etat::chargement : m_pages->currentIndex() == 1 ? Etat::bienvenue : Etat::liste;
+}
+
+QString ListePatients::texteVide() const
+{
+    return m_contenu->currentWidget() == m_vide ? m_vide->text() : QString();
+}
+
+void ListePatients::activerLigne(int rangee)
+{
+    if (rangee < 0 || rangee >= m_modele->rowCount())
+        return;
+    const EntreePatients e = m_modele->ligne(rangee);
+    if (e.genre == EntreePatients::Genre::entete && !e.vueJour && e.patient)
+        ouvrirFichePatient(this, m_base, e.patient->id);
+    else if (e.genre == EntreePatients::Genre::devis)
+        ouvrirFormulaireDevis(this, m_base, e.devis);
+}
+
+void ListePatients::supprimerLigne(int rangee)
+{
+    if (rangee < 0 || rangee >= m_modele->rowCount())
+        return;
+    const AppLocalizations &l = AppLocalizations::of();
+    const EntreePatients e = m_modele->ligne(rangee);
+    if (e.genre == EntreePatients::Genre::entete && !e.vueJour && e.patient) {
+        if (confirmerSuppression(this, l.supprimerPatientMsg(e.libelle)))
+            signalerEchec(m_base.supprimerPatient(e.patient->id), this);
+    } else if (e.genre == EntreePatients::Genre::devis) {
+        if (confirmerSuppression(this, l.supprimerDevisMsg()))
+            signalerEchec(m_base.supprimerDevis(e.devis->id), this);
+    }
+}
+
+void ListePatients::afficherMenuLigne(int rangee, const QPoint &global)
+{
+    if (rangee < 0 || rangee >= m_modele->rowCount() || m_modele->ligne(rangee).genre != EntreePatients::Genre::devis)
+        return;
+    const AppLocalizations &l = AppLocalizations::of();
+    QMenu menu(this);
+    QAction *modifier = menu.addAction(iconeMaterial("edit"), l.modifier());
+    QAction *supprimer = menu.addAction(iconeMaterial("delete_outline"), l.supprimer());
+    const QAction *choix = menu.exec(global);
+    if (choix == modifier)
+        activerLigne(rangee);
+    else if (choix == supprimer)
+        supprimerLigne(rangee);
+}
+
+void ListePatients::deplacerDevis(qint64 devisId, qint64 patientCible)
+{
+    if (!m_index)
+        return;
+    const GroupePatient *source = nullptr;
+    const GroupePatient *cible = nullptr;
+    int indexSource = -1;
+    int indexCible = -1;
+    for (int g = 0; g < m_index->groupes.size(); ++g) {
+        const GroupePatient &groupe = m_index->groupes.at(g);
+        if (groupe.patient.id == patientCible) {
+            cible = &groupe;
+            indexCible = g;
+        }
+        for (const Devis &d : groupe.devis)
+            if (d.id == devisId) {
+                source = &groupe;
+                indexSource = g;
+            }
+    }
+    if (!source || !cible || source == cible)
+        return;
+    const AppLocalizations &l = AppLocalizations::of();
+    const QString nomSource = m_index->nomsComplets.at(indexSource);
+    const QString nomCible = m_index->nomsComplets.at(indexCible);
+    const qint64 idSource = source->patient.id;
+    const bool dernier = source->devis.size() < 2;
+
+    Question q;
+    q.icone = QStringLiteral("description");
+    q.titre = l.deplacerDevisTitre();
+    q.texte = l.deplacerDevisConfirmer(nomSource, nomCible);
+    if (dernier) {
+        q.texte += QStringLiteral("\n\n") + l.deplacerDevisDernier(nomSource);
+        q.boutons = {{l.annuler(), QStringLiteral("annuler"), BoutonQuestion::Style::texte},
+                     {l.deplacerGarderFiche(), QStringLiteral("garder"), BoutonQuestion::Style::texte},
+                     {l.deplacerSupprimerFiche(), QStringLiteral("supprimer"), BoutonQuestion::Style::rempli}};
+    } else {
+        q.boutons = {{l.annuler(), QStringLiteral("annuler"), BoutonQuestion::Style::texte},
+                     {l.deplacer(), QStringLiteral("deplacer"), BoutonQuestion::Style::rempli}};
+    }
+    const ReponseQuestion r = dialogues().demander(this, q);
+    if (!r.choix || *r.choix == u"annuler")
+        return;
+    const bool supprimerSource = *r.choix == u"supprimer";
+    BaseDeDonnees &base = m_base;
+    QFuture<void> deplacement = m_base.deplacerDevis(devisId, patientCible);
+    if (supprimerSource)
+        deplacement = deplacement.then([&base, idSource] { base.supprimerPatient(idSource).waitForFinished(); });
+    deplacement
+        .then(this,
+              [&base, devisId, idSource, nomCible, supprimerSource] {
+                  const AppLocalizations &t = AppLocalizations::of();
+                  if (supprimerSource) {
+                      notices().afficher(t.deplacerDevisFait(nomCible));
+                      return;
+                  }
+                  // Kept record: the move can be undone from the notice.
+                  notices().afficher(t.deplacerDevisFait(nomCible),
+                                     ActionNotice{t.annuler(), [&base, devisId, idSource] { base.deplacerDevis(devisId, idSource); }});
+              })
+        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+}
+
+void ListePatients::expliquerImport()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    Question q;
+    q.icone = QStringLiteral("upload_file");
+    q.titre = l.importerPatients();
+    q.texte = l.importExplication();
+    q.largeurContenu = 505;
+    q.boutons = {{l.annuler(), QStringLiteral("annuler"), BoutonQuestion::Style::texte},
+                 {l.importer(), QStringLiteral("importer"), BoutonQuestion::Style::rempli}};
+    const ReponseQuestion r = dialogues().demander(this, q);
+    if (!r.choix || *r.choix != u"importer" || !isVisible())
+        return;
+    // The column-mapping import takes over from here once it is there.
+}
+
+void ListePatients::viderLaBase()
+{
+    if (!confirmerSuppression(this, AppLocalizations::of().viderBaseConfirmer()))
+        return;
+    m_base.viderBase()
+        .then(this, [] { notices().afficher(AppLocalizations::of().viderBaseFait()); })
+        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "donnees/base_de_donnees.h"
+#include "services/liste_patients.h"
+#include "vues/communs/vue_section.h"
+
+#include <QDate>
+
+#include <optional>
+
+class ChampDate;
+class ModelePatients;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class TableauPatients;
+class EnTeteColonnesPatients;
+
+// The practice's main working screen: every patient with their quotes, a search by start of name,
+// a day-by-day view of appointments, and moving a quote to another patient by dragging it.
+class ListePatients : public VueSection
+{
+    Q_OBJECT
+
+public:
+    explicit ListePatients(BaseDeDonnees &base, QWidget *parent = nullptr);
+
+    // What the screen shows (tests).
+    QString titre() const;
+    ModelePatients *modele() const { return m_modele; }
+    TableauPatients *tableau() const { return m_tableau; }
+    QLineEdit *champRecherche() const { return m_recherche; }
+    QCheckBox *interrupteurJour() const { return m_vueJour; }
+    ChampDate *champDepuis() const { return m_depuis; }
+    ChampDate *champJusqua() const { return m_jusqua; }
+    QMenu *menuDonnees() const { return m_menuDonnees; }
+    // Which of the loading, welcome, list and empty states is shown.
+    enum class Etat { chargement, bienvenue, liste };
+    Etat etat() const;
+    QString texteVide() const;
+
+    // The actions of the rows, as the mouse and keyboard reach them.
+    void activerLigne(int rangee);
+    void supprimerLigne(int rangee);
+    void deplacerDevis(qint64 devisId, qint64 patientCible);
+    void expliquerImport();
+
+protected:
+    void actualiser() override;
+    void retraduire() override;
+
+private:
+    void construire();
+    void recalculer();
+    void afficherMenuLigne(int rangee, const QPoint &global);
+    void viderLaBase();
+
+    BaseDeDonnees &m_base;
+    Abonnement m_abonnement;
+    std::optional<IndexPatients> m_index;
+    bool m_indexAJour = false;
+    QList<GroupePatient> m_livraison;
+    int m_nombrePatients = 0;
+
+    QLabel *m_titre = nullptr;
+    QPushButton *m_nouveauPatient = nullptr;
+    QPushButton *m_nouveauDevis = nullptr;
+    QPushButton *m_donnees = nullptr;
+    QMenu *m_menuDonnees = nullptr;
+    QAction *m_actionImporter = nullptr;
+    QAction *m_actionModeV2 = nullptr;
+    QAction *m_actionVider = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_pageListe = nullptr;
+    QLabel *m_bienvenueTitre = nullptr;
+    QLabel *m_bienvenueTexte = nullptr;
+    QPushButton *m_bienvenuePatient = nullptr;
+    QPushButton *m_bienvenueImport = nullptr;
+    QLineEdit *m_recherche = nullptr;
+    QCheckBox *m_vueJour = nullptr;
+    QWidget *m_bornes = nullptr;
+    ChampDate *m_depuis = nullptr;
+    ChampDate *m_jusqua = nullptr;
+    EnTeteColonnesPatients *m_entetes = nullptr;
+    QStackedWidget *m_contenu = nullptr;
+    QLabel *m_vide = nullptr;
+    TableauPatients *m_tableau = nullptr;
+    ModelePatients *m_modele = nullptr;
+};
