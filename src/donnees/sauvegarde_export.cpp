@@ -1,12 +1,8 @@
 #include "donnees/sauvegarde.h"
 
+#include "donnees/base_de_donnees.h"
 #include "donnees/sauvegarde_interne.h"
 
-#include "donnees/base_de_donnees.h"
-#include "donnees/session.h"
-#include "donnees/valeurs.h"
-
-#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -19,46 +15,56 @@ namespace sauvegarde {
 
 namespace {
 
-using interne::texteUtf8;
-
-json date(interne::TextesDates &dates, SQLite::Statement &r, int col)
-{
-    std::string t;
-    return dates.ajouter(r, col, t) ? json(std::move(t)) : json(nullptr);
-}
-
-// An object whose keys are appended in order: they are known to be new, so the search that
-// operator[] makes among the keys already there is skipped.
-class Objet
+// Builds the document from what it is fed. Members are appended in order: they are known to be
+// new, so the search that operator[] makes among the keys already there is skipped.
+class EmetteurDocument
 {
 public:
-    explicit Objet(std::size_t taille) : m_json(json::object()) { membres().reserve(taille); }
-    Objet &operator()(const char *cle, json valeur)
+    void debutObjet(std::size_t membres)
     {
-        membres().emplace_back(cle, std::move(valeur));
-        return *this;
+        json &objet = placer(json::object());
+        objet.get_ref<json::object_t &>().reserve(membres);
+        m_ouverts.push_back(&objet);
     }
-    json prendre() { return std::move(m_json); }
+    void finObjet() { m_ouverts.pop_back(); }
+    void debutListe() { m_ouverts.push_back(&placer(json::array())); }
+    void finListe() { m_ouverts.pop_back(); }
+    void cle(std::string_view nom) { m_cle = nom; }
+    void texte(std::string_view t) { placer(json(std::string(t))); }
+    void date(std::string_view iso) { texte(iso); }
+    void entier(qint64 v) { placer(json(v)); }
+    void booleen(bool v) { placer(json(v)); }
+    void nul() { placer(json(nullptr)); }
+
+    json prendre() { return std::move(m_document); }
 
 private:
-    json::object_t &membres() { return m_json.get_ref<json::object_t &>(); }
-    json m_json;
-};
+    // Only the innermost open container grows, so the addresses of those around it hold.
+    json &placer(json valeur)
+    {
+        if (m_ouverts.empty()) {
+            m_document = std::move(valeur);
+            return m_document;
+        }
+        json &dans = *m_ouverts.back();
+        if (dans.is_array()) {
+            auto &elements = dans.get_ref<json::array_t &>();
+            elements.push_back(std::move(valeur));
+            return elements.back();
+        }
+        auto &membres = dans.get_ref<json::object_t &>();
+        membres.emplace_back(std::string(m_cle), std::move(valeur));
+        return membres.back().second;
+    }
 
-json texteOuNul(SQLite::Statement &r, int col)
-{
-    return valeurs::estNul(r, col) ? json(nullptr) : json(texteUtf8(r, col));
-}
+    json m_document;
+    std::vector<json *> m_ouverts;
+    std::string_view m_cle;
+};
 
 } // namespace
 
 namespace interne {
-
-std::string texteUtf8(SQLite::Statement &r, int col)
-{
-    const SQLite::Column c = r.getColumn(col);
-    return std::string(static_cast<const char *>(c.getText("")), static_cast<std::size_t>(c.getBytes()));
-}
 
 std::size_t ecrireDate(const QDateTime &date, char *t)
 {
@@ -134,67 +140,9 @@ std::string encoder(const json &document)
 
 json exporter(Session &s)
 {
-    QHash<qint64, std::string> correspondants;
-    {
-        SQLite::Statement &r = s.requete("SELECT id, nom FROM table_correspondants");
-        while (r.executeStep())
-            correspondants.insert(valeurs::entier(r, 0), texteUtf8(r, 1));
-    }
-
-    json actes = json::array();
-    {
-        SQLite::Statement &r = s.requete("SELECT libelle FROM table_actes ORDER BY id");
-        while (r.executeStep())
-            actes.push_back(texteUtf8(r, 0));
-    }
-
-    interne::TextesDates dates;
-    json patients = json::array();
-    QHash<qint64, std::size_t> places;
-    {
-        SQLite::Statement &r = s.requete(
-            "SELECT id, nom, prenom, date_naissance, provenance FROM table_patients ORDER BY id");
-        while (r.executeStep()) {
-            places.insert(valeurs::entier(r, 0), patients.size());
-            patients.push_back(Objet(5)("nom", texteUtf8(r, 1))("prenom", texteUtf8(r, 2))(
-                                    "dateNaissance", date(dates, r, 3))("provenance", texteOuNul(r, 4))(
-                                    "devis", json::array())
-                                   .prendre());
-        }
-    }
-    // The patients' list no longer grows: each one's quote list can be kept by address.
-    std::vector<json *> listesDevis;
-    listesDevis.reserve(patients.size());
-    for (json &p : patients)
-        listesDevis.push_back(&p["devis"]);
-
-    SQLite::Statement &r = s.requete(
-        "SELECT patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, date_accord, "
-        "montant_accepte, commentaires, correspondant_id, date_rdv_correspondant, date_rdv_validee "
-        "FROM table_devis ORDER BY id");
-    while (r.executeStep()) {
-        const auto place = places.constFind(valeurs::entier(r, 0));
-        if (place == places.constEnd())
-            continue;
-        json correspondant = nullptr;
-        if (!valeurs::estNul(r, 9)) {
-            const auto it = correspondants.constFind(valeurs::entier(r, 9));
-            if (it != correspondants.constEnd())
-                correspondant = it.value();
-        }
-        json d = Objet(11)("dateRdv", date(dates, r, 1))("montantDevis", valeurs::entier(r, 2))(
-                     "coutElements", valeurs::entier(r, 3))("tempsEstimeMin", valeurs::entier(r, 4))(
-                     "actes", texteUtf8(r, 5))("dateAccord", date(dates, r, 6))(
-                     "montantAccepte", valeurs::estNul(r, 7) ? json(nullptr) : json(valeurs::entier(r, 7)))(
-                     "commentaires", texteUtf8(r, 8))("correspondant", std::move(correspondant))(
-                     "dateRdvCorrespondant", date(dates, r, 10))("dateRdvValidee", valeurs::entier(r, 11) != 0)
-                     .prendre();
-        listesDevis[place.value()]->push_back(std::move(d));
-    }
-
-    return Objet(4)("app", kApplication)("version", kVersion)("actes", std::move(actes))(
-               "patients", std::move(patients))
-        .prendre();
+    EmetteurDocument e;
+    interne::parcourir(s, e);
+    return e.prendre();
 }
 
 } // namespace sauvegarde

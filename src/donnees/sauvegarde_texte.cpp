@@ -2,13 +2,9 @@
 // without building the document (a million small allocations for 100 000 quotes).
 #include "donnees/sauvegarde.h"
 
-#include "donnees/base_de_donnees.h"
 #include "donnees/sauvegarde_interne.h"
-#include "donnees/session.h"
-#include "donnees/valeurs.h"
 
-#include <QHash>
-
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -86,163 +82,117 @@ void chaine(std::string &sortie, std::string_view t)
     sortie += '"';
 }
 
-void entier(std::string &sortie, qint64 v)
+// Writes what it is fed as dump(2) would: two spaces per level, "key": value, empty containers
+// closed on the same line.
+class EmetteurTexte
 {
-    char tampon[24];
-    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, v);
-    Q_UNUSED(erreur);
-    sortie.append(tampon, fin);
-}
+public:
+    explicit EmetteurTexte(std::string &sortie) : m_sortie(sortie) {}
 
-// `"cle": ` at the given indentation.
-void cle(std::string &sortie, int retrait, std::string_view nom)
-{
-    sortie.append(static_cast<std::size_t>(retrait), ' ');
-    sortie += '"';
-    sortie += nom;
-    sortie += "\": ";
-}
-
-void texteOuNul(std::string &sortie, SQLite::Statement &r, int col)
-{
-    if (valeurs::estNul(r, col))
-        sortie += "null";
-    else
-        chaine(sortie, interne::texteUtf8(r, col));
-}
-
-void date(std::string &sortie, interne::TextesDates &dates, SQLite::Statement &r, int col)
-{
+    void debutObjet(std::size_t)
+    {
+        avantValeur();
+        m_sortie += '{';
+        ouvrir();
+    }
+    void finObjet() { fermer('}'); }
+    void debutListe()
+    {
+        avantValeur();
+        m_sortie += '[';
+        ouvrir();
+    }
+    void finListe() { fermer(']'); }
+    void cle(std::string_view nom)
+    {
+        nouvelleLigne();
+        m_sortie += '"';
+        m_sortie += nom;
+        m_sortie += "\": ";
+        m_apresCle = true;
+    }
+    void texte(std::string_view t)
+    {
+        avantValeur();
+        chaine(m_sortie, t);
+    }
     // The text of a date needs no escape.
-    sortie += '"';
-    if (dates.ajouter(r, col, sortie))
-        sortie += '"';
-    else
-        sortie.replace(sortie.size() - 1, 1, "null");
-}
+    void date(std::string_view iso)
+    {
+        avantValeur();
+        m_sortie += '"';
+        m_sortie += iso;
+        m_sortie += '"';
+    }
+    void entier(qint64 v)
+    {
+        avantValeur();
+        char tampon[24];
+        const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, v);
+        Q_UNUSED(erreur);
+        m_sortie.append(tampon, fin);
+    }
+    void booleen(bool v)
+    {
+        avantValeur();
+        m_sortie += v ? "true" : "false";
+    }
+    void nul()
+    {
+        avantValeur();
+        m_sortie += "null";
+    }
+    void prevoirDevis(qint64 nombre)
+    {
+        m_sortie.reserve(m_sortie.size() + static_cast<std::size_t>(nombre) * 600 + 4096);
+    }
+
+private:
+    // A member's value follows its key on the same line; a list's item starts a line of its own.
+    void avantValeur()
+    {
+        if (m_apresCle)
+            m_apresCle = false;
+        else if (m_niveau > 0)
+            nouvelleLigne();
+    }
+    void nouvelleLigne()
+    {
+        m_sortie += m_vide[m_niveau] ? "\n" : ",\n";
+        m_vide[m_niveau] = false;
+        m_sortie.append(2 * static_cast<std::size_t>(m_niveau), ' ');
+    }
+    void ouvrir()
+    {
+        ++m_niveau;
+        Q_ASSERT(m_niveau < int(m_vide.size()));
+        m_vide[m_niveau] = true;
+    }
+    void fermer(char fin)
+    {
+        const bool vide = m_vide[m_niveau];
+        --m_niveau;
+        if (!vide) {
+            m_sortie += '\n';
+            m_sortie.append(2 * static_cast<std::size_t>(m_niveau), ' ');
+        }
+        m_sortie += fin;
+    }
+
+    std::string &m_sortie;
+    // Per open level: nothing written in it yet.
+    std::array<bool, 8> m_vide{};
+    int m_niveau = 0;
+    bool m_apresCle = false;
+};
 
 } // namespace
 
 std::string exporterTexte(Session &s)
 {
-    QHash<qint64, std::string> correspondants;
-    {
-        SQLite::Statement &r = s.requete("SELECT id, nom FROM table_correspondants");
-        while (r.executeStep())
-            correspondants.insert(valeurs::entier(r, 0), interne::texteUtf8(r, 1));
-    }
-
-    std::string sortie = "{\n  \"app\": ";
-    chaine(sortie, kApplication);
-    sortie += ",\n  \"version\": ";
-    entier(sortie, kVersion);
-    sortie += ",\n  \"actes\": [";
-    {
-        SQLite::Statement &r = s.requete("SELECT libelle FROM table_actes ORDER BY id");
-        bool premier = true;
-        while (r.executeStep()) {
-            sortie += premier ? "\n    " : ",\n    ";
-            premier = false;
-            chaine(sortie, interne::texteUtf8(r, 0));
-        }
-        if (!premier)
-            sortie += "\n  ";
-    }
-    sortie += "],\n  \"patients\": [";
-
-    // Patients in table order, each followed by its quotes in table order: both reads walk the same
-    // order of patient ids, so each patient's quotes come right after it.
-    interne::TextesDates dates;
-    qint64 nbDevis = 0;
-    {
-        SQLite::Statement &r = s.requete("SELECT COUNT(*) FROM table_devis");
-        if (r.executeStep())
-            nbDevis = valeurs::entier(r, 0);
-    }
-    sortie.reserve(sortie.size() + static_cast<std::size_t>(nbDevis) * 600 + 4096);
-    SQLite::Statement &patients =
-        s.requete("SELECT id, nom, prenom, date_naissance, provenance FROM table_patients ORDER BY id");
-    SQLite::Statement &r = s.requete(
-        "SELECT patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, date_accord, "
-        "montant_accepte, commentaires, correspondant_id, date_rdv_correspondant, date_rdv_validee "
-        "FROM table_devis ORDER BY patient_id, id");
-    bool resteDevis = r.executeStep();
-    bool premierPatient = true;
-    while (patients.executeStep()) {
-        const qint64 id = valeurs::entier(patients, 0);
-        sortie += premierPatient ? "\n    {\n" : ",\n    {\n";
-        premierPatient = false;
-        cle(sortie, 6, "nom");
-        chaine(sortie, interne::texteUtf8(patients, 1));
-        sortie += ",\n";
-        cle(sortie, 6, "prenom");
-        chaine(sortie, interne::texteUtf8(patients, 2));
-        sortie += ",\n";
-        cle(sortie, 6, "dateNaissance");
-        date(sortie, dates, patients, 3);
-        sortie += ",\n";
-        cle(sortie, 6, "provenance");
-        texteOuNul(sortie, patients, 4);
-        sortie += ",\n";
-        cle(sortie, 6, "devis");
-        sortie += '[';
-
-        // Quotes of patients that no longer exist are passed over.
-        while (resteDevis && valeurs::entier(r, 0) < id)
-            resteDevis = r.executeStep();
-        bool premierDevis = true;
-        for (; resteDevis && valeurs::entier(r, 0) == id; resteDevis = r.executeStep()) {
-            sortie += premierDevis ? "\n        {\n" : ",\n        {\n";
-            premierDevis = false;
-            cle(sortie, 10, "dateRdv");
-            date(sortie, dates, r, 1);
-            sortie += ",\n";
-            cle(sortie, 10, "montantDevis");
-            entier(sortie, valeurs::entier(r, 2));
-            sortie += ",\n";
-            cle(sortie, 10, "coutElements");
-            entier(sortie, valeurs::entier(r, 3));
-            sortie += ",\n";
-            cle(sortie, 10, "tempsEstimeMin");
-            entier(sortie, valeurs::entier(r, 4));
-            sortie += ",\n";
-            cle(sortie, 10, "actes");
-            chaine(sortie, interne::texteUtf8(r, 5));
-            sortie += ",\n";
-            cle(sortie, 10, "dateAccord");
-            date(sortie, dates, r, 6);
-            sortie += ",\n";
-            cle(sortie, 10, "montantAccepte");
-            if (valeurs::estNul(r, 7))
-                sortie += "null";
-            else
-                entier(sortie, valeurs::entier(r, 7));
-            sortie += ",\n";
-            cle(sortie, 10, "commentaires");
-            chaine(sortie, interne::texteUtf8(r, 8));
-            sortie += ",\n";
-            cle(sortie, 10, "correspondant");
-            const auto nom = valeurs::estNul(r, 9) ? correspondants.constEnd()
-                                                   : correspondants.constFind(valeurs::entier(r, 9));
-            if (nom == correspondants.constEnd())
-                sortie += "null";
-            else
-                chaine(sortie, nom.value());
-            sortie += ",\n";
-            cle(sortie, 10, "dateRdvCorrespondant");
-            date(sortie, dates, r, 10);
-            sortie += ",\n";
-            cle(sortie, 10, "dateRdvValidee");
-            sortie += valeurs::entier(r, 11) != 0 ? "true" : "false";
-            sortie += "\n        }";
-        }
-        if (!premierDevis)
-            sortie += "\n      ";
-        sortie += "]\n    }";
-    }
-    if (!premierPatient)
-        sortie += "\n  ";
-    sortie += "]\n}";
+    std::string sortie;
+    EmetteurTexte e(sortie);
+    interne::parcourir(s, e);
     return sortie;
 }
 
