@@ -454,22 +454,23 @@ void ListePatients::deplacerDevis(qint64 devisId, qint64 patientCible)
         return;
     const bool supprimerSource = *r.choix == u"supprimer";
     BaseDeDonnees &base = m_base;
-    QFuture<void> deplacement = m_base.deplacerDevis(devisId, patientCible);
-    if (supprimerSource)
-        deplacement = deplacement.then([&base, idSource] { base.supprimerPatient(idSource).waitForFinished(); });
-    deplacement
+    const auto echec = [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); };
+    m_base.deplacerDevis(devisId, patientCible)
         .then(this,
-              [&base, devisId, idSource, nomCible, supprimerSource] {
+              [this, &base, devisId, idSource, nomCible, supprimerSource, echec] {
                   const AppLocalizations &t = AppLocalizations::of();
                   if (supprimerSource) {
-                      notices().afficher(t.deplacerDevisFait(nomCible));
+                      // The quote has moved: now the emptied record goes.
+                      base.supprimerPatient(idSource)
+                          .then(this, [nomCible] { notices().afficher(AppLocalizations::of().deplacerDevisFait(nomCible)); })
+                          .onFailed(this, echec);
                       return;
                   }
                   // Kept record: the move can be undone from the notice.
                   notices().afficher(t.deplacerDevisFait(nomCible),
                                      ActionNotice{t.annuler(), [&base, devisId, idSource] { base.deplacerDevis(devisId, idSource); }});
               })
-        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+        .onFailed(this, echec);
 }
 
 void ListePatients::expliquerImport()
