@@ -52,25 +52,37 @@ QFont PastilleStatut::police()
     return f;
 }
 
-QSize PastilleStatut::sizeHint() const
+QSize PastilleStatut::taillePour(const QString &texte)
 {
     const QFontMetrics m(police());
-    return {m.horizontalAdvance(m_texte) + 2 * 8 + 2, m.height() + 2 * 2 + 2};
+    return {m.horizontalAdvance(texte) + 2 * 8 + 2, m.height() + 2 * 2 + 2};
+}
+
+QSize PastilleStatut::sizeHint() const
+{
+    return taillePour(m_texte);
+}
+
+void PastilleStatut::peindre(QPainter &peintre, const QRect &zone, const QString &texte, const QColor &couleur)
+{
+    peintre.save();
+    peintre.setRenderHint(QPainter::Antialiasing);
+    const QRectF cadre = QRectF(zone).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal rayon = qMin(12.0, cadre.height() / 2);
+    QColor fond = couleur;
+    fond.setAlphaF(0.15f);
+    QPainterPath chemin;
+    chemin.addRoundedRect(cadre, rayon, rayon);
+    peintre.fillPath(chemin, fond);
+    peintre.setPen(QPen(couleur, 1));
+    peintre.drawPath(chemin);
+    peintre.setFont(police());
+    peintre.drawText(zone, Qt::AlignCenter, texte);
+    peintre.restore();
 }
 
 void PastilleStatut::paintEvent(QPaintEvent *)
 {
     QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    const QRectF cadre = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal rayon = qMin(12.0, cadre.height() / 2);
-    QColor fond = m_couleur;
-    fond.setAlphaF(0.15f);
-    QPainterPath chemin;
-    chemin.addRoundedRect(cadre, rayon, rayon);
-    peintre.fillPath(chemin, fond);
-    peintre.setPen(QPen(m_couleur, 1));
-    peintre.drawPath(chemin);
-    peintre.setFont(police());
-    peintre.drawText(rect(), Qt::AlignCenter, m_texte);
+    peindre(peintre, rect(), m_texte, m_couleur);
 }

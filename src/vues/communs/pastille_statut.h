@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AppLocalizations;
+class QPainter;
 
 // The colour and short label of a quote status, in badges and status cells.
 struct InfoStatut {
@@ -33,6 +34,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     static QFont police();
+    // The badge drawn by hand, for delegates that paint rows rather than hold widgets.
+    static QSize taillePour(const QString &texte);
+    static void peindre(QPainter &peintre, const QRect &cadre, const QString &texte, const QColor &couleur);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

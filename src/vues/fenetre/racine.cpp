@@ -6,6 +6,7 @@
 #include "vues/fenetre/actions_donnees.h"
 #include "vues/fenetre/barre_laterale.h"
 #include "vues/fenetre/barre_notices.h"
+#include "vues/fenetre/pile_pages.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/theme.h"
@@ -46,7 +47,8 @@ Racine::Racine(BaseDeDonnees &base, QWidget *parent) : QMainWindow(parent), m_ba
     auto *contenu = new QVBoxLayout(m_zoneContenu);
     contenu->setContentsMargins(0, 0, 0, 0);
     m_pile = creerPile();
-    contenu->addWidget(m_pile);
+    m_pages = new PilePages(m_pile, m_zoneContenu);
+    contenu->addWidget(m_pages);
     rangee->addWidget(m_zoneContenu, 1);
     setCentralWidget(centre);
 
@@ -84,6 +86,7 @@ QStackedWidget *Racine::creerPile()
 
 void Racine::selectionner(Section section)
 {
+    m_pages->toutFermer();
     m_section = section;
     m_pile->setCurrentIndex(int(section));
     if (m_barre->selection() != section)
@@ -93,6 +96,21 @@ void Racine::selectionner(Section section)
 QWidget *Racine::vue(Section section) const
 {
     return m_pile->widget(int(section));
+}
+
+void Racine::ouvrirPage(QWidget *page)
+{
+    m_pages->ouvrir(page);
+}
+
+QWidget *Racine::pageOuverte() const
+{
+    return m_pages->pageCourante();
+}
+
+int Racine::nombrePages() const
+{
+    return m_pages->nombrePages();
 }
 
 void Racine::changeEvent(QEvent *event)

@@ -11,6 +11,7 @@
 class BarreLaterale;
 class BarreNotices;
 class BaseDeDonnees;
+class PilePages;
 class QStackedWidget;
 
 // The main window: the sidebar of sections on the left, the selected section's view on the
@@ -30,6 +31,15 @@ public:
     Section section() const { return m_section; }
     void selectionner(Section section);
     QWidget *vue(Section section) const;
+
+    // A page over the current section, in the content area beside the sidebar, with a back button.
+    // The window takes the page, which leaves by closing itself; pages stack, and choosing a
+    // section closes them all.
+    void ouvrirPage(QWidget *page);
+    // The page on top, or nullptr when the section shows.
+    QWidget *pageOuverte() const;
+    int nombrePages() const;
+    PilePages *pages() const { return m_pages; }
 
     // The closing flow: the reminder, then a backup if chosen; `suite` learns whether the window may
     // close, at once or once the backup is over.
@@ -58,6 +68,7 @@ private:
     BarreLaterale *m_barre = nullptr;
     QWidget *m_zoneContenu = nullptr;
     QStackedWidget *m_pile = nullptr;
+    PilePages *m_pages = nullptr;
     BarreNotices *m_notices = nullptr;
     Section m_section = Section::patients;
     bool m_fermetureAcceptee = false;
