@@ -30,6 +30,8 @@ CadrePage::CadrePage(QWidget *page, QWidget *parent) : QWidget(parent), m_page(p
     m_titre = new QLabel(this);
     m_titre->setFont(Theme::police(Theme::Texte::titreGrand));
     m_titre->setTextFormat(Qt::PlainText);
+    // A long title is cut rather than widening the window.
+    m_titre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     barre->addWidget(m_titre, 1);
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(4);

@@ -80,7 +80,7 @@ FichePatient::FichePatient(BaseDeDonnees &base, qint64 patientId, QWidget *paren
     QPalette discret = m_aucunDevis->palette();
     discret.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::onSurfaceVariant));
     m_aucunDevis->setPalette(discret);
-    m_aucunDevis->setContentsMargins(0, 24, 0, 24);
+    m_aucunDevis->setMinimumHeight(DelegueDevisPatient::kHauteur);
     m_aucunDevis->hide();
     colonne->addWidget(m_aucunDevis);
 

@@ -53,6 +53,11 @@ QVariant ModeleDevisPatient::donnee(const Devis &devis, int, int role) const
         return int(statut(devis));
     case RoleDetail:
         return detail(devis);
+    case Qt::ToolTipRole: {
+        // The whole second line, which a long list of procedures cuts.
+        const QString d = detail(devis);
+        return d.isEmpty() ? QVariant() : QVariant(d);
+    }
     case Qt::AccessibleTextRole: {
         QStringList parties = {formaterCentimes(devis.montantDevis), infoStatut(statut(devis)).libelle};
         if (const QString d = detail(devis); !d.isEmpty())
@@ -109,11 +114,14 @@ void DelegueDevisPatient::paint(QPainter *peintre, const QStyleOptionViewItem &o
     const QFontMetrics mMontant(fMontant);
     const int hautLigne1 = ligne.top() + 14;
     const QString montant = index.data(Qt::DisplayRole).toString();
-    const int largeurMontant = qMin(mMontant.horizontalAdvance(montant), droite - gauche);
+    // A little slack: the grouping space comes from a fallback font, and rounding must not elide.
+    const int largeurMontant = qMin(mMontant.horizontalAdvance(montant) + 2, droite - gauche);
     peintre->setFont(fMontant);
     peintre->setPen(Couleurs::couleur(Couleurs::onSurface));
-    peintre->drawText(QRect(gauche, hautLigne1, largeurMontant, mMontant.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      mMontant.elidedText(montant, Qt::ElideRight, largeurMontant));
+    const QRect zoneMontant(gauche, hautLigne1, largeurMontant, mMontant.height());
+    peintre->drawText(zoneMontant, Qt::AlignLeft | Qt::AlignVCenter,
+                      largeurMontant < droite - gauche ? montant
+                                                       : mMontant.elidedText(montant, Qt::ElideRight, largeurMontant));
 
     const InfoStatut info = infoStatut(StatutDevis(index.data(ModeleDevisPatient::RoleStatut).toInt()));
     const QSize taillePastille = PastilleStatut::taillePour(info.libelle);
