@@ -6,11 +6,15 @@
 #include "vues/theme/theme.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,21 +116,24 @@ public:
     std::optional<QString> choisirFichierAEnregistrer(QWidget *parent, const QString &titre,
                                                       const QString &nomPropose, const QString &extension) override
     {
-        QFileDialog d(parent, titre, nomPropose, filtre({extension}));
+        QFileDialog d(parent, titre, dossierDesFichiers(), filtre({extension}));
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix(extension);
         d.selectFile(nomPropose);
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
             return std::nullopt;
-        return d.selectedFiles().constFirst();
+        const QString fichier = d.selectedFiles().constFirst();
+        memoriserDossierDesFichiers(fichier);
+        return fichier;
     }
 
     std::optional<QString> choisirFichierAOuvrir(QWidget *parent, const QString &titre,
                                                  const QStringList &extensions) override
     {
-        const QString f = QFileDialog::getOpenFileName(parent, titre, QString(), filtre(extensions));
+        const QString f = QFileDialog::getOpenFileName(parent, titre, dossierDesFichiers(), filtre(extensions));
         if (f.isEmpty())
             return std::nullopt;
+        memoriserDossierDesFichiers(f);
         return f;
     }
 
@@ -140,6 +147,23 @@ DialoguesReels g_reels;
 InterfaceDialogues *g_courants = nullptr;
 
 } // namespace
+
+QString dossierDesFichiers()
+{
+    const QString dernier = QSettings().value(QLatin1String(kCleDernierDossier)).toString();
+    if (!dernier.isEmpty() && QFileInfo(dernier).isDir())
+        return dernier;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    return documents;
+}
+
+void memoriserDossierDesFichiers(const QString &fichier)
+{
+    if (fichier.isEmpty())
+        return;
+    QSettings().setValue(QLatin1String(kCleDernierDossier), QFileInfo(fichier).absolutePath());
+}
 
 InterfaceDialogues &dialogues()
 {

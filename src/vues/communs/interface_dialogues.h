@@ -52,6 +52,14 @@ public:
     virtual ReponseQuestion demander(QWidget *parent, const Question &question) = 0;
 };
 
+// Where the real file choosers open: the folder of the last file chosen in one of them, else the
+// documents folder (also when that last folder is gone, an unplugged drive for instance).
+QString dossierDesFichiers();
+// Remembers the folder of `fichier` for the next file chooser.
+void memoriserDossierDesFichiers(const QString &fichier);
+// The key of that folder in the preferences store.
+inline constexpr char kCleDernierDossier[] = "dernier_dossier_fichiers";
+
 // The implementation in force: the real dialogs unless a test installed its own.
 InterfaceDialogues &dialogues();
 // Installs `d` (not owned); nullptr restores the real dialogs.

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "l10n/app_localizations.h"
+#include "services/mises_a_jour.h"
 #include "vues/fenetre/element_barre.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
@@ -137,8 +138,8 @@ BarreLaterale::BarreLaterale(QWidget *parent) : QWidget(parent)
     m_liste->setAutoFillBackground(false); // setWidget turned it on
     disposition->addWidget(m_defilement, 1);
 
-    // A fixed text, the same in every language.
-    auto *version = new QLabel(QStringLiteral("Version 1.1"), this);
+    // A fixed text, the same in every language; the version the update check compares.
+    auto *version = new QLabel(QStringLiteral("Version ") + QLatin1String(kVersionInstallee), this);
     version->setFont(Theme::police(Theme::Texte::corpsPetit));
     QPalette p = version->palette();
     p.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::onSurfaceVariant));

@@ -1,12 +1,17 @@
 #include "vues/fenetre/vues_sections.h"
 
 #include "vues/fenetre/page_section.h"
+#include "vues/reglages/vue_aide.h"
+#include "vues/reglages/vue_reglages.h"
 
 QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
 {
-    Q_UNUSED(base);
     // Each section gets its own view here as it arrives; until then its title on an empty page.
     switch (section) {
+    case Section::reglages:
+        return new VueReglages(base, parent);
+    case Section::aide:
+        return new VueAide(parent);
     case Section::patients:
     case Section::tousDevis:
     case Section::devisRelancer:
@@ -18,8 +23,6 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::anniversaires:
     case Section::fichesIncompletes:
     case Section::gestionActes:
-    case Section::reglages:
-    case Section::aide:
     case Section::analyse:
     case Section::relanceAdresses:
     case Section::suiviPaiements:

@@ -39,6 +39,8 @@ inline constexpr QRgb scrim = 0xFF000000;
 inline constexpr QRgb ambre700 = 0xFFFFA000;
 inline constexpr QRgb orange500 = 0xFFFF9800;
 inline constexpr QRgb vert500 = 0xFF4CAF50;
+// Green 800: the "up to date" check of the update section.
+inline constexpr QRgb vert800 = 0xFF388E3C;
 inline constexpr QRgb bleu500 = 0xFF2196F3;
 inline constexpr QRgb rouge500 = 0xFFF44336;
 // Tone 20 of the error palette: the focus ring drawn on the error colour.
@@ -78,6 +80,7 @@ inline constexpr Role kRoles[] = {
     {"ambre700", ambre700},
     {"orange500", orange500},
     {"vert500", vert500},
+    {"vert800", vert800},
     {"bleu500", bleu500},
     {"rouge500", rouge500},
     {"erreur20", erreur20},
