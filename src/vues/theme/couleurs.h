@@ -45,6 +45,10 @@ inline constexpr QRgb bleu500 = 0xFF2196F3;
 inline constexpr QRgb rouge500 = 0xFFF44336;
 // Tone 20 of the error palette: the focus ring drawn on the error colour.
 inline constexpr QRgb erreur20 = 0xFF690005;
+// The quote form: block title pills (text on the fill at 32 %) and the highlighted suggestion (35 %).
+inline constexpr QRgb vertTitreBloc = 0xFF0B5E29;
+inline constexpr QRgb vertFondTitreBloc = 0xFF12A642;
+inline constexpr QRgb vertSuggestion = 0xFF3BE86A;
 
 // Every colour above by name, as style sheets spell them.
 struct Role {
@@ -84,6 +88,9 @@ inline constexpr Role kRoles[] = {
     {"bleu500", bleu500},
     {"rouge500", rouge500},
     {"erreur20", erreur20},
+    {"vertTitreBloc", vertTitreBloc},
+    {"vertFondTitreBloc", vertFondTitreBloc},
+    {"vertSuggestion", vertSuggestion},
 };
 
 // State layers: opacity of the content colour laid over its container on hover and press.

@@ -29,6 +29,7 @@ inline constexpr std::array kGlyphesMaterial = {
     GlypheMaterial{"check", 0xe5ca},
     GlypheMaterial{"check_circle", 0xe86c},
     GlypheMaterial{"check_circle_outline", 0xe92d},
+    GlypheMaterial{"checklist", 0xe6b1},
     GlypheMaterial{"chevron_left", 0xe5cb},
     GlypheMaterial{"chevron_right", 0xe5cc},
     GlypheMaterial{"close", 0xe5cd},

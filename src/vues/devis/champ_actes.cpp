@@ -1,0 +1,208 @@
+#include "vues/devis/champ_actes.h"
+
+#include "l10n/app_localizations.h"
+#include "modeles/actes.h"
+#include "vues/communs/disposition_flux.h"
+#include "vues/theme/couleurs.h"
+#include "vues/theme/icones.h"
+#include "vues/theme/theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMarge = 8;
+constexpr int kIcone = 20;
+
+// One procedure: its label and a cross that takes it out.
+QWidget *creerPuce(const QString &libelle, QWidget *parent, QToolButton **croix)
+{
+    auto *puce = new QWidget(parent);
+    puce->setObjectName(QStringLiteral("puceActe"));
+    puce->setAttribute(Qt::WA_StyledBackground);
+    puce->setStyleSheet(Theme::feuille(u"#puceActe { background: $secondaryContainer; border-radius: 8px; }"
+                                       u"#puceActe QLabel { color: $onSecondaryContainer; }"));
+    auto *rangee = new QHBoxLayout(puce);
+    rangee->setContentsMargins(10, 2, 2, 2);
+    rangee->setSpacing(2);
+    auto *texte = new QLabel(libelle, puce);
+    texte->setFont(Theme::police(Theme::Texte::etiquette));
+    rangee->addWidget(texte);
+    auto *bouton = new QToolButton(puce);
+    bouton->setIcon(iconeMaterial("close", Couleurs::couleur(Couleurs::onSecondaryContainer)));
+    bouton->setIconSize(QSize(16, 16));
+    bouton->setCursor(Qt::ArrowCursor);
+    bouton->setStyleSheet(QStringLiteral("QToolButton { padding: 2px; border-radius: 12px; }"));
+    rangee->addWidget(bouton);
+    *croix = bouton;
+    return puce;
+}
+
+} // namespace
+
+ChampActes::ChampActes(QWidget *parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    QSizePolicy politique(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    politique.setHeightForWidth(true);
+    setSizePolicy(politique);
+
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(kMarge + 4 + kIcone + 10, kMarge, kMarge, kMarge);
+    rangee->setSpacing(0);
+    m_vide = new QLabel(this);
+    QPalette p = m_vide->palette();
+    p.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::outline));
+    m_vide->setPalette(p);
+    m_vide->setMinimumHeight(24);
+    m_vide->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rangee->addWidget(m_vide, 1);
+    m_puces = new QWidget(this);
+    m_flux = new DispositionFlux(m_puces, 6, 6);
+    QSizePolicy politiquePuces(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    politiquePuces.setHeightForWidth(true);
+    m_puces->setSizePolicy(politiquePuces);
+    rangee->addWidget(m_puces, 1);
+    reconstruire();
+    retraduire();
+}
+
+void ChampActes::definirActes(const QStringList &actes)
+{
+    QStringList tries = actes;
+    std::stable_sort(tries.begin(), tries.end(),
+                     [](const QString &a, const QString &b) { return comparerActes(a, b) < 0; });
+    if (tries == m_actes)
+        return;
+    m_actes = tries;
+    reconstruire();
+}
+
+QList<QToolButton *> ChampActes::boutonsRetirer() const
+{
+    QList<QToolButton *> boutons;
+    for (int i = 0; i < m_flux->count(); ++i) {
+        if (QWidget *puce = m_flux->itemAt(i)->widget())
+            boutons.append(puce->findChild<QToolButton *>());
+    }
+    return boutons;
+}
+
+void ChampActes::reconstruire()
+{
+    const bool avaitFocus = m_puces->isAncestorOf(QApplication::focusWidget());
+    while (QLayoutItem *element = m_flux->takeAt(0)) {
+        if (QWidget *puce = element->widget()) {
+            puce->hide();
+            puce->deleteLater();
+        }
+        delete element;
+    }
+    QWidget *precedent = this;
+    const AppLocalizations &l = AppLocalizations::of();
+    for (const QString &libelle : std::as_const(m_actes)) {
+        QToolButton *croix = nullptr;
+        m_flux->addWidget(creerPuce(libelle, m_puces, &croix));
+        croix->setToolTip(l.retirerActe(libelle));
+        croix->setAccessibleName(l.retirerActe(libelle));
+        connect(croix, &QToolButton::clicked, this, [this, libelle] {
+            QStringList reste = m_actes;
+            reste.removeOne(libelle);
+            if (m_puces->isAncestorOf(QApplication::focusWidget()))
+                setFocus(Qt::OtherFocusReason);
+            definirActes(reste);
+            emit acteRetire(libelle);
+        });
+        // The crosses come right after the field in the tab order.
+        setTabOrder(precedent, croix);
+        precedent = croix;
+    }
+    m_vide->setVisible(m_actes.isEmpty());
+    m_puces->setVisible(!m_actes.isEmpty());
+    setAccessibleDescription(m_actes.isEmpty() ? l.aucunActe() : m_actes.join(QStringLiteral(", ")));
+    if (avaitFocus)
+        setFocus(Qt::OtherFocusReason);
+    updateGeometry();
+}
+
+void ChampActes::retraduire()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    m_vide->setText(l.aucunActe());
+    setText(l.enteteActes());
+    setAccessibleName(l.enteteActes());
+    reconstruire();
+}
+
+QSize ChampActes::sizeHint() const
+{
+    return {320, heightForWidth(320)};
+}
+
+QSize ChampActes::minimumSizeHint() const
+{
+    return {160, 24 + 2 * kMarge};
+}
+
+int ChampActes::heightForWidth(int largeur) const
+{
+    const QMargins m = layout()->contentsMargins();
+    const int interieur = largeur - m.left() - m.right();
+    const int contenu = m_actes.isEmpty() ? 24 : m_flux->heightForWidth(interieur);
+    return qMax(40, contenu + m.top() + m.bottom());
+}
+
+void ChampActes::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    const bool focus = hasFocus();
+    const qreal demi = focus ? 1.0 : 0.5;
+    QPainterPath cadre;
+    cadre.addRoundedRect(QRectF(rect()).adjusted(demi, demi, -demi, -demi), 4, 4);
+    peintre.fillPath(cadre, Couleurs::couleur(underMouse() ? Couleurs::surfaceContainerLow
+                                                           : Couleurs::surfaceContainerLowest));
+    peintre.setPen(QPen(Couleurs::couleur(focus ? Couleurs::primary : Couleurs::outline), focus ? 2 : 1));
+    peintre.drawPath(cadre);
+    const QRect zoneIcone(kMarge + 4, (qMin(height(), 40) - kIcone) / 2, kIcone, kIcone);
+    iconeMaterial("checklist").paint(&peintre, zoneIcone);
+}
+
+void ChampActes::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ChampActes::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retraduire();
+    QAbstractButton::changeEvent(event);
+}
+
+void ChampActes::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void ChampActes::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}

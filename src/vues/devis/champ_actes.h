@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QStringList>
+
+class DispositionFlux;
+class QLabel;
+class QToolButton;
+
+// The procedures of a quote in the form: a field with a checklist icon showing one chip per
+// procedure, each with a remove cross, or a prompt when there is none. A click (or Space, F4)
+// asks for the picker through `clicked`.
+class ChampActes : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit ChampActes(QWidget *parent = nullptr);
+
+    // The procedures, shown in the order of comparerActes.
+    void definirActes(const QStringList &actes);
+    const QStringList &actes() const { return m_actes; }
+
+    // The remove cross of each chip, in display order.
+    QList<QToolButton *> boutonsRetirer() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+signals:
+    // The user took a procedure out with its cross.
+    void acteRetire(const QString &libelle);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
+
+private:
+    void reconstruire();
+    void retraduire();
+
+    QStringList m_actes;
+    QWidget *m_puces = nullptr;
+    DispositionFlux *m_flux = nullptr;
+    QLabel *m_vide = nullptr;
+};

@@ -1,0 +1,412 @@
+#include "vues/devis/selecteur_actes.h"
+
+#include "l10n/app_localizations.h"
+#include "modeles/actes.h"
+#include "vues/theme/couleurs.h"
+#include "vues/theme/icones.h"
+#include "vues/theme/theme.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMargeH = 24;
+constexpr int kCase = 18;
+constexpr int kEcart = 16;
+constexpr int kZoneSupprimer = 44;
+constexpr int kMargeV = 10;
+constexpr int kHauteurMin = 44;
+
+QFont policeLigne(bool ajout)
+{
+    QFont f = Theme::police(Theme::Texte::corpsGrand);
+    if (ajout)
+        f.setBold(true);
+    return f;
+}
+
+QRect zoneSupprimer(const QRect &ligne)
+{
+    return QRect(ligne.right() - kZoneSupprimer - 8, ligne.top() + (ligne.height() - 36) / 2, 36, 36);
+}
+
+QRect zoneTexte(const QRect &ligne)
+{
+    return ligne.adjusted(kMargeH + kCase + kEcart, kMargeV, -(kZoneSupprimer + 8), -kMargeV);
+}
+
+// The list is as tall as its lines, so that the dialog grows with the catalogue up to its limit.
+class ListeActes : public QListView
+{
+public:
+    ListeActes(SelecteurActes *dialogue, QWidget *parent) : QListView(parent), m_dialogue(dialogue) {}
+
+    QSize sizeHint() const override
+    {
+        int hauteur = 0;
+        for (int i = 0; i < model()->rowCount() && hauteur < 2000; ++i)
+            hauteur += sizeHintForRow(i);
+        return {kLargeur, qMax(hauteur, kHauteurMin) + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, 2 * kHauteurMin}; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Delete removes the current procedure from the catalogue, as its bin button does.
+        const QModelIndex courant = currentIndex();
+        if (event->key() == Qt::Key_Delete && courant.isValid() &&
+            !courant.data(ModeleSelecteurActes::RoleAjout).toBool()) {
+            m_dialogue->supprimerDuCatalogue(courant.data(ModeleListeBase::RoleId).toLongLong());
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+
+private:
+    static constexpr int kLargeur = 400;
+    SelecteurActes *m_dialogue;
+};
+
+// Draws the add line and the procedure lines (check box, label over as many lines as it needs,
+// bin button), and turns clicks and keys on them into the dialog's actions.
+class DelegueActes : public QStyledItemDelegate
+{
+public:
+    DelegueActes(SelecteurActes *dialogue, QListView *vue) : QStyledItemDelegate(vue), m_dialogue(dialogue), m_vue(vue) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const int largeur = qMax(200, m_vue->viewport()->width());
+        const bool ajout = index.data(ModeleSelecteurActes::RoleAjout).toBool();
+        const QRect texte = zoneTexte(QRect(0, 0, largeur, 1000));
+        const QFontMetrics m(policeLigne(ajout));
+        const int hauteur = m.boundingRect(QRect(0, 0, texte.width(), 10000), Qt::TextWordWrap,
+                                           index.data(Qt::DisplayRole).toString())
+                                .height();
+        return {largeur, qMax(kHauteurMin, hauteur + 2 * kMargeV)};
+    }
+
+    void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        peintre->save();
+        peintre->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        const bool ajout = index.data(ModeleSelecteurActes::RoleAjout).toBool();
+        if (ajout)
+            peintre->fillRect(r, Couleurs::couleur(Couleurs::secondaryContainer));
+        const QRgb encre = ajout ? Couleurs::onSecondaryContainer : Couleurs::onSurface;
+        if (option.state & QStyle::State_MouseOver)
+            peintre->fillRect(r, Couleurs::couleur(encre, Couleurs::survol));
+        if ((option.state & QStyle::State_HasFocus) && m_vue->hasFocus())
+            peintre->fillRect(r, Couleurs::couleur(encre, Couleurs::pression));
+
+        const QRect coche(r.left() + kMargeH, r.top() + (r.height() - kCase) / 2, kCase, kCase);
+        if (ajout) {
+            iconeMaterial("add", Couleurs::couleur(encre)).paint(peintre, coche.adjusted(-2, -2, 2, 2));
+        } else {
+            QStyleOptionViewItem caseOption(option);
+            caseOption.rect = coche;
+            caseOption.state = QStyle::State_Enabled |
+                               (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                                      : QStyle::State_Off);
+            m_vue->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &caseOption, peintre, m_vue);
+        }
+
+        peintre->setFont(policeLigne(ajout));
+        peintre->setPen(Couleurs::couleur(encre));
+        const QRect texte = zoneTexte(r);
+        peintre->drawText(texte, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                          index.data(Qt::DisplayRole).toString());
+
+        if (!ajout) {
+            const QRect bouton = zoneSupprimer(r);
+            if ((option.state & QStyle::State_MouseOver) &&
+                bouton.contains(m_vue->viewport()->mapFromGlobal(QCursor::pos()))) {
+                peintre->setPen(Qt::NoPen);
+                peintre->setBrush(Couleurs::couleur(Couleurs::onSurfaceVariant, Couleurs::survol));
+                peintre->drawEllipse(bouton);
+            }
+            iconeMaterial("delete_outline").paint(peintre, bouton.adjusted(8, 8, -8, -8));
+        }
+        peintre->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const bool ajout = index.data(ModeleSelecteurActes::RoleAjout).toBool();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        case QEvent::MouseButtonRelease: {
+            auto *souris = static_cast<QMouseEvent *>(event);
+            if (souris->button() != Qt::LeftButton || !option.rect.contains(souris->position().toPoint()))
+                return false;
+            if (!ajout && zoneSupprimer(option.rect).contains(souris->position().toPoint()))
+                m_dialogue->supprimerDuCatalogue(index.data(ModeleListeBase::RoleId).toLongLong());
+            else
+                activer(index, ajout);
+            return true;
+        }
+        case QEvent::KeyPress: {
+            const int touche = static_cast<QKeyEvent *>(event)->key();
+            if (touche != Qt::Key_Space && touche != Qt::Key_Select)
+                return false;
+            activer(index, ajout);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *vue, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip && !index.data(ModeleSelecteurActes::RoleAjout).toBool() &&
+            zoneSupprimer(option.rect).contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), AppLocalizations::of().supprimer(), vue);
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+
+private:
+    void activer(const QModelIndex &index, bool ajout) const
+    {
+        if (ajout)
+            m_dialogue->ajouterRecherche();
+        else
+            m_dialogue->basculer(index.data(ModeleListeBase::RoleBrut).toString());
+    }
+
+    SelecteurActes *m_dialogue;
+    QListView *m_vue;
+};
+
+} // namespace
+
+Qt::ItemFlags ModeleSelecteurActes::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (!ligne(index.row()).ajout)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool ModeleSelecteurActes::setData(const QModelIndex &index, const QVariant &valeur, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || ligne(index.row()).ajout)
+        return false;
+    const LigneSelecteurActes &l = ligne(index.row());
+    if ((valeur.toInt() == Qt::Checked) != l.coche)
+        emit basculement(l.libelle);
+    return true;
+}
+
+QVariant ModeleSelecteurActes::donnee(const LigneSelecteurActes &ligne, int, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return ligne.ajout ? AppLocalizations::of().ajouterActeTexte(ligne.libelle) : ligne.libelle;
+    case Qt::CheckStateRole:
+        if (ligne.ajout)
+            return {};
+        return ligne.coche ? Qt::Checked : Qt::Unchecked;
+    case RoleAjout:
+        return ligne.ajout;
+    default:
+        return {};
+    }
+}
+
+SelecteurActes::SelecteurActes(BaseDeDonnees &base, const QStringList &choisis, QWidget *parent)
+    : FeuilleModale(parent), m_base(base)
+{
+    definirLargeurMax(kLargeurMax);
+    definirRemplirLargeur(true);
+    definirHauteurMaxRelative(kHauteurMaxRelative);
+    definirFermableDehors(false);
+    for (const QString &libelle : choisis) {
+        if (!m_selection.contains(libelle))
+            m_selection.append(libelle);
+    }
+
+    auto *colonne = new QVBoxLayout(carte());
+    colonne->setContentsMargins(0, 12, 0, 16);
+    colonne->setSpacing(0);
+
+    auto *rangeeTitre = new QHBoxLayout;
+    rangeeTitre->setContentsMargins(kMargeH, 0, 12, 8);
+    m_titre = new QLabel(carte());
+    m_titre->setFont(Theme::police(Theme::Texte::titreGrand));
+    m_titre->setWordWrap(true);
+    rangeeTitre->addWidget(m_titre, 1);
+    m_fermer = new QToolButton(carte());
+    m_fermer->setIcon(iconeMaterial("close"));
+    m_fermer->setIconSize(QSize(24, 24));
+    rangeeTitre->addWidget(m_fermer);
+    colonne->addLayout(rangeeTitre);
+
+    m_recherche = new QLineEdit(carte());
+    m_recherche->addAction(iconeMaterial("search"), QLineEdit::LeadingPosition);
+    m_recherche->setClearButtonEnabled(true);
+    auto *zoneRecherche = new QHBoxLayout;
+    zoneRecherche->setContentsMargins(kMargeH, 4, kMargeH, 12);
+    zoneRecherche->addWidget(m_recherche);
+    colonne->addLayout(zoneRecherche);
+    colonne->addWidget(Theme::separateur(Qt::Horizontal, carte()));
+
+    m_modele = new ModeleSelecteurActes(this);
+    m_liste = new ListeActes(this, carte());
+    m_liste->setModel(m_modele);
+    m_liste->setItemDelegate(new DelegueActes(this, m_liste));
+    m_liste->setFrameShape(QFrame::NoFrame);
+    m_liste->setSelectionMode(QAbstractItemView::NoSelection);
+    m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_liste->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_liste->setResizeMode(QListView::Adjust);
+    m_liste->setMouseTracking(true);
+    m_liste->viewport()->setAttribute(Qt::WA_Hover);
+    m_liste->setAutoFillBackground(false);
+    m_liste->viewport()->setAutoFillBackground(false);
+    colonne->addWidget(m_liste, 1);
+    colonne->addWidget(Theme::separateur(Qt::Horizontal, carte()));
+
+    auto *rangeeBoutons = new QHBoxLayout;
+    rangeeBoutons->setContentsMargins(kMargeH, 16, kMargeH, 0);
+    rangeeBoutons->setSpacing(8);
+    rangeeBoutons->addStretch(1);
+    m_annuler = new QPushButton(carte());
+    Theme::definirVariante(m_annuler, Theme::VarianteBouton::texte);
+    m_annuler->setAutoDefault(false);
+    rangeeBoutons->addWidget(m_annuler);
+    m_valider = new QPushButton(carte());
+    Theme::definirVariante(m_valider, Theme::VarianteBouton::rempli);
+    m_valider->setDefault(true);
+    rangeeBoutons->addWidget(m_valider);
+    colonne->addLayout(rangeeBoutons);
+
+    connect(m_fermer, &QToolButton::clicked, this, &QDialog::reject);
+    connect(m_annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_valider, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_recherche, &QLineEdit::textChanged, this, &SelecteurActes::actualiserLignes);
+    connect(m_modele, &ModeleSelecteurActes::basculement, this, &SelecteurActes::basculer);
+
+    retraduire();
+    actualiserLignes();
+    m_abonnement = m_base.observerActes([this](const QList<Acte> &actes) { recevoir(actes); });
+}
+
+std::optional<QStringList> SelecteurActes::executer()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_selection;
+}
+
+void SelecteurActes::recevoir(const QList<Acte> &actes)
+{
+    m_catalogue = actes;
+    m_cles.clear();
+    m_cles.reserve(actes.size());
+    for (const Acte &a : actes)
+        m_cles.append(sansAccents(a.libelle));
+    m_catalogueRecu = true;
+    actualiserLignes();
+    emit catalogueActualise();
+}
+
+void SelecteurActes::actualiserLignes()
+{
+    const QString texte = m_recherche->text().trimmed();
+    const QString cle = sansAccents(texte);
+    QList<LigneSelecteurActes> lignes;
+    lignes.reserve(m_catalogue.size() + 1);
+    bool present = false;
+    for (int i = 0; i < m_catalogue.size(); ++i) {
+        if (!cle.isEmpty() && !m_cles.at(i).contains(cle))
+            continue;
+        present = present || m_cles.at(i) == cle;
+        const Acte &a = m_catalogue.at(i);
+        lignes.append({false, a.id, a.libelle, m_selection.contains(a.libelle)});
+    }
+    if (!texte.isEmpty() && !present)
+        lignes.prepend({true, 0, texte, false});
+    m_modele->remplacer(std::move(lignes));
+    m_liste->updateGeometry();
+}
+
+void SelecteurActes::basculer(const QString &libelle)
+{
+    if (!m_selection.removeOne(libelle))
+        m_selection.append(libelle);
+    actualiserLignes();
+}
+
+void SelecteurActes::ajouterRecherche()
+{
+    const QString texte = m_recherche->text().trimmed();
+    if (texte.isEmpty())
+        return;
+    // The live query brings the new line; an existing label is left as it is.
+    m_base.ajouterActe(texte);
+    if (!m_selection.contains(texte))
+        m_selection.append(texte);
+    m_recherche->clear();
+    m_recherche->setFocus(Qt::OtherFocusReason);
+}
+
+void SelecteurActes::supprimerDuCatalogue(qint64 id)
+{
+    m_base.supprimerActe(id);
+}
+
+QWidget *SelecteurActes::focusInitial() const
+{
+    return m_recherche;
+}
+
+void SelecteurActes::retraduire()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    m_titre->setText(l.choisirActes());
+    setWindowTitle(l.choisirActes());
+    setAccessibleName(l.choisirActes());
+    m_fermer->setToolTip(l.annuler());
+    m_fermer->setAccessibleName(l.annuler());
+    m_recherche->setPlaceholderText(l.rechercherActe());
+    m_recherche->setAccessibleName(l.rechercherActe());
+    m_liste->setAccessibleName(l.choisirActes());
+    m_annuler->setText(l.annuler());
+    m_valider->setText(l.valider());
+    m_modele->retraduire();
+}
+
+void SelecteurActes::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retraduire();
+    FeuilleModale::changeEvent(event);
+}

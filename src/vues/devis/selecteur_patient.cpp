@@ -1,0 +1,339 @@
+#include "vues/devis/selecteur_patient.h"
+
+#include "l10n/app_localizations.h"
+#include "services/format.h"
+#include "vues/communs/champ_date.h"
+#include "vues/communs/champ_libelle.h"
+#include "vues/devis/elements_formulaire.h"
+#include "vues/theme/couleurs.h"
+#include "vues/theme/icones.h"
+#include "vues/theme/theme.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLargeurSuggestionsParDefaut = 320;
+constexpr int kHauteurSuggestionsMax = 260;
+constexpr int kRoleId = Qt::UserRole + 1;
+
+} // namespace
+
+SelecteurPatient::SelecteurPatient(std::optional<qint64> patientFixe, QWidget *parent)
+    : QWidget(parent), m_mode(patientFixe ? Mode::fixe : Mode::selection), m_choisi(patientFixe)
+{
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(12);
+
+    m_fixe = new ChampSaisie(this);
+    m_fixe->definirLectureSeule(true);
+    m_fixe->edition()->setText(QStringLiteral("—"));
+    colonne->addWidget(m_fixe);
+
+    // Selection: a search field with suggestions, "New patient" beside it.
+    m_zoneSelection = new QWidget(this);
+    auto *selection = new QVBoxLayout(m_zoneSelection);
+    selection->setContentsMargins(0, 0, 0, 0);
+    selection->setSpacing(4);
+    m_libelleRecherche = creerLibelleChamp(m_zoneSelection);
+    selection->addWidget(m_libelleRecherche);
+    auto *rangee = new QHBoxLayout;
+    rangee->setSpacing(8);
+    m_champRecherche = new QLineEdit(m_zoneSelection);
+    m_champRecherche->addAction(iconeMaterial("search"), QLineEdit::LeadingPosition);
+    m_libelleRecherche->setBuddy(m_champRecherche);
+    rangee->addWidget(m_champRecherche, 1);
+    m_boutonNouveau = new QPushButton(m_zoneSelection);
+    Theme::definirVariante(m_boutonNouveau, Theme::VarianteBouton::contour);
+    m_boutonNouveau->setAutoDefault(false);
+    rangee->addWidget(m_boutonNouveau);
+    selection->addLayout(rangee);
+    m_erreurRecherche = creerMessageErreur(m_zoneSelection);
+    selection->addWidget(m_erreurRecherche);
+    m_proposition = new QWidget(m_zoneSelection);
+    auto *ligneProposition = new QHBoxLayout(m_proposition);
+    ligneProposition->setContentsMargins(0, 4, 0, 0);
+    ligneProposition->setSpacing(8);
+    m_messageRecherche = new QLabel(m_proposition);
+    m_messageRecherche->setWordWrap(true);
+    m_messageRecherche->setFont(Theme::police(Theme::Texte::corps));
+    QPalette p = m_messageRecherche->palette();
+    p.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::onSurfaceVariant));
+    m_messageRecherche->setPalette(p);
+    ligneProposition->addWidget(m_messageRecherche, 1);
+    m_boutonCreer = new QPushButton(m_proposition);
+    Theme::definirVariante(m_boutonCreer, Theme::VarianteBouton::tonal);
+    m_boutonCreer->setAutoDefault(false);
+    ligneProposition->addWidget(m_boutonCreer, 0, Qt::AlignVCenter);
+    m_proposition->hide();
+    selection->addWidget(m_proposition);
+    colonne->addWidget(m_zoneSelection);
+
+    m_modeleSuggestions = new QStandardItemModel(this);
+    m_completeur = new QCompleter(m_modeleSuggestions, this);
+    m_completeur->setWidget(m_champRecherche);
+    m_completeur->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completeur->setMaxVisibleItems(7);
+    QAbstractItemView *popup = m_completeur->popup();
+    popup->setMaximumHeight(kHauteurSuggestionsMax);
+    popup->setStyleSheet(Theme::feuille(
+        u"QListView { background: $surfaceContainer; border: none; padding: 4px 0; outline: none; }"
+        u"QListView::item { padding: 8px 12px; color: $onSurface; }"
+        u"QListView::item:hover { background: $onSurface:survol; }"
+        u"QListView::item:selected { background: $vertSuggestion:0.35; color: $onSurface; }"));
+
+    // New patient: typed in place.
+    m_zoneNouveau = new QWidget(this);
+    auto *nouveau = new QVBoxLayout(m_zoneNouveau);
+    nouveau->setContentsMargins(0, 0, 0, 0);
+    nouveau->setSpacing(12);
+    m_entete = new EnteteSaisieNouvelle("search", m_zoneNouveau);
+    nouveau->addWidget(m_entete);
+    m_nom = new ChampSaisie(m_zoneNouveau);
+    m_nom->edition()->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
+    nouveau->addWidget(m_nom);
+    m_prenom = new ChampSaisie(m_zoneNouveau);
+    nouveau->addWidget(m_prenom);
+    m_naissance = new ChampDate(QString(), std::nullopt,
+                                [this](std::optional<QDateTime> d) { m_naissanceNouveau = d; },
+                                dateDefautNaissance(), m_zoneNouveau);
+    nouveau->addWidget(m_naissance);
+    colonne->addWidget(m_zoneNouveau);
+
+    connect(m_champRecherche, &QLineEdit::textEdited, this, &SelecteurPatient::rechercheEditee);
+    connect(m_completeur, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &index) { choisirPatient(index.data(kRoleId).toLongLong()); });
+    connect(m_boutonNouveau, &QPushButton::clicked, this, [this] { passerEnNouveauPatient(false); });
+    connect(m_boutonCreer, &QPushButton::clicked, this, [this] { passerEnNouveauPatient(true); });
+    connect(m_entete->bouton(), &QPushButton::clicked, this, &SelecteurPatient::revenirALaSelection);
+    for (ChampSaisie *champ : {m_nom, m_prenom}) {
+        connect(champ->edition(), &QLineEdit::textEdited, this, [this] {
+            if (m_validationDemandee)
+                valider();
+            emit modifie();
+        });
+    }
+
+    retraduire();
+    actualiserModes();
+}
+
+void SelecteurPatient::definirPatients(const QList<Patient> &patients)
+{
+    m_patients = patients;
+    m_index = RecherchePatients(m_patients);
+    if (m_mode == Mode::fixe) {
+        const std::optional<Patient> p = m_choisi ? patient(*m_choisi) : std::nullopt;
+        m_fixe->edition()->setText(p ? p->nomComplet() : QStringLiteral("—"));
+    }
+    actualiserProposition();
+}
+
+std::optional<Patient> SelecteurPatient::patient(qint64 id) const
+{
+    for (const Patient &p : m_patients) {
+        if (p.id == id)
+            return p;
+    }
+    return std::nullopt;
+}
+
+QList<Patient> SelecteurPatient::suggestions() const
+{
+    QList<Patient> resultat;
+    for (int i : m_index.suggestions(m_recherche))
+        resultat.append(m_patients.at(i));
+    return resultat;
+}
+
+bool SelecteurPatient::propositionCreationVisible() const
+{
+    return m_proposition->isVisibleTo(this);
+}
+
+void SelecteurPatient::rechercheEditee(const QString &texte)
+{
+    m_recherche = texte.trimmed();
+    if (texte.isEmpty())
+        m_choisi.reset();
+    actualiserSuggestions();
+    actualiserProposition();
+    if (m_validationDemandee)
+        valider();
+    emit modifie();
+}
+
+void SelecteurPatient::actualiserSuggestions()
+{
+    m_modeleSuggestions->clear();
+    for (int i : m_index.suggestions(m_recherche)) {
+        const Patient &p = m_patients.at(i);
+        auto *element = new QStandardItem(p.nomComplet());
+        element->setData(p.id, kRoleId);
+        element->setEditable(false);
+        m_modeleSuggestions->appendRow(element);
+    }
+    if (m_modeleSuggestions->rowCount() == 0) {
+        m_completeur->popup()->hide();
+        return;
+    }
+    const int largeur = m_champRecherche->width() > 0 ? m_champRecherche->width() : kLargeurSuggestionsParDefaut;
+    m_completeur->complete(QRect(0, 0, largeur, m_champRecherche->height()));
+}
+
+void SelecteurPatient::actualiserProposition()
+{
+    const bool visible = m_mode == Mode::selection && !m_recherche.isEmpty() && !m_choisi && !m_index.trouve(m_recherche);
+    if (visible)
+        m_messageRecherche->setText(AppLocalizations::of().aucunPatientTrouve(m_recherche));
+    m_proposition->setVisible(visible);
+}
+
+void SelecteurPatient::choisirPatient(qint64 id)
+{
+    const std::optional<Patient> p = patient(id);
+    if (!p)
+        return;
+    m_choisi = id;
+    m_recherche.clear();
+    m_completeur->popup()->hide();
+    m_champRecherche->setText(p->nomComplet());
+    actualiserProposition();
+    emit origineProposee(provenanceDepuisCode(p->provenance));
+    if (m_validationDemandee)
+        valider();
+    emit modifie();
+}
+
+void SelecteurPatient::passerEnNouveauPatient(bool depuisRecherche)
+{
+    if (depuisRecherche) {
+        m_nom->edition()->setText(m_recherche.toUpper());
+        m_prenom->edition()->clear();
+    }
+    m_choisi.reset();
+    m_recherche.clear();
+    m_champRecherche->clear();
+    m_completeur->popup()->hide();
+    m_naissanceNouveau.reset();
+    m_naissance->definirDate(std::nullopt);
+    m_mode = Mode::nouveau;
+    m_nom->definirErreur({});
+    m_prenom->definirErreur({});
+    actualiserModes();
+    emit origineProposee(std::nullopt);
+    emit modifie();
+    (depuisRecherche && !m_nom->texte().isEmpty() ? m_prenom : m_nom)->edition()->setFocus(Qt::OtherFocusReason);
+}
+
+void SelecteurPatient::revenirALaSelection()
+{
+    m_mode = Mode::selection;
+    definirMessageErreur(m_erreurRecherche, {});
+    actualiserModes();
+    emit modifie();
+    m_champRecherche->setFocus(Qt::OtherFocusReason);
+}
+
+QString SelecteurPatient::nomNouveau() const
+{
+    return m_nom->texte().trimmed();
+}
+
+QString SelecteurPatient::prenomNouveau() const
+{
+    return m_prenom->texte().trimmed();
+}
+
+bool SelecteurPatient::valider()
+{
+    m_validationDemandee = true;
+    const QString requis = AppLocalizations::of().champRequis();
+    switch (m_mode) {
+    case Mode::fixe:
+        return true;
+    case Mode::selection: {
+        const bool ok = m_choisi.has_value();
+        definirMessageErreur(m_erreurRecherche, ok ? QString() : requis);
+        m_champRecherche->setProperty("erreur", !ok);
+        m_champRecherche->setAccessibleDescription(ok ? QString() : requis);
+        Theme::repolir(m_champRecherche);
+        return ok;
+    }
+    case Mode::nouveau: {
+        m_nom->definirErreur(nomNouveau().isEmpty() ? requis : QString());
+        m_prenom->definirErreur(prenomNouveau().isEmpty() ? requis : QString());
+        return !nomNouveau().isEmpty() && !prenomNouveau().isEmpty();
+    }
+    }
+    return true;
+}
+
+QWidget *SelecteurPatient::premierChampEnErreur() const
+{
+    switch (m_mode) {
+    case Mode::fixe:
+        return nullptr;
+    case Mode::selection:
+        return m_choisi ? nullptr : m_champRecherche;
+    case Mode::nouveau:
+        if (nomNouveau().isEmpty())
+            return m_nom->edition();
+        return prenomNouveau().isEmpty() ? m_prenom->edition() : nullptr;
+    }
+    return nullptr;
+}
+
+QLineEdit *SelecteurPatient::champFixe() const
+{
+    return m_fixe->edition();
+}
+
+QPushButton *SelecteurPatient::boutonRetourSelection() const
+{
+    return m_entete->bouton();
+}
+
+void SelecteurPatient::actualiserModes()
+{
+    m_fixe->setVisible(m_mode == Mode::fixe);
+    m_zoneSelection->setVisible(m_mode == Mode::selection);
+    m_zoneNouveau->setVisible(m_mode == Mode::nouveau);
+    actualiserProposition();
+}
+
+void SelecteurPatient::retraduire()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    m_fixe->definirLibelle(l.patient());
+    m_libelleRecherche->setText(l.patient());
+    m_champRecherche->setPlaceholderText(l.selectionnerPatient());
+    m_champRecherche->setAccessibleName(l.patient());
+    m_boutonNouveau->setText(l.nouveauPatient());
+    m_boutonCreer->setText(l.creerCePatient());
+    m_entete->definirTextes(l.nouveauPatient(), l.selectionnerPatient());
+    m_nom->definirLibelle(l.nom());
+    m_prenom->definirLibelle(l.prenom());
+    m_naissance->definirLibelle(l.dateNaissance());
+    if (m_erreurRecherche->isVisibleTo(this))
+        valider();
+    if (m_validationDemandee && m_mode == Mode::nouveau)
+        valider();
+    actualiserProposition();
+}
+
+void SelecteurPatient::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retraduire();
+    QWidget::changeEvent(event);
+}
