@@ -3,16 +3,18 @@
 #include "vues/fenetre/page_section.h"
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
+#include "vues/patients/liste_patients.h"
 
 QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
 {
     // Each section gets its own view here as it arrives; until then its title on an empty page.
     switch (section) {
+    case Section::patients:
+        return new ListePatients(base, parent);
     case Section::reglages:
         return new VueReglages(base, parent);
     case Section::aide:
         return new VueAide(parent);
-    case Section::patients:
     case Section::tousDevis:
     case Section::devisRelancer:
     case Section::recap:

@@ -164,6 +164,10 @@ void ListePatients::construire()
     connect(&Config::instance(), &Config::modeV2Change, m_actionModeV2, &QAction::setChecked);
     m_actionVider = m_menuDonnees->addAction(QString(), this, &ListePatients::viderLaBase);
     m_donnees->setMenu(m_menuDonnees);
+    // The drop-down arrow inside the pill, on the right, not in its corner.
+    m_donnees->setStyleSheet(QStringLiteral("QPushButton { padding-right: 34px; } "
+                                            "QPushButton::menu-indicator { subcontrol-origin: padding; "
+                                            "subcontrol-position: right center; right: -22px; }"));
     for (QPushButton *b : {m_nouveauPatient, m_nouveauDevis, m_donnees})
         barre->addWidget(b);
     disposition->addLayout(barre);
