@@ -26,7 +26,10 @@ public:
 
     QSize sizeHint() const override
     {
-        const QSize contenu = widget() ? widget()->sizeHint() : QSize();
+        QSize contenu = widget() ? widget()->sizeHint() : QSize();
+        // Fields that wrap (long labels, rows of chips) are as tall as the width they are given.
+        if (widget() && isVisible() && widget()->hasHeightForWidth())
+            contenu.setHeight(qMax(contenu.height(), widget()->heightForWidth(viewport()->width())));
         return {contenu.width() + 2 * frameWidth(), contenu.height() + 2 * frameWidth()};
     }
     QSize minimumSizeHint() const override { return {0, 48}; }

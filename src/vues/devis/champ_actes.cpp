@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -22,6 +23,26 @@ namespace {
 
 constexpr int kMarge = 8;
 constexpr int kIcone = 20;
+constexpr int kGauche = kMarge + 4 + kIcone + 10;
+constexpr int kLigne = 24;
+constexpr int kHauteurMin = 40;
+
+// A label cut with an ellipsis when its chip is narrower than the text.
+class TexteElide : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        peintre.setPen(palette().color(QPalette::WindowText));
+        peintre.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
 
 // One procedure: its label and a cross that takes it out.
 QWidget *creerPuce(const QString &libelle, QWidget *parent, QToolButton **croix)
@@ -34,7 +55,8 @@ QWidget *creerPuce(const QString &libelle, QWidget *parent, QToolButton **croix)
     auto *rangee = new QHBoxLayout(puce);
     rangee->setContentsMargins(10, 2, 2, 2);
     rangee->setSpacing(2);
-    auto *texte = new QLabel(libelle, puce);
+    auto *texte = new TexteElide(libelle, puce);
+    texte->setToolTip(libelle);
     texte->setFont(Theme::police(Theme::Texte::etiquette));
     rangee->addWidget(texte);
     auto *bouton = new QToolButton(puce);
@@ -58,22 +80,14 @@ ChampActes::ChampActes(QWidget *parent) : QAbstractButton(parent)
     politique.setHeightForWidth(true);
     setSizePolicy(politique);
 
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(kMarge + 4 + kIcone + 10, kMarge, kMarge, kMarge);
-    rangee->setSpacing(0);
     m_vide = new QLabel(this);
     QPalette p = m_vide->palette();
     p.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::outline));
     m_vide->setPalette(p);
-    m_vide->setMinimumHeight(24);
     m_vide->setAttribute(Qt::WA_TransparentForMouseEvents);
-    rangee->addWidget(m_vide, 1);
+    // No layout on the button itself: its height follows the chips' rows through heightForWidth.
     m_puces = new QWidget(this);
     m_flux = new DispositionFlux(m_puces, 6, 6);
-    QSizePolicy politiquePuces(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    politiquePuces.setHeightForWidth(true);
-    m_puces->setSizePolicy(politiquePuces);
-    rangee->addWidget(m_puces, 1);
     reconstruire();
     retraduire();
 }
@@ -113,7 +127,10 @@ void ChampActes::reconstruire()
     const AppLocalizations &l = AppLocalizations::of();
     for (const QString &libelle : std::as_const(m_actes)) {
         QToolButton *croix = nullptr;
-        m_flux->addWidget(creerPuce(libelle, m_puces, &croix));
+        QWidget *puce = creerPuce(libelle, m_puces, &croix);
+        m_flux->addWidget(puce);
+        // Shown now, not at the next turn of the event loop, so that the height counts it.
+        puce->show();
         croix->setToolTip(l.retirerActe(libelle));
         croix->setAccessibleName(l.retirerActe(libelle));
         connect(croix, &QToolButton::clicked, this, [this, libelle] {
@@ -130,6 +147,7 @@ void ChampActes::reconstruire()
     }
     m_vide->setVisible(m_actes.isEmpty());
     m_puces->setVisible(!m_actes.isEmpty());
+    m_flux->activate();
     setAccessibleDescription(m_actes.isEmpty() ? l.aucunActe() : m_actes.join(QStringLiteral(", ")));
     if (avaitFocus)
         setFocus(Qt::OtherFocusReason);
@@ -152,15 +170,27 @@ QSize ChampActes::sizeHint() const
 
 QSize ChampActes::minimumSizeHint() const
 {
-    return {160, 24 + 2 * kMarge};
+    return {160, kHauteurMin};
+}
+
+QRect ChampActes::zoneContenu(int largeur) const
+{
+    return QRect(kGauche, kMarge, qMax(0, largeur - kGauche - kMarge), 0);
 }
 
 int ChampActes::heightForWidth(int largeur) const
 {
-    const QMargins m = layout()->contentsMargins();
-    const int interieur = largeur - m.left() - m.right();
-    const int contenu = m_actes.isEmpty() ? 24 : m_flux->heightForWidth(interieur);
-    return qMax(40, contenu + m.top() + m.bottom());
+    const int contenu = m_actes.isEmpty() ? kLigne : m_flux->heightForWidth(zoneContenu(largeur).width());
+    return qMax(kHauteurMin, contenu + 2 * kMarge);
+}
+
+void ChampActes::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    QRect zone = zoneContenu(width());
+    zone.setHeight(height() - 2 * kMarge);
+    m_puces->setGeometry(zone);
+    m_vide->setGeometry(zone);
 }
 
 void ChampActes::paintEvent(QPaintEvent *)
@@ -175,7 +205,7 @@ void ChampActes::paintEvent(QPaintEvent *)
                                                            : Couleurs::surfaceContainerLowest));
     peintre.setPen(QPen(Couleurs::couleur(focus ? Couleurs::primary : Couleurs::outline), focus ? 2 : 1));
     peintre.drawPath(cadre);
-    const QRect zoneIcone(kMarge + 4, (qMin(height(), 40) - kIcone) / 2, kIcone, kIcone);
+    const QRect zoneIcone(kMarge + 4, (qMin(height(), kHauteurMin) - kIcone) / 2, kIcone, kIcone);
     iconeMaterial("checklist").paint(&peintre, zoneIcone);
 }
 

@@ -32,6 +32,7 @@ BlocFormulaire::BlocFormulaire(QWidget *parent) : QWidget(parent)
     m_titre->setFont(police);
     m_titre->setStyleSheet(Theme::feuille(
         u"QLabel { color: $vertTitreBloc; background: $vertFondTitreBloc:0.32; border-radius: 8px; padding: 4px 10px; }"));
+    m_titre->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_contenu->addWidget(m_titre, 0, Qt::AlignLeft);
 }
 

@@ -171,6 +171,8 @@ void FormulaireDevis::construire()
     m_commentaires->setFixedHeight(quatreLignes + 2 * int(m_commentaires->document()->documentMargin()) + 16);
     m_blocCommentaires->contenu()->addWidget(m_commentaires);
     ajouterChamp(m_blocCommentaires);
+    // While the dialog has not shrunk to a shorter form, the room left stays under the last block.
+    dispositionChamps()->addStretch(1);
 
     connect(m_patient, &SelecteurPatient::origineProposee, m_provenance, &ChampProvenance::definirValeur);
     connect(m_montant->edition(), &QLineEdit::textChanged, this, [this] {

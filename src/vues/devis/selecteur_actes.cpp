@@ -62,7 +62,7 @@ public:
             hauteur += sizeHintForRow(i);
         return {kLargeur, qMax(hauteur, kHauteurMin) + 2 * frameWidth()};
     }
-    QSize minimumSizeHint() const override { return {0, 2 * kHauteurMin}; }
+    QSize minimumSizeHint() const override { return {0, kHauteurMin}; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override

@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -24,6 +26,35 @@ namespace {
 constexpr int kLargeurSuggestionsParDefaut = 320;
 constexpr int kHauteurSuggestionsMax = 260;
 constexpr int kRoleId = Qt::UserRole + 1;
+constexpr int kHauteurSuggestion = 40;
+
+// A suggestion: the full name, the highlighted one tinted green as the keyboard moves.
+class DelegueSuggestion : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 32, kHauteurSuggestion};
+    }
+
+    void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        peintre->save();
+        const auto *vue = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (vue && vue->currentIndex() == index)
+            peintre->fillRect(option.rect, Couleurs::couleur(Couleurs::vertSuggestion, 0.35));
+        else if (option.state & QStyle::State_MouseOver)
+            peintre->fillRect(option.rect, Couleurs::couleur(Couleurs::onSurface, Couleurs::survol));
+        peintre->setPen(Couleurs::couleur(Couleurs::onSurface));
+        peintre->setFont(option.font);
+        const QRect texte = option.rect.adjusted(16, 0, -16, 0);
+        peintre->drawText(texte, Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, texte.width()));
+        peintre->restore();
+    }
+};
 
 } // namespace
 
@@ -82,14 +113,12 @@ SelecteurPatient::SelecteurPatient(std::optional<qint64> patientFixe, QWidget *p
     m_completeur = new QCompleter(m_modeleSuggestions, this);
     m_completeur->setWidget(m_champRecherche);
     m_completeur->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    m_completeur->setMaxVisibleItems(7);
+    m_completeur->setMaxVisibleItems(kHauteurSuggestionsMax / kHauteurSuggestion);
     QAbstractItemView *popup = m_completeur->popup();
     popup->setMaximumHeight(kHauteurSuggestionsMax);
-    popup->setStyleSheet(Theme::feuille(
-        u"QListView { background: $surfaceContainer; border: none; padding: 4px 0; outline: none; }"
-        u"QListView::item { padding: 8px 12px; color: $onSurface; }"
-        u"QListView::item:hover { background: $onSurface:survol; }"
-        u"QListView::item:selected { background: $vertSuggestion:0.35; color: $onSurface; }"));
+    popup->setItemDelegate(new DelegueSuggestion(popup));
+    popup->setMouseTracking(true);
+    popup->setStyleSheet(Theme::feuille(u"QListView { background: $surfaceContainer; border: none; outline: none; }"));
 
     // New patient: typed in place.
     m_zoneNouveau = new QWidget(this);
