@@ -353,9 +353,8 @@ void SelecteurPatient::retraduire()
     m_nom->definirLibelle(l.nom());
     m_prenom->definirLibelle(l.prenom());
     m_naissance->definirLibelle(l.dateNaissance());
-    if (m_erreurRecherche->isVisibleTo(this))
-        valider();
-    if (m_validationDemandee && m_mode == Mode::nouveau)
+    // Messages already shown are written again in the new language.
+    if (m_validationDemandee)
         valider();
     actualiserProposition();
 }
