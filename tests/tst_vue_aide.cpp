@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -23,6 +24,8 @@ private slots:
     void clavier_ouvreEtFerme();
     void clic_ouvreEtFerme();
     void disposition_colonneEnHautAGauche();
+    void defilement_seulementQuandLaPageDeborde_data();
+    void defilement_seulementQuandLaPageDeborde();
     void langue_retraduitSansRefermer();
 };
 
@@ -128,6 +131,36 @@ void TestVueAide::disposition_colonneEnHautAGauche()
     const QWidget *visible = vue.findChild<QScrollArea *>()->viewport();
     QTRY_COMPARE(vue.cartes().at(0)->width(), visible->width() - 2 * 16);
     QVERIFY(visible->width() <= 500);
+}
+
+void TestVueAide::defilement_seulementQuandLaPageDeborde_data()
+{
+    QTest::addColumn<QString>("langue");
+    for (const char *l : {"en", "es", "fr", "it", "pt"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+void TestVueAide::defilement_seulementQuandLaPageDeborde()
+{
+    QFETCH(QString, langue);
+    AppLocalizations::installer(langue);
+    // The section's size in the window at its first size.
+    VueAide vue;
+    vue.resize(1049, 820);
+    vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vue));
+    const QScrollBar *barre = vue.findChild<QScrollArea *>()->verticalScrollBar();
+    const CarteAide *derniere = vue.cartes().constLast();
+    QTRY_VERIFY(derniere->mapTo(&vue, QPoint(0, derniere->height())).y() < 820);
+    QVERIFY(!barre->isVisible());
+
+    for (CarteAide *c : vue.cartes())
+        c->definirOuverte(true);
+    QTRY_VERIFY(barre->isVisible());
+    // Scrolled to the end, the last card's body shows whole.
+    QTRY_VERIFY(barre->maximum() > 0);
+    vue.findChild<QScrollArea *>()->verticalScrollBar()->setValue(barre->maximum());
+    QTRY_COMPARE(derniere->corps()->mapTo(&vue, QPoint(0, derniere->corps()->height())).y() + 16, 820);
 }
 
 void TestVueAide::langue_retraduitSansRefermer()

@@ -1,6 +1,7 @@
 #include "vues/reglages/vue_aide.h"
 
 #include "l10n/app_localizations.h"
+#include "vues/communs/contenu_defilant.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
 #include "vues/theme/theme.h"
@@ -221,7 +222,7 @@ VueAide::VueAide(QWidget *parent) : VueSection(parent)
     racine->addWidget(defilement);
 
     // The column takes the width up to its largest, against the top left corner.
-    auto *contenu = new QWidget(defilement);
+    auto *contenu = new ContenuDefilant(defilement);
     auto *rangee = new QHBoxLayout(contenu);
     rangee->setContentsMargins(kMarge, kMarge, kMarge, kMarge);
     rangee->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "services/langue.h"
 #include "services/reglages.h"
+#include "vues/communs/contenu_defilant.h"
 #include "vues/communs/disposition_flux.h"
 #include "vues/communs/interrupteur.h"
 #include "vues/fenetre/actions_donnees.h"
@@ -67,7 +68,7 @@ VueReglages::VueReglages(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
     defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     racine->addWidget(defilement);
 
-    auto *contenu = new QWidget(defilement);
+    auto *contenu = new ContenuDefilant(defilement);
     auto *disposition = new QVBoxLayout(contenu);
     disposition->setContentsMargins(kMarge, kMarge, kMarge, kMarge);
     disposition->setSpacing(0);
