@@ -2,9 +2,8 @@
 #include "commandes.h"
 #include "outils_bench.h"
 
-#include "donnees/base_de_donnees.h"
+#include "donnees/acces_interne.h"
 #include "donnees/operations.h"
-#include "donnees/session.h"
 #include "modeles/actes.h"
 #include "modeles/provenance.h"
 
@@ -225,7 +224,7 @@ int generer(const QStringList &arguments)
         attendreFutur(base.semerActesSiVide(QStringLiteral("fr")));
         QElapsedTimer t;
         t.start();
-        const Generateur::Comptes c = attendreFutur(base.connexion().executer(
+        const Generateur::Comptes c = attendreFutur(connexionInterne(base).executer(
             [=](Session &s) { return Generateur(graine, aujourdhui, moyenne).ecrire(s, nbPatients); }));
         std::printf("%lld patients, %lld devis, %lld paiements, %lld lignes de frais en %.0f ms\n",
                     static_cast<long long>(c.patients), static_cast<long long>(c.devis),

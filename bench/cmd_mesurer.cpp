@@ -2,10 +2,9 @@
 #include "commandes.h"
 #include "outils_bench.h"
 
-#include "donnees/base_de_donnees.h"
+#include "donnees/acces_interne.h"
 #include "donnees/lecture.h"
 #include "donnees/sauvegarde.h"
-#include "donnees/session.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +30,7 @@ struct Cibles {
 
 Cibles choisirCibles(BaseDeDonnees &base)
 {
-    return attendreFutur(base.connexion().executer([](Session &s) {
+    return attendreFutur(connexionInterne(base).executer([](Session &s) {
         Cibles c;
         SQLite::Statement &r = s.requete(
             "SELECT d.id, d.patient_id FROM table_devis d JOIN table_paiements p ON p.devis_id = d.id "
@@ -167,7 +166,7 @@ int mesurer(const QStringList &arguments)
         BaseDeDonnees base(chemin);
         QElapsedTimer t;
         t.start();
-        attendreFutur(base.connexion().executer([](Session &) {}));
+        attendreFutur(connexionInterne(base).executer([](Session &) {}));
         ouverture.append(millisecondes(t));
         const Cibles c = choisirCibles(base);
 
@@ -262,7 +261,7 @@ int mesurer(const QStringList &arguments)
         tailleSauvegarde = static_cast<qsizetype>(texte.size());
         t.start();
         const std::string direct =
-            attendreFutur(base.connexion().executer([](Session &s) { return sauvegarde::exporterTexte(s); }));
+            attendreFutur(connexionInterne(base).executer([](Session &s) { return sauvegarde::exporterTexte(s); }));
         texteDirect.append(millisecondes(t));
         if (direct != texte)
             std::fprintf(stderr, "le texte écrit directement diffère du document encodé\n");
@@ -273,7 +272,7 @@ int mesurer(const QStringList &arguments)
         const QString copie = dossier.filePath(QStringLiteral("copie-%1.sqlite").arg(tour));
         QFile::copy(chemin, copie);
         BaseDeDonnees baseCopie(copie);
-        attendreFutur(baseCopie.connexion().executer([](Session &) {}));
+        attendreFutur(connexionInterne(baseCopie).executer([](Session &) {}));
         t.start();
         attendreFutur(baseCopie.restaurerSauvegarde(std::move(relu)));
         restauration.append(millisecondes(t));

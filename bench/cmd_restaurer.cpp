@@ -3,7 +3,6 @@
 
 #include "donnees/base_de_donnees.h"
 #include "donnees/sauvegarde.h"
-#include "donnees/session.h"
 #include "l10n/app_localizations.h"
 
 #include <cstdio>
@@ -21,9 +20,7 @@ int restaurer(const QStringList &arguments)
     const AppLocalizations &l = AppLocalizations::of();
     BaseDeDonnees base(chemin);
     try {
-        base.connexion()
-            .executer([depuis](Session &s) { sauvegarde::restaurer(s, sauvegarde::lireFichier(depuis)); })
-            .waitForFinished();
+        base.restaurerSauvegarde(sauvegarde::lireFichier(depuis)).waitForFinished();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(l.restaurationEchec()), e.what());
         return 1;

@@ -3,7 +3,6 @@
 
 #include "donnees/base_de_donnees.h"
 #include "donnees/sauvegarde.h"
-#include "donnees/session.h"
 #include "l10n/app_localizations.h"
 
 #include <cstdio>
@@ -21,9 +20,7 @@ int sauvegarder(const QStringList &arguments)
     const AppLocalizations &l = AppLocalizations::of();
     BaseDeDonnees base(chemin);
     try {
-        QFuture<QByteArray> texte = base.connexion().executer(
-            [](Session &s) { return QByteArray::fromStdString(sauvegarde::exporterTexte(s)); });
-        if (!sauvegarde::ecrireFichier(vers, texte.result()))
+        if (!sauvegarde::ecrireFichier(vers, base.exporterTexteSauvegarde().result()))
             throw ErreurBase("cannot write " + vers.toStdString());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(l.sauvegardeEchec()), e.what());

@@ -1,7 +1,7 @@
 #include "moteurs_communs.h"
 
 #include "commandes.h"
-#include "donnees/base_de_donnees.h"
+#include "donnees/acces_interne.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ std::optional<QString> chargerDonneesMoteurs(const QString &chemin, DonneesMoteu
     BaseDeDonnees base(chemin);
     try {
         // Opening or upgrading failures surface here rather than in a live query.
-        QFuture<int> ouverture = base.connexion().executer([](Session &) { return 0; });
+        QFuture<int> ouverture = connexionInterne(base).executer([](Session &) { return 0; });
         ouverture.waitForFinished();
         ouverture.result();
     } catch (const std::exception &e) {

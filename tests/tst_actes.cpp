@@ -1,5 +1,5 @@
 // The procedure catalogue: encoding, ordering, default lists and following the language.
-#include "donnees/base_de_donnees.h"
+#include "donnees/acces_interne.h"
 #include "donnees/valeurs.h"
 #include "modeles/actes.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 QStringList libellesCatalogue(BaseDeDonnees &base)
 {
-    return base.connexion()
+    return connexionInterne(base)
         .executer([](Session &s) {
             QStringList r;
             SQLite::Statement &q = s.requete("SELECT libelle FROM table_actes ORDER BY id");
@@ -24,7 +24,7 @@ QStringList libellesCatalogue(BaseDeDonnees &base)
 
 void executer(BaseDeDonnees &base, const std::string &sql)
 {
-    base.connexion().executer([sql](Session &s) { s.db().exec(sql); }).waitForFinished();
+    connexionInterne(base).executer([sql](Session &s) { s.db().exec(sql); }).waitForFinished();
 }
 
 QStringList trie(QStringList l)
@@ -243,7 +243,7 @@ void TestActes::resynchroniser()
         QCOMPARE(apres, avant);
     if (remplace)
         QCOMPARE(trie(apres), trie(actesParDefautPour(langue)));
-    const QString actes = base.connexion()
+    const QString actes = connexionInterne(base)
                               .executer([](Session &s) {
                                   SQLite::Statement &q = s.requete("SELECT actes FROM table_devis");
                                   q.executeStep();

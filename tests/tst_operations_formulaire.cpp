@@ -21,7 +21,7 @@ void journaliserEcritures(BaseDeDonnees &base)
 
 QStringList journal(BaseDeDonnees &base)
 {
-    return attendre(base.connexion().executer([](Session &s) {
+    return attendre(connexionInterne(base).executer([](Session &s) {
         QStringList lignes;
         SQLite::Statement r(s.db(), "SELECT quoi FROM journal ORDER BY n");
         while (r.executeStep())

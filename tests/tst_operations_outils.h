@@ -2,8 +2,7 @@
 
 // Small helpers shared by the database tests.
 
-#include "donnees/base_de_donnees.h"
-#include "donnees/session.h"
+#include "donnees/acces_interne.h"
 #include "donnees/valeurs.h"
 
 #include <QCoreApplication>
@@ -29,7 +28,7 @@ inline void attendre(QFuture<void> f)
 // Lets the re-runs already queued on the worker run and their deliveries arrive.
 inline void stabiliser(BaseDeDonnees &base)
 {
-    base.connexion().executer([](Session &) {}).waitForFinished();
+    connexionInterne(base).executer([](Session &) {}).waitForFinished();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
@@ -53,13 +52,13 @@ inline QDateTime dateLocale(int a, int m, int j, int h = 0, int mi = 0, int s = 
 // Runs raw SQL on the worker (fixtures and checks only).
 inline void executerSql(BaseDeDonnees &base, const std::string &sql)
 {
-    attendre(base.connexion().executer([sql](Session &s) { s.db().exec(sql); }));
+    attendre(connexionInterne(base).executer([sql](Session &s) { s.db().exec(sql); }));
 }
 
 // Runs a raw write on the worker and reports it as the operations do.
 inline void ecrireSql(BaseDeDonnees &base, const std::string &sql, Tables tables)
 {
-    attendre(base.connexion().executer([sql, tables](Session &s) {
+    attendre(connexionInterne(base).executer([sql, tables](Session &s) {
         s.db().exec(sql);
         s.noterEcriture(tables);
     }));
@@ -67,7 +66,7 @@ inline void ecrireSql(BaseDeDonnees &base, const std::string &sql, Tables tables
 
 inline qint64 entierSql(BaseDeDonnees &base, const std::string &sql)
 {
-    return attendre(base.connexion().executer([sql](Session &s) -> qint64 {
+    return attendre(connexionInterne(base).executer([sql](Session &s) -> qint64 {
         return s.db().execAndGet(sql).getInt64();
     }));
 }

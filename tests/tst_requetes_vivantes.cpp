@@ -436,8 +436,9 @@ void TestRequetesVivantes::observerGenerique()
 {
     BaseDeDonnees base(QStringLiteral(":memory:"));
     Recepteur<qint64> r;
-    Abonnement a = base.observer<qint64>(
-        Table::Devis, [](Session &s) { return s.db().execAndGet("SELECT COUNT(*) FROM table_devis").getInt64(); },
+    Abonnement a = observerInterne<qint64>(
+        base, Table::Devis,
+        [](Session &s) { return s.db().execAndGet("SELECT COUNT(*) FROM table_devis").getInt64(); },
         r.rappel());
     stabiliser(base);
     QCOMPARE(r.recus, QList<qint64>{0});
@@ -468,11 +469,11 @@ void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
     const auto verifier = [&] {
         ++etape;
         stabiliser(base);
-        const auto sqlTous = attendre(base.connexion().executer([](Session &s) { return requetes::sql::tousLesDevis(s); }));
+        const auto sqlTous = attendre(connexionInterne(base).executer([](Session &s) { return requetes::sql::tousLesDevis(s); }));
         const auto sqlGroupes =
-            attendre(base.connexion().executer([](Session &s) { return requetes::sql::patientsAvecDevis(s); }));
+            attendre(connexionInterne(base).executer([](Session &s) { return requetes::sql::patientsAvecDevis(s); }));
         const auto sqlSuivi =
-            attendre(base.connexion().executer([](Session &s) { return requetes::sql::suiviPaiements(s); }));
+            attendre(connexionInterne(base).executer([](Session &s) { return requetes::sql::suiviPaiements(s); }));
         QVERIFY2(parId(tous.dernier()) == parId(sqlTous), qPrintable(QString::number(etape)));
         QVERIFY2(groupes.dernier() == sqlGroupes, qPrintable(QString::number(etape)));
         QVERIFY2(suivi.dernier() == sqlSuivi, qPrintable(QString::number(etape)));

@@ -206,8 +206,7 @@ void TestSauvegarde::texteDirect_identiqueAuDocumentEncode()
 {
     BaseDeDonnees base(QStringLiteral(":memory:"));
     const auto texteDirect = [&] {
-        return QString::fromStdString(
-            attendre(base.connexion().executer([](Session &s) { return sauvegarde::exporterTexte(s); })));
+        return QString::fromUtf8(attendre(base.exporterTexteSauvegarde()));
     };
     QCOMPARE(texteDirect(), encode(exporter(base)));
 
@@ -245,8 +244,7 @@ void TestSauvegarde::texteEtDocument_memeContenu()
 {
     BaseDeDonnees base(QStringLiteral(":memory:"));
     remplirDelicat(base);
-    const QByteArray texte = QByteArray::fromStdString(
-        attendre(base.connexion().executer([](Session &s) { return sauvegarde::exporterTexte(s); })));
+    const QByteArray texte = attendre(base.exporterTexteSauvegarde());
     const json document = exporter(base);
     QVERIFY(sauvegarde::decoder(texte) == document);
     QCOMPARE(texte, QByteArray::fromStdString(sauvegarde::encoder(document)));

@@ -1,5 +1,5 @@
 // Creation, upgrades and the cleaning at open of the database file.
-#include "donnees/base_de_donnees.h"
+#include "donnees/acces_interne.h"
 #include "donnees/valeurs.h"
 #include "modeles/actes.h"
 
@@ -451,7 +451,7 @@ void TestSchema::dateAvecMillisecondes_relueTronquee()
 {
     BaseDeDonnees base(QStringLiteral(":memory:"));
     const QDateTime avec = QDateTime(QDate(2024, 3, 31), QTime(14, 30, 15, 999));
-    const QDateTime relue = base.connexion()
+    const QDateTime relue = connexionInterne(base)
                                 .executer([avec](Session &s) {
                                     SQLite::Statement &ins = s.requete(
                                         "INSERT INTO table_patients (nom, prenom, date_naissance) VALUES ('a', 'b', ?)");

@@ -1,6 +1,8 @@
 #include "donnees/base_de_donnees.h"
 
+#include "donnees/acces_interne.h"
 #include "donnees/catalogue_actes.h"
+#include "donnees/connexion.h"
 
 BaseDeDonnees::BaseDeDonnees(const QString &chemin, QObject *parent)
     : QObject(parent), m_connexion(std::make_unique<Connexion>(chemin))
@@ -11,6 +13,16 @@ BaseDeDonnees::~BaseDeDonnees()
 {
     // Let the jobs already issued finish while this object can still receive their deliveries.
     m_connexion.reset();
+}
+
+const QString &BaseDeDonnees::chemin() const
+{
+    return m_connexion->chemin();
+}
+
+Connexion &connexionInterne(BaseDeDonnees &base)
+{
+    return *base.m_connexion;
 }
 
 QFuture<void> BaseDeDonnees::semerActesSiVide(const QString &langue)

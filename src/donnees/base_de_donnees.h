@@ -1,10 +1,12 @@
 #pragma once
 
-#include "donnees/connexion.h"
+#include "donnees/abonnement.h"
 #include "donnees/enregistrement_devis.h"
+#include "donnees/erreurs.h"
 #include "donnees/ligne_import.h"
 #include "modeles/tables.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
@@ -16,40 +18,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
-// Held by a view for as long as it wants a live query's deliveries; destroying it stops them.
-class Abonnement
-{
-public:
-    Abonnement() = default;
-    explicit Abonnement(std::shared_ptr<EtatAbonnement> etat) : m_etat(std::move(etat)) {}
-    Abonnement(Abonnement &&) noexcept = default;
-    Abonnement &operator=(Abonnement &&autre) noexcept
-    {
-        if (this != &autre) {
-            annuler();
-            m_etat = std::move(autre.m_etat);
-        }
-        return *this;
-    }
-    Abonnement(const Abonnement &) = delete;
-    Abonnement &operator=(const Abonnement &) = delete;
-    ~Abonnement() { annuler(); }
-
-    void annuler()
-    {
-        if (m_etat)
-            m_etat->actif = false;
-        m_etat.reset();
-    }
-    bool actif() const { return m_etat && m_etat->actif; }
-    // How many times the query has run on the worker (benchmarks, tests).
-    int executions() const { return m_etat ? m_etat->executions.load() : 0; }
-
-private:
-    std::shared_ptr<EtatAbonnement> m_etat;
-};
+class Connexion;
 
 // The only way the program touches the database file. Every operation runs on the connection's
 // worker and returns a future; live queries deliver on the interface thread.
@@ -64,13 +34,7 @@ public:
     explicit BaseDeDonnees(const QString &chemin, QObject *parent = nullptr);
     ~BaseDeDonnees() override;
 
-    const QString &chemin() const { return m_connexion->chemin(); }
-    Connexion &connexion() { return *m_connexion; }
-
-    // Generic live query: `requete` runs on the worker, `rappel` receives each result on the
-    // interface thread for as long as the returned subscription lives.
-    template <typename T>
-    Abonnement observer(Tables lues, std::function<T(Session &)> requete, std::function<void(const T &)> rappel);
+    const QString &chemin() const;
 
     // Live queries: a first result, then a new one after every committed write to a table they read.
     Abonnement observerPatient(qint64 id, std::function<void(const std::optional<Patient> &)> rappel);
@@ -159,47 +123,16 @@ public:
 
     // Backup document: patients with their quotes, procedure labels, referrers by name.
     QFuture<nlohmann::ordered_json> exporterSauvegarde();
+    // The backup file's text (UTF-8), the same as the encoded document, written straight from the tables.
+    QFuture<QByteArray> exporterTexteSauvegarde();
     // Replaces patients, quotes, catalogue and referrers with the document's, in one transaction.
     // A document of another program or version, or with a value of the wrong type, fails with
     // ErreurBase and changes nothing.
     QFuture<void> restaurerSauvegarde(nlohmann::ordered_json document);
 
 private:
-    // Subscribers of the same `cle` share one query run per change.
-    template <typename T>
-    Abonnement observerPartage(const std::string &cle, Tables lues, std::function<T(Session &)> requete,
-                               std::function<void(const T &)> rappel);
+    // Tests and the benchmark reach the connection through donnees/acces_interne.h.
+    friend Connexion &connexionInterne(BaseDeDonnees &base);
 
     std::unique_ptr<Connexion> m_connexion;
 };
-
-template <typename T>
-Abonnement BaseDeDonnees::observer(Tables lues, std::function<T(Session &)> requete,
-                                   std::function<void(const T &)> rappel)
-{
-    return observerPartage<T>({}, lues, std::move(requete), std::move(rappel));
-}
-
-template <typename T>
-Abonnement BaseDeDonnees::observerPartage(const std::string &cle, Tables lues, std::function<T(Session &)> requete,
-                                          std::function<void(const T &)> rappel)
-{
-    auto etat = std::make_shared<EtatAbonnement>();
-    auto calculer = [requete = std::move(requete)](Session &s) -> ResultatVivant {
-        return std::make_shared<const T>(requete(s));
-    };
-    // The worker computes, then hands the value to the interface thread. The destructor drains
-    // the worker before this object goes, so `recepteur` outlives every posting.
-    BaseDeDonnees *recepteur = this;
-    auto livrer = [rappel = std::move(rappel), etat, recepteur](const ResultatVivant &resultat) {
-        QMetaObject::invokeMethod(
-            recepteur,
-            [etat, rappel, resultat] {
-                if (etat->actif)
-                    rappel(*static_cast<const T *>(resultat.get()));
-            },
-            Qt::QueuedConnection);
-    };
-    m_connexion->inscrire(cle, lues, std::move(calculer), AbonneVivant{etat, std::move(livrer)});
-    return Abonnement(etat);
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "donnees/abonnement.h"
+#include "donnees/erreurs.h"
 #include "donnees/miroir.h"
 #include "donnees/session.h"
 
@@ -16,27 +18,6 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
-
-// Why a database file could not be used. Nothing in such a file has been changed.
-class ErreurOuverture : public ErreurBase
-{
-public:
-    enum class Raison { impossibleAOuvrir, lectureSeule, pasUneBase, endommagee, versionPlusRecente };
-    ErreurOuverture(Raison raison, QString chemin, const std::string &detail);
-    Raison raison() const { return m_raison; }
-    const QString &chemin() const { return m_chemin; }
-
-private:
-    Raison m_raison;
-    QString m_chemin;
-};
-
-// Shared between a live query and its subscription: cleared when the subscriber goes away.
-struct EtatAbonnement {
-    std::atomic<bool> actif{true};
-    // Runs of the query on the worker whose result went to this subscriber.
-    std::atomic<int> executions{0};
-};
 
 // A live query's result, computed once per run and handed to every subscriber of that query.
 using ResultatVivant = std::shared_ptr<const void>;
@@ -70,6 +51,12 @@ public:
     // one run per change for all of them, and a newcomer gets the latest result while it is current.
     void inscrire(const std::string &cle, Tables lues, std::function<ResultatVivant(Session &)> calculer,
                   AbonneVivant abonne);
+
+    // A live query whose results `rappel` receives on `recepteur`'s thread while the subscription
+    // lives. `recepteur` must outlive the connection's worker.
+    template <typename T>
+    Abonnement observer(QObject *recepteur, const std::string &cle, Tables lues, std::function<T(Session &)> requete,
+                        std::function<void(const T &)> rappel);
 
 private:
     void poster(std::function<void(Travailleur &)> tache);
@@ -149,4 +136,26 @@ auto Connexion::executer(F f) -> QFuture<std::invoke_result_t<F &, Session &>>
         interne->reportFinished();
     });
     return futur;
+}
+
+template <typename T>
+Abonnement Connexion::observer(QObject *recepteur, const std::string &cle, Tables lues,
+                               std::function<T(Session &)> requete, std::function<void(const T &)> rappel)
+{
+    auto etat = std::make_shared<EtatAbonnement>();
+    auto calculer = [requete = std::move(requete)](Session &s) -> ResultatVivant {
+        return std::make_shared<const T>(requete(s));
+    };
+    // The worker computes, then hands the value to the receiver's thread.
+    auto livrer = [rappel = std::move(rappel), etat, recepteur](const ResultatVivant &resultat) {
+        QMetaObject::invokeMethod(
+            recepteur,
+            [etat, rappel, resultat] {
+                if (etat->actif)
+                    rappel(*static_cast<const T *>(resultat.get()));
+            },
+            Qt::QueuedConnection);
+    };
+    inscrire(cle, lues, std::move(calculer), AbonneVivant{etat, std::move(livrer)});
+    return Abonnement(etat);
 }

@@ -1,4 +1,5 @@
 #include "donnees/base_de_donnees.h"
+#include "donnees/connexion.h"
 #include "donnees/operations.h"
 #include "donnees/session.h"
 #include "donnees/valeurs.h"

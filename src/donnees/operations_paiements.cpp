@@ -1,4 +1,5 @@
 #include "donnees/base_de_donnees.h"
+#include "donnees/connexion.h"
 #include "donnees/ecriture.h"
 #include "donnees/operations.h"
 

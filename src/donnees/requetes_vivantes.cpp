@@ -1,4 +1,5 @@
 #include "donnees/base_de_donnees.h"
+#include "donnees/connexion.h"
 #include "donnees/requetes.h"
 
 #include <string>
@@ -8,59 +9,59 @@
 
 Abonnement BaseDeDonnees::observerPatient(qint64 id, std::function<void(const std::optional<Patient> &)> rappel)
 {
-    return observerPartage<std::optional<Patient>>(
-        "patient:" + std::to_string(id), Table::Patients, [id](Session &s) { return requetes::patient(s, id); },
+    return m_connexion->observer<std::optional<Patient>>(
+        this, "patient:" + std::to_string(id), Table::Patients, [id](Session &s) { return requetes::patient(s, id); },
         std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerDevisDuPatient(qint64 patientId, std::function<void(const QList<Devis> &)> rappel)
 {
-    return observerPartage<QList<Devis>>(
-        "devisDuPatient:" + std::to_string(patientId), Table::Devis,
+    return m_connexion->observer<QList<Devis>>(
+        this, "devisDuPatient:" + std::to_string(patientId), Table::Devis,
         [patientId](Session &s) { return requetes::devisDuPatient(s, patientId); }, std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerPatientsAvecDevis(std::function<void(const QList<GroupePatient> &)> rappel)
 {
-    return observerPartage<QList<GroupePatient>>("patientsAvecDevis", Table::Patients | Table::Devis,
-                                                 requetes::patientsAvecDevis, std::move(rappel));
+    return m_connexion->observer<QList<GroupePatient>>(this, "patientsAvecDevis", Table::Patients | Table::Devis,
+                                                       requetes::patientsAvecDevis, std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerTousLesDevis(std::function<void(const QList<LigneDevis> &)> rappel)
 {
-    return observerPartage<QList<LigneDevis>>("tousLesDevis", Table::Devis | Table::Patients,
-                                              requetes::tousLesDevis, std::move(rappel));
+    return m_connexion->observer<QList<LigneDevis>>(this, "tousLesDevis", Table::Devis | Table::Patients,
+                                                    requetes::tousLesDevis, std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerSuiviPaiements(std::function<void(const QList<DevisAvecPaiements> &)> rappel)
 {
-    return observerPartage<QList<DevisAvecPaiements>>("suiviPaiements",
-                                                      Table::Devis | Table::Patients | Table::Paiements,
-                                                      requetes::suiviPaiements, std::move(rappel));
+    return m_connexion->observer<QList<DevisAvecPaiements>>(this, "suiviPaiements",
+                                                            Table::Devis | Table::Patients | Table::Paiements,
+                                                            requetes::suiviPaiements, std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerPaiements(qint64 devisId, std::function<void(const QList<Paiement> &)> rappel)
 {
-    return observerPartage<QList<Paiement>>(
-        "paiements:" + std::to_string(devisId), Table::Paiements,
+    return m_connexion->observer<QList<Paiement>>(
+        this, "paiements:" + std::to_string(devisId), Table::Paiements,
         [devisId](Session &s) { return requetes::paiements(s, devisId); }, std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerActes(std::function<void(const QList<Acte> &)> rappel)
 {
-    return observerPartage<QList<Acte>>("actes", Table::Actes, requetes::actesTries, std::move(rappel));
+    return m_connexion->observer<QList<Acte>>(this, "actes", Table::Actes, requetes::actesTries, std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerCorrespondants(std::function<void(const QList<Correspondant> &)> rappel)
 {
-    return observerPartage<QList<Correspondant>>("correspondants", Table::Correspondants, requetes::correspondants,
-                                                 std::move(rappel));
+    return m_connexion->observer<QList<Correspondant>>(this, "correspondants", Table::Correspondants,
+                                                       requetes::correspondants, std::move(rappel));
 }
 
 Abonnement BaseDeDonnees::observerFrais(int annee, int mois, std::function<void(const QList<Frais> &)> rappel)
 {
-    return observerPartage<QList<Frais>>(
-        "frais:" + std::to_string(annee) + "-" + std::to_string(mois), Table::Frais,
+    return m_connexion->observer<QList<Frais>>(
+        this, "frais:" + std::to_string(annee) + "-" + std::to_string(mois), Table::Frais,
         [annee, mois](Session &s) { return requetes::frais(s, annee, mois); }, std::move(rappel));
 }
 

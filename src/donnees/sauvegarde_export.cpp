@@ -1,6 +1,7 @@
 #include "donnees/sauvegarde.h"
 
 #include "donnees/base_de_donnees.h"
+#include "donnees/connexion.h"
 #include "donnees/sauvegarde_interne.h"
 
 #include <QSaveFile>
@@ -150,4 +151,10 @@ json exporter(Session &s)
 QFuture<nlohmann::ordered_json> BaseDeDonnees::exporterSauvegarde()
 {
     return m_connexion->executer([](Session &s) { return sauvegarde::exporter(s); });
+}
+
+QFuture<QByteArray> BaseDeDonnees::exporterTexteSauvegarde()
+{
+    return m_connexion->executer(
+        [](Session &s) { return QByteArray::fromStdString(sauvegarde::exporterTexte(s)); });
 }

@@ -1,6 +1,7 @@
 #include "donnees/sauvegarde.h"
 
 #include "donnees/base_de_donnees.h"
+#include "donnees/connexion.h"
 #include "donnees/operations.h"
 #include "donnees/session.h"
 #include "donnees/valeurs.h"

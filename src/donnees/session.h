@@ -1,23 +1,16 @@
 #pragma once
 
+#include "donnees/erreurs.h"
 #include "donnees/schema.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 class Miroir;
-
-// A database failure carried to the caller of an operation.
-class ErreurBase : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What a job sees of the connection: the database, prepared statements, and the tables it wrote.
 // A write inside a transaction is reported only once the outermost transaction commits.

@@ -2,7 +2,6 @@
 
 #include "donnees/base_de_donnees.h"
 #include "donnees/sauvegarde.h"
-#include "donnees/session.h"
 #include "l10n/app_localizations.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/fenetre/notices.h"
@@ -45,9 +44,7 @@ bool confirmer(QWidget *contexte, const QString &icone, const QString &titre, co
 QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base)
 {
     QObject *g = garde(contexte, base);
-    // The file's text is written on the worker straight from the tables.
-    return base.connexion()
-        .executer([](Session &s) { return QByteArray::fromStdString(sauvegarde::exporterTexte(s)); })
+    return base.exporterTexteSauvegarde()
         .then(g, [contexte, g](QFuture<QByteArray> f) -> QFuture<bool> {
             const AppLocalizations &l = AppLocalizations::of();
             QByteArray texte;
@@ -61,6 +58,7 @@ QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base)
                 contexte, l.sauvegarder(), sauvegarde::nomFichierParDefaut(QDate::currentDate()), kExtension);
             if (!chemin)
                 return pret(false);
+            // Written on a pool thread: neither the interface nor the database waits for the disk.
             return QtConcurrent::run([chemin = *chemin, texte] { return sauvegarde::ecrireFichier(chemin, texte); })
                 .then(g, [](bool ecrit) {
                     const AppLocalizations &l = AppLocalizations::of();
@@ -88,10 +86,12 @@ QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base)
     if (!chemin)
         return pret(false);
 
-    // Read, decoded and restored in one job on the worker.
-    return base.connexion()
-        .executer([chemin = *chemin](Session &s) { sauvegarde::restaurer(s, sauvegarde::lireFichier(chemin)); })
-        .then(garde(contexte, base), [](QFuture<void> fin) {
+    // The file is read and decoded on a pool thread; the database only replaces its content.
+    QObject *g = garde(contexte, base);
+    return QtConcurrent::run([chemin = *chemin] { return sauvegarde::lireFichier(chemin); })
+        .then(g, [&base](QFuture<nlohmann::ordered_json> lu) { return base.restaurerSauvegarde(lu.takeResult()); })
+        .unwrap()
+        .then(g, [](QFuture<void> fin) {
             const AppLocalizations &l = AppLocalizations::of();
             try {
                 fin.waitForFinished();
