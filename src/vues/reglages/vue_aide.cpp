@@ -7,6 +7,7 @@
 #include "vues/theme/theme.h"
 
 #include <QFocusEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,38 @@ const SectionAide kSections[] = {
     {"menu_book", &AppLocalizations::aideSectionsTitre, &AppLocalizations::aideSectionsCorps},
     {"trending_up", &AppLocalizations::aideConseilsTitre, &AppLocalizations::aideConseilsCorps},
     {"shield", &AppLocalizations::aideSauvegardeTitre, &AppLocalizations::aideSauvegardeCorps},
+};
+
+// A card's body. Laying out rich text is costly and every layout pass asks the height for a width
+// several times over all the open cards: the answers are kept until the text or the font changes.
+class CorpsCarte : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void definirTexte(const QString &html)
+    {
+        m_hauteurs.clear();
+        setText(html);
+    }
+    int heightForWidth(int largeur) const override
+    {
+        auto it = m_hauteurs.constFind(largeur);
+        if (it == m_hauteurs.constEnd())
+            it = m_hauteurs.insert(largeur, QLabel::heightForWidth(largeur));
+        return *it;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hauteurs.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> m_hauteurs;
 };
 
 // The body as rich text: escaped, line breaks kept, lines 1.45 apart.
@@ -178,7 +211,7 @@ CarteAide::CarteAide(const char *nomIcone, QWidget *parent) : QFrame(parent)
     disposition->setSpacing(0);
     m_entete = new EnteteCarteAide(nomIcone, this);
     disposition->addWidget(m_entete);
-    m_corps = new QLabel(this);
+    m_corps = new CorpsCarte(this);
     m_corps->setTextFormat(Qt::RichText);
     m_corps->setWordWrap(true);
     m_corps->setFont(Theme::police(Theme::Texte::corps));
@@ -194,7 +227,7 @@ void CarteAide::definirTextes(const QString &titre, const QString &corps)
 {
     m_entete->definirTitre(titre);
     m_texteCorps = corps;
-    m_corps->setText(corpsHtml(corps));
+    static_cast<CorpsCarte *>(m_corps)->definirTexte(corpsHtml(corps));
     m_corps->setAccessibleName(titre);
     m_corps->setAccessibleDescription(corps);
 }
