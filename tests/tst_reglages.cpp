@@ -6,6 +6,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <iterator>
+#include <memory>
+#include <vector>
+
 class TestReglages : public QObject
 {
     Q_OBJECT
@@ -19,6 +23,9 @@ private slots:
     void tableauxMasques_ordreDInsertion();
     void tableauxMasques_nomsInconnusIgnores();
     void ecouteurs_appelesAussitot();
+    void booleens_cleSignalEtValeurAuRepos_data();
+    void booleens_cleSignalEtValeurAuRepos();
+    void magasinEnTexte_luCommeUneEcriture();
     void langueResolue_data();
     void langueResolue();
 
@@ -135,6 +142,102 @@ void TestReglages::ecouteurs_appelesAussitot()
     QCOMPARE(langue.count(), 1);
     QCOMPARE(objectif.count(), 1);
     QCOMPARE(tableaux.count(), 1);
+}
+
+namespace {
+
+// The on/off settings: each has its own key, its own signal and its own default.
+struct Booleen {
+    const char *cle;
+    const char *signal;
+    void (Reglages::*definir)(bool);
+    bool (Reglages::*lire)() const;
+    bool defaut;
+};
+
+const Booleen kBooleens[] = {
+    {"rappel_sauvegarde_masque", SIGNAL(rappelSauvegardeMasqueChange(bool)), &Reglages::definirRappelSauvegardeMasque,
+     &Reglages::rappelSauvegardeMasque, false},
+    {"fiches_critere_date_naissance", SIGNAL(fichesCritereDateNaissanceChange(bool)),
+     &Reglages::definirFichesCritereDateNaissance, &Reglages::fichesCritereDateNaissance, true},
+    {"fiches_critere_provenance", SIGNAL(fichesCritereProvenanceChange(bool)),
+     &Reglages::definirFichesCritereProvenance, &Reglages::fichesCritereProvenance, true},
+    {"fiches_critere_date_aberrante", SIGNAL(fichesCritereDateAberranteChange(bool)),
+     &Reglages::definirFichesCritereDateAberrante, &Reglages::fichesCritereDateAberrante, true},
+    {"pilotage_afficher_analyses", SIGNAL(afficherAnalysesPilotageChange(bool)),
+     &Reglages::definirAfficherAnalysesPilotage, &Reglages::afficherAnalysesPilotage, true},
+};
+
+} // namespace
+
+void TestReglages::booleens_cleSignalEtValeurAuRepos_data()
+{
+    QTest::addColumn<int>("rang");
+    for (int i = 0; i < int(std::size(kBooleens)); ++i)
+        QTest::newRow(kBooleens[i].cle) << i;
+}
+
+void TestReglages::booleens_cleSignalEtValeurAuRepos()
+{
+    QFETCH(int, rang);
+    const Booleen &b = kBooleens[rang];
+    Reglages &r = reglages();
+    QCOMPARE((r.*b.lire)(), b.defaut);
+
+    // Only this value's listeners hear of it, once, and only this key is written.
+    std::vector<std::unique_ptr<QSignalSpy>> espions;
+    for (const Booleen &autre : kBooleens)
+        espions.push_back(std::make_unique<QSignalSpy>(&r, autre.signal));
+    (r.*b.definir)(!b.defaut);
+    (r.*b.definir)(!b.defaut);
+    for (int i = 0; i < int(std::size(kBooleens)); ++i)
+        QCOMPARE(espions[i]->count(), i == rang ? 1 : 0);
+    QCOMPARE(espions[rang]->first().first().toBool(), !b.defaut);
+    QCOMPARE(magasin().allKeys(), QStringList{b.cle});
+    QCOMPARE(magasin().value(b.cle).toBool(), !b.defaut);
+
+    r.charger();
+    QCOMPARE((r.*b.lire)(), !b.defaut);
+    (r.*b.definir)(b.defaut);
+    QCOMPARE((r.*b.lire)(), b.defaut);
+    QCOMPARE(magasin().value(b.cle).toBool(), b.defaut);
+}
+
+void TestReglages::magasinEnTexte_luCommeUneEcriture()
+{
+    // A settings file gives its values back as text: they read as the values written, and setting
+    // the same value again is no change.
+    QSettings s = magasin();
+    s.setValue("objectif_annuel_centimes", "15000000");
+    s.setValue("langue", "es");
+    s.setValue("rappel_sauvegarde_masque", "true");
+    s.setValue("fiches_critere_provenance", "false");
+    s.setValue("rentabilite_tableaux_masques", "mois");
+    s.sync();
+    Reglages &r = reglages();
+    r.charger();
+    QCOMPARE(r.objectifCentimes(), 15000000);
+    QCOMPARE(r.langue(), std::optional<QString>(QStringLiteral("es")));
+    QCOMPARE(r.rappelSauvegardeMasque(), true);
+    QCOMPARE(r.fichesCritereProvenance(), false);
+    QCOMPARE(r.tableauxRentaMasques(), QList<TableauRenta>{TableauRenta::mois});
+
+    QSignalSpy objectif(&r, &Reglages::objectifCentimesChange);
+    QSignalSpy langue(&r, &Reglages::langueChange);
+    QSignalSpy rappel(&r, &Reglages::rappelSauvegardeMasqueChange);
+    QSignalSpy provenance(&r, &Reglages::fichesCritereProvenanceChange);
+    QSignalSpy tableaux(&r, &Reglages::tableauxRentaMasquesChange);
+    r.definirObjectif(15000000);
+    r.definirLangue(QStringLiteral("es"));
+    r.definirRappelSauvegardeMasque(true);
+    r.definirFichesCritereProvenance(false);
+    r.definirTableauRentaVisible(TableauRenta::mois, false);
+    QCOMPARE(objectif.count() + langue.count() + rappel.count() + provenance.count() + tableaux.count(), 0);
+
+    // No language set stays no language.
+    r.definirLangue(std::nullopt);
+    r.definirLangue(std::nullopt);
+    QCOMPARE(langue.count(), 1);
 }
 
 void TestReglages::langueResolue_data()

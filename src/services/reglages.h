@@ -6,30 +6,46 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
+#include <array>
 #include <optional>
 
 // The user's preferences: eight observable values, loaded once at start and written through at once.
+// Each is one line of the settings table (reglages.cpp): its key in the store, its default and how
+// it is read; every value is read, compared and written by the same code.
 class Reglages : public QObject
 {
     Q_OBJECT
 
 public:
+    enum class Cle {
+        objectif,
+        langue,
+        rappelSauvegardeMasque,
+        fichesCritereDateNaissance,
+        fichesCritereProvenance,
+        fichesCritereDateAberrante,
+        tableauxRentaMasques,
+        afficherAnalysesPilotage,
+    };
+    static constexpr std::size_t kNombre = 8;
+
     static Reglages &instance();
 
     // Reads every value from the preferences store; absent keys give the defaults.
     void charger();
 
-    Centimes objectifCentimes() const { return m_objectifCentimes; }
-    std::optional<QString> langue() const { return m_langue; }
-    bool rappelSauvegardeMasque() const { return m_rappelSauvegardeMasque; }
-    bool fichesCritereDateNaissance() const { return m_fichesCritereDateNaissance; }
-    bool fichesCritereProvenance() const { return m_fichesCritereProvenance; }
-    bool fichesCritereDateAberrante() const { return m_fichesCritereDateAberrante; }
+    Centimes objectifCentimes() const;
+    std::optional<QString> langue() const;
+    bool rappelSauvegardeMasque() const { return valeur(Cle::rappelSauvegardeMasque).toBool(); }
+    bool fichesCritereDateNaissance() const { return valeur(Cle::fichesCritereDateNaissance).toBool(); }
+    bool fichesCritereProvenance() const { return valeur(Cle::fichesCritereProvenance).toBool(); }
+    bool fichesCritereDateAberrante() const { return valeur(Cle::fichesCritereDateAberrante).toBool(); }
     // The hidden tables, in the order they were hidden.
-    QList<TableauRenta> tableauxRentaMasques() const { return m_tableauxRentaMasques; }
-    bool tableauRentaVisible(TableauRenta t) const { return !m_tableauxRentaMasques.contains(t); }
-    bool afficherAnalysesPilotage() const { return m_afficherAnalysesPilotage; }
+    QList<TableauRenta> tableauxRentaMasques() const;
+    bool tableauRentaVisible(TableauRenta t) const { return !tableauxRentaMasques().contains(t); }
+    bool afficherAnalysesPilotage() const { return valeur(Cle::afficherAnalysesPilotage).toBool(); }
 
     void definirObjectif(Centimes centimes);
     // No code removes the key: the system language applies again.
@@ -62,17 +78,13 @@ signals:
     void afficherAnalysesPilotageChange(bool afficher);
 
 private:
-    Reglages() = default;
-    void ecrire(const char *cle, const QVariant &valeur);
+    Reglages();
+    const QVariant &valeur(Cle cle) const { return m_valeurs[static_cast<std::size_t>(cle)]; }
+    // Keeps, announces and writes a value, unless it is the one already held.
+    void definir(Cle cle, const QVariant &valeur);
 
-    Centimes m_objectifCentimes = 0;
-    std::optional<QString> m_langue;
-    bool m_rappelSauvegardeMasque = false;
-    bool m_fichesCritereDateNaissance = true;
-    bool m_fichesCritereProvenance = true;
-    bool m_fichesCritereDateAberrante = true;
-    QList<TableauRenta> m_tableauxRentaMasques;
-    bool m_afficherAnalysesPilotage = true;
+    // Each value in the form the store keeps it; an invalid QVariant is an absent key.
+    std::array<QVariant, kNombre> m_valeurs;
 };
 
 inline Reglages &reglages() { return Reglages::instance(); }
