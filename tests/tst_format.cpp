@@ -25,6 +25,8 @@ class TestFormat : public QObject
     Q_OBJECT
 
 private slots:
+    void grouperParTrois_data();
+    void grouperParTrois();
     void formaterCentimes_data();
     void formaterCentimes();
     void formaterCentimes_memeTexteDansChaqueLangue();
@@ -38,6 +40,29 @@ private slots:
     void enteteColonne_data();
     void enteteColonne();
 };
+
+void TestFormat::grouperParTrois_data()
+{
+    QTest::addColumn<QString>("chiffres");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("vide") << "" << "";
+    QTest::newRow("un chiffre") << "7" << "7";
+    QTest::newRow("trois") << "999" << "999";
+    QTest::newRow("quatre") << "1000" << "1.000";
+    QTest::newRow("six") << "123456" << "123.456";
+    QTest::newRow("sept") << "1234567" << "1.234.567";
+    QTest::newRow("zéros en tête gardés") << "0001" << "0.001";
+    QTest::newRow("plus grand qint64") << "9223372036854775807" << "9.223.372.036.854.775.807";
+}
+
+void TestFormat::grouperParTrois()
+{
+    QFETCH(QString, chiffres);
+    QFETCH(QString, attendu);
+    QCOMPARE(::grouperParTrois(chiffres, QLatin1Char('.')), attendu);
+    // The amounts' own separator unless told otherwise.
+    QCOMPARE(::grouperParTrois(chiffres), QString(attendu).replace(QLatin1Char('.'), QChar(0x202F)));
+}
 
 void TestFormat::formaterCentimes_data()
 {

@@ -10,19 +10,6 @@ namespace {
 const QChar kEspaceFine(0x202F);
 const QChar kEspaceInsecable(0x00A0);
 
-QString grouperParTrois(const QString &chiffres)
-{
-    QString resultat;
-    resultat.reserve(chiffres.size() + chiffres.size() / 3);
-    const qsizetype n = chiffres.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            resultat.append(kEspaceFine);
-        resultat.append(chiffres.at(i));
-    }
-    return resultat;
-}
-
 QString avecSigneEtDevise(bool negatif, const QString &nombre)
 {
     return (negatif ? QStringLiteral("-") : QString()) + nombre + kEspaceInsecable + QChar(0x20AC);
@@ -67,6 +54,19 @@ std::optional<Centimes> lireDecimal(const QString &texte, bool &reconnu)
 }
 
 } // namespace
+
+QString grouperParTrois(QStringView chiffres, QChar separateur)
+{
+    QString resultat;
+    resultat.reserve(chiffres.size() + chiffres.size() / 3);
+    const qsizetype n = chiffres.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            resultat.append(separateur);
+        resultat.append(chiffres.at(i));
+    }
+    return resultat;
+}
 
 QString formaterCentimesEntier(Centimes centimes)
 {

@@ -11,6 +11,10 @@
 // Money and dates are written the French way in every interface language.
 // Groups of three digits are separated by U+202F, the euro sign follows a U+00A0.
 
+// Digits grouped by three from the right, `separateur` between groups: "1234567" gives "1 234 567".
+// Every grouping of digits goes through here; the digits themselves are left as they are.
+QString grouperParTrois(QStringView chiffres, QChar separateur = QChar(0x202F));
+
 // Whole euros, halves rounded away from zero: 149950 gives "1 500 €".
 QString formaterCentimesEntier(Centimes centimes);
 // Euros with two decimals: 123456789 gives "1 234 567,89 €".
