@@ -57,6 +57,7 @@ private slots:
     void calculerPilotage_fractionsDuCalendrier();
     void calculerPilotage_leviersParActe_data();
     void calculerPilotage_leviersParActe();
+    void rentaHoraire_tempsNegatif();
     void simulerObjectif_baseAnDernier();
     void simulerObjectif_baseAnneeEnCours();
     void simulerObjectif_absente_data();
@@ -303,6 +304,24 @@ void TestPilotage::calculerPilotage_leviersParActe()
     QCOMPARE(s.acteMoins ? s.acteMoins->cle : QString(), moins);
     QCOMPARE(s.nbActesRentables, nbRentables);
     QCOMPARE(s.nbActesMoins, nbMoins);
+}
+
+void TestPilotage::rentaHoraire_tempsNegatif()
+{
+    // Times that add up below zero (restored or imported so): the year's rate stays empty, while
+    // the simulation on the previous year divides as the profitability tables do.
+    const StatsPilotage s = calculerPilotage({Q().gagne(300000).minutes(-30).rdv(le(2026, 3, 3))}, kMaintenant, 0);
+    QCOMPARE(s.tempsAnneeMin, -30);
+    QVERIFY(!s.rentaHoraireAnnee);
+
+    StatsPilotage an;
+    an.realiseAnDernier = 300000;
+    an.margeAnDernier = 300000;
+    an.tempsAnDernierMin = -30;
+    an.objectif = 400000;
+    const std::optional<SimulationObjectif> sim = simulerObjectif(an, kMaintenant);
+    QVERIFY(sim);
+    QCOMPARE(sim->rentaHoraire, std::optional<double>(-6000));
 }
 
 void TestPilotage::simulerObjectif_baseAnDernier()

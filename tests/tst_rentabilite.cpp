@@ -103,6 +103,7 @@ void TestRentabilite::ligneRenta_parHeure_data()
     QTest::newRow("une heure") << Centimes(30000) << Centimes(10000) << qint64(60) << std::optional<double>(200);
     QTest::newRow("trente minutes") << Centimes(30000) << Centimes(0) << qint64(30) << std::optional<double>(600);
     QTest::newRow("marge négative") << Centimes(1000) << Centimes(4000) << qint64(120) << std::optional<double>(-15);
+    QTest::newRow("temps négatif") << Centimes(30000) << Centimes(0) << qint64(-30) << std::optional<double>(-600);
 }
 
 void TestRentabilite::ligneRenta_parHeure()

@@ -39,6 +39,15 @@ inline std::optional<TableauRenta> tableauRentaDepuisNom(const QString &nom)
     return std::nullopt;
 }
 
+// Margin in currency units per hour of estimated time; none without time. Every margin per hour
+// of the program is computed here.
+inline std::optional<double> margeParHeure(Centimes marge, qint64 minutes)
+{
+    if (minutes == 0)
+        return std::nullopt;
+    return (double(marge) / 100.0) / (double(minutes) / 60.0);
+}
+
 // One line of a profitability table: a group of quotes and its sums.
 struct LigneRenta {
     QString cle;
@@ -47,13 +56,7 @@ struct LigneRenta {
     Centimes montant = 0;
     Centimes cout = 0;
 
-    // Margin in currency units per hour of estimated time; none without time.
-    std::optional<double> parHeure() const
-    {
-        if (tempsMin == 0)
-            return std::nullopt;
-        return (double(montant - cout) / 100.0) / (double(tempsMin) / 60.0);
-    }
+    std::optional<double> parHeure() const { return margeParHeure(montant - cout, tempsMin); }
     bool operator==(const LigneRenta &) const = default;
 };
 

@@ -30,13 +30,6 @@ struct Annee {
     Decisions decisions;
 };
 
-std::optional<double> parHeure(Centimes marge, qint64 tempsMin)
-{
-    if (tempsMin < 1)
-        return std::nullopt;
-    return (double(marge) / 100.0) / (double(tempsMin) / 60.0);
-}
-
 std::optional<double> ratio(Centimes numerateur, Centimes denominateur)
 {
     if (denominateur < 1)
@@ -152,7 +145,10 @@ StatsPilotage calculerPilotage(const QList<LigneDevis> &lignes, const QDateTime 
     s.caAnnuelAttendu = s.caAttendu + s.realiseAnnee;
     s.projectionAnnee = quotientArrondi(__int128(joursAnnee) * s.caAnnuelAttendu, joursHorizon + 1);
 
-    s.rentaHoraireAnnee = parHeure(s.margeAnnee, s.tempsAnneeMin);
+    // The year's rate needs a positive time: times that add up below zero give none, where the
+    // tables and the simulation still divide.
+    if (s.tempsAnneeMin > 0)
+        s.rentaHoraireAnnee = margeParHeure(s.margeAnnee, s.tempsAnneeMin);
     s.tauxMargeAnnee = ratio(s.margeAnnee, s.realiseAnnee);
     s.tauxMargeAnDernier = ratio(s.margeAnDernier, s.realiseAnDernier);
 
@@ -198,8 +194,7 @@ std::optional<SimulationObjectif> simulerObjectif(const StatsPilotage &stats, co
         sim.anneeReference = y - 1;
         sim.baseAnneeEnCours = false;
         sim.taux = stats.tauxAnDernier;
-        if (stats.tempsAnDernierMin != 0)
-            sim.rentaHoraire = (double(stats.margeAnDernier) / 100.0) / (double(stats.tempsAnDernierMin) / 60.0);
+        sim.rentaHoraire = margeParHeure(stats.margeAnDernier, stats.tempsAnDernierMin);
         sim.heuresParMois = double(stats.tempsAnDernierMin) / 60.0 / 12.0;
     } else {
         sim.montantBase = stats.projectionAnnee;
