@@ -1,5 +1,7 @@
 #include "vues/communs/montant_saisie.h"
 
+#include "services/format.h"
+
 namespace {
 
 bool estChiffre(QChar c)
@@ -21,20 +23,11 @@ QString chiffresSeuls(QStringView texte)
 
 QString grouperMilliers(const QString &chiffres)
 {
-    if (chiffres.isEmpty())
-        return {};
+    // Leading zeros go, but a lone zero stays; typed amounts use a plain space.
     qsizetype debut = 0;
     while (debut < chiffres.size() - 1 && chiffres.at(debut) == QLatin1Char('0'))
         ++debut;
-    const QStringView utiles = QStringView(chiffres).mid(debut);
-    QString resultat;
-    resultat.reserve(utiles.size() + utiles.size() / 3);
-    for (qsizetype i = 0; i < utiles.size(); ++i) {
-        if (i > 0 && (utiles.size() - i) % 3 == 0)
-            resultat.append(QLatin1Char(' '));
-        resultat.append(utiles.at(i));
-    }
-    return resultat;
+    return grouperParTrois(QStringView(chiffres).mid(debut), QLatin1Char(' '));
 }
 
 SaisieMontant formaterSaisieMontant(const SaisieMontant &edition)
