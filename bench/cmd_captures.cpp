@@ -7,13 +7,18 @@
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
 #include "services/reglages.h"
+#include "modeles/statut.h"
 #include "vues/communs/vue_section.h"
+#include "vues/devis/formulaire_devis.h"
+#include "vues/patients/fiche_patient.h"
+#include "vues/patients/liste_patients.h"
 #include "vues/fenetre/barre_laterale.h"
 #include "vues/fenetre/racine.h"
 #include "vues/fenetre/sections.h"
 #include "vues/theme/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +30,95 @@
 
 namespace {
 
+bool enregistrerImage(Racine &fenetre, const QString &dossier, const QString &nom, const QElapsedTimer &chrono,
+                      bool pret)
+{
+    const double ms = millisecondes(chrono);
+    const bool ecrit = fenetre.grab().save(QDir(dossier).filePath(nom));
+    std::printf("%-26s %9.1f ms%s%s\n", qPrintable(nom), ms, pret ? "" : "  (data not arrived)",
+                ecrit ? "" : "  (not written)");
+    std::fflush(stdout);
+    return pret && ecrit;
+}
+
+// The patient list's day view, the quote form (new, then the first quote of each status) and the
+// record page of the first patient. Returns the number of pictures that failed.
+int capturesFormulaires(Racine &fenetre, BaseDeDonnees &base, const QString &dossier, int delaiMax)
+{
+    int echecs = 0;
+    int numero = kNombreSections;
+    const auto nom = [&numero](const QString &quoi) {
+        return QStringLiteral("%1-%2.png").arg(numero++, 2, 10, QLatin1Char('0')).arg(quoi);
+    };
+    const auto attendreAuPlus = [delaiMax](const std::function<bool()> &fini) {
+        QElapsedTimer limite;
+        limite.start();
+        attendreQue([&] { return fini() || limite.elapsed() > delaiMax; });
+        return fini();
+    };
+
+    fenetre.selectionner(Section::patients);
+    auto *liste = qobject_cast<ListePatients *>(fenetre.vue(Section::patients));
+    if (liste) {
+        QElapsedTimer chrono;
+        chrono.start();
+        liste->interrupteurJour()->setChecked(true);
+        const bool pret = attendreAuPlus([liste] { return liste->contenuPret(); });
+        QCoreApplication::sendPostedEvents();
+        echecs += !enregistrerImage(fenetre, dossier, nom(QStringLiteral("patients-jours")), chrono, pret);
+        liste->interrupteurJour()->setChecked(false);
+    }
+
+    // The first quote of each status, in the order of the whole list.
+    QList<LigneDevis> lignes;
+    bool recues = false;
+    {
+        const Abonnement abonnement = base.observerTousLesDevis([&](const QList<LigneDevis> &l) {
+            lignes = l;
+            recues = true;
+        });
+        attendreAuPlus([&recues] { return recues; });
+    }
+    QList<std::optional<Devis>> formulaires{std::nullopt};
+    QStringList noms{QStringLiteral("devis-nouveau")};
+    const std::pair<StatutDevis, const char *> statuts[] = {{StatutDevis::enAttente, "devis-en-attente"},
+                                                            {StatutDevis::accepte, "devis-accepte"},
+                                                            {StatutDevis::partiel, "devis-partiel"},
+                                                            {StatutDevis::refuse, "devis-refuse"}};
+    for (const auto &[valeur, libelle] : statuts) {
+        const auto trouve = std::find_if(lignes.cbegin(), lignes.cend(),
+                                         [valeur](const LigneDevis &l) { return statut(l.devis) == valeur; });
+        if (trouve != lignes.cend()) {
+            formulaires.append(trouve->devis);
+            noms.append(QString::fromLatin1(libelle));
+        }
+    }
+    for (int i = 0; i < formulaires.size(); ++i) {
+        QElapsedTimer chrono;
+        chrono.start();
+        FormulaireDevis formulaire(base, formulaires.at(i), std::nullopt, &fenetre);
+        bool charge = false;
+        QObject::connect(&formulaire, &FormulaireDevis::pret, [&charge] { charge = true; });
+        formulaire.open();
+        const bool pret = attendreAuPlus([&charge] { return charge; });
+        QCoreApplication::processEvents();
+        echecs += !enregistrerImage(fenetre, dossier, nom(noms.at(i)), chrono, pret);
+        formulaire.reject();
+        QCoreApplication::processEvents();
+    }
+
+    if (!lignes.isEmpty()) {
+        QElapsedTimer chrono;
+        chrono.start();
+        auto *fiche = new FichePatient(base, lignes.first().patient.id);
+        fenetre.ouvrirPage(fiche);
+        const bool pret = attendreAuPlus([fiche] { return fiche->patientRecu() && fiche->devisRecus(); });
+        QCoreApplication::sendPostedEvents();
+        echecs += !enregistrerImage(fenetre, dossier, nom(QStringLiteral("fiche-patient")), chrono, pret);
+    }
+    return echecs;
+}
+
 int captures(const QStringList &arguments)
 {
     const QString source = optionBench(arguments, QStringLiteral("--base"));
@@ -33,8 +127,9 @@ int captures(const QStringList &arguments)
     const int largeur = optionBench(arguments, QStringLiteral("--largeur"), QStringLiteral("1280")).toInt();
     const int hauteur = optionBench(arguments, QStringLiteral("--hauteur"), QStringLiteral("820")).toInt();
     const int delaiMax = optionBench(arguments, QStringLiteral("--delai"), QStringLiteral("60000")).toInt();
+    const bool formulaires = arguments.contains(QStringLiteral("--formulaires"));
     if (source.isEmpty() || dossier.isEmpty() || largeur < 200 || hauteur < 200) {
-        std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H]\n");
+        std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H] [--formulaires]\n");
         return 2;
     }
     if (!AppLocalizations::isSupported(langue)) {
@@ -108,10 +203,12 @@ int captures(const QStringList &arguments)
             ++echecs;
     }
     Config::instance().definirModeV2(false);
+    if (formulaires)
+        echecs += capturesFormulaires(fenetre, base, dossier, delaiMax);
     return echecs == 0 ? 0 : 1;
 }
 
 const EnregistrementCommande enregistrement(
-    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820]", captures});
+    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--formulaires]", captures});
 
 } // namespace

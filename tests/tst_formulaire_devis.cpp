@@ -127,6 +127,7 @@ private slots:
     void selecteur_ligneAjout();
     void selecteur_ajouterDepuisLaRecherche();
     void selecteur_supprimerUnActeCoche_resteChoisi();
+    void selecteur_echecsDuCatalogue_signales();
     void ordreTabulation_suitLesChamps();
 
 private:
@@ -751,6 +752,32 @@ void TestFormulaireDevis::selecteur_supprimerUnActeCoche_resteChoisi()
     resultat = s.executer();
     QCOMPARE(resultat, std::optional(QStringList{"Implant"}));
     QCOMPARE(compter(*m_base, "table_actes"), 1);
+}
+
+// A catalogue write that fails says so; the label the user chose stays chosen.
+void TestFormulaireDevis::selecteur_echecsDuCatalogue_signales()
+{
+    attendre(m_base->ajouterActe(QStringLiteral("Implant")));
+    SelecteurActes s(*m_base, {}, m_fenetre.get());
+    s.open();
+    QTRY_VERIFY(s.catalogueRecu());
+    fairEchouerInsertion(*m_base, "table_actes", "libelle", "Greffe");
+    taper(s.champRecherche(), QStringLiteral("Greffe"));
+    QListView *liste = s.liste();
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(s.modele()->index(0, 0)).center());
+    QTRY_COMPARE(m_notices.textes, QStringList{AppLocalizations::of().enregistrementEchec()});
+    QCOMPARE(s.selection(), QStringList{"Greffe"});
+    QCOMPARE(compter(*m_base, "table_actes"), 1);
+
+    executerSql(*m_base, "CREATE TEMP TRIGGER echec_suppression BEFORE DELETE ON table_actes "
+                         "BEGIN SELECT RAISE(ABORT, 'echec voulu'); END");
+    QTRY_COMPARE(s.modele()->rowCount(), 1);
+    const QRect r = liste->visualRect(s.modele()->index(0, 0));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 30, r.center().y()));
+    QTRY_COMPARE(m_notices.textes.size(), 2);
+    QCOMPARE(m_notices.textes.last(), AppLocalizations::of().suppressionEchec());
+    QCOMPARE(compter(*m_base, "table_actes"), 1);
+    s.reject();
 }
 
 // Tab walks the visible fields from top to bottom, and left to right within a row.

@@ -41,7 +41,12 @@ struct Recepteur {
     {
         return [this](const T &v) { recus.append(v); };
     }
-    const T &dernier() const { return recus.last(); }
+    // Empty until the first delivery, so that a QTRY on it waits instead of reading past the end.
+    const T &dernier() const
+    {
+        static const T vide{};
+        return recus.isEmpty() ? vide : recus.last();
+    }
 };
 
 inline QDateTime dateLocale(int a, int m, int j, int h = 0, int mi = 0, int s = 0)

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "modeles/actes.h"
+#include "vues/fenetre/notices.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
 #include "vues/theme/theme.h"
@@ -371,7 +372,10 @@ void SelecteurActes::ajouterRecherche()
     if (texte.isEmpty())
         return;
     // The live query brings the new line; an existing label is left as it is.
-    m_base.ajouterActe(texte);
+    m_base.ajouterActe(texte).onFailed(this, [] {
+        notices().afficher(AppLocalizations::of().enregistrementEchec());
+        return false;
+    });
     if (!m_selection.contains(texte))
         m_selection.append(texte);
     m_recherche->clear();
@@ -380,7 +384,7 @@ void SelecteurActes::ajouterRecherche()
 
 void SelecteurActes::supprimerDuCatalogue(qint64 id)
 {
-    m_base.supprimerActe(id);
+    m_base.supprimerActe(id).onFailed(this, [] { notices().afficher(AppLocalizations::of().suppressionEchec()); });
 }
 
 QWidget *SelecteurActes::focusInitial() const
