@@ -22,15 +22,50 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
-void afficherLigne(const char *quoi, const QList<double> &v)
+// Processor time of the whole process: on a busy machine it tells what the program itself spent,
+// where the wall clock also counts the time other programs took.
+double cpuMs()
 {
-    if (v.isEmpty())
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Mesures
+{
+    QList<double> mur;
+    QList<double> cpu;
+};
+
+class Chrono
+{
+public:
+    void demarrer()
+    {
+        m_mur.restart();
+        m_cpu = cpuMs();
+    }
+    void noter(Mesures &m) const
+    {
+        m.mur.append(millisecondes(m_mur));
+        m.cpu.append(cpuMs() - m_cpu);
+    }
+
+private:
+    QElapsedTimer m_mur;
+    double m_cpu = 0;
+};
+
+void afficherLigne(const char *quoi, const Mesures &m)
+{
+    if (m.mur.isEmpty())
         return;
-    std::printf("  %-44s median %8.1f ms   max %8.1f ms   (%lld runs)\n", quoi, mediane(v),
-                *std::max_element(v.cbegin(), v.cend()), static_cast<long long>(v.size()));
+    std::printf("  %-40s median %8.1f ms  max %8.1f ms  (cpu median %7.1f ms, %lld runs)\n", quoi, mediane(m.mur),
+                *std::max_element(m.mur.cbegin(), m.mur.cend()), mediane(m.cpu), static_cast<long long>(m.mur.size()));
 }
 
 // The list as the screen shows it: the rows painted once.
@@ -70,62 +105,64 @@ int mesurerEcrans(const QStringList &arguments)
     fenetre.resize(1280, 820);
     fenetre.show();
 
-    QElapsedTimer chrono;
-    chrono.start();
+    Chrono chrono;
+    chrono.demarrer();
     fenetre.selectionner(Section::patients);
     auto *liste = qobject_cast<ListePatients *>(fenetre.vue(Section::patients));
     attendreQue([liste] { return liste->contenuPret(); });
     dessiner(*liste);
-    const double premier = millisecondes(chrono);
+    Mesures premier;
+    chrono.noter(premier);
     std::printf("patient list, %d rows\n", liste->modele()->rowCount());
-    afficherLigne("first drawing (load, index, rows)", {premier});
+    afficherLigne("first drawing (load, index, rows)", premier);
 
     // Typing a name one letter at a time, then erasing it.
-    QList<double> frappes;
+    Mesures frappes, effacements;
     const QString nom = QStringLiteral("dupont");
     for (int tour = 0; tour < tours; ++tour) {
         for (int n = 1; n <= nom.size(); ++n) {
-            chrono.restart();
+            chrono.demarrer();
             liste->champRecherche()->setText(nom.left(n));
             dessiner(*liste);
-            frappes.append(millisecondes(chrono));
+            chrono.noter(frappes);
         }
         for (int n = nom.size() - 1; n >= 0; --n) {
-            chrono.restart();
+            chrono.demarrer();
             liste->champRecherche()->setText(nom.left(n));
             dessiner(*liste);
-            frappes.append(millisecondes(chrono));
+            chrono.noter(n > 0 ? frappes : effacements);
         }
     }
     afficherLigne("one character typed in the search", frappes);
+    afficherLigne("search erased: every patient again", effacements);
 
     // A quote saved for the first patient, until its row is in the list.
     const qint64 patient = liste->modele()->index(0, 0).data(ModeleListeBase::RoleId).toLongLong();
-    QList<double> sauvegardes;
+    Mesures sauvegardes;
     for (int tour = 0; tour < tours; ++tour) {
         const int avant = liste->modele()->rowCount();
         TableDevisCompanion devis;
         devis.patientId = patient;
         devis.montantDevis = Centimes(120000);
         devis.dateRdv = std::optional(QDateTime::currentDateTime());
-        chrono.restart();
+        chrono.demarrer();
         attendreFutur(base.creerDevis(devis));
         attendreQue([&] { return liste->modele()->rowCount() > avant; });
         dessiner(*liste);
-        sauvegardes.append(millisecondes(chrono));
+        chrono.noter(sauvegardes);
     }
     afficherLigne("saved quote shown in the list", sauvegardes);
 
     // The record page of that patient, from the click to its quotes drawn.
-    QList<double> fiches;
+    Mesures fiches;
     for (int tour = 0; tour < tours; ++tour) {
-        chrono.restart();
+        chrono.demarrer();
         auto *fiche = new FichePatient(base, patient);
         fenetre.ouvrirPage(fiche);
         attendreQue([fiche] { return fiche->patientRecu() && fiche->devisRecus(); });
         QCoreApplication::sendPostedEvents();
         fiche->grab();
-        fiches.append(millisecondes(chrono));
+        chrono.noter(fiches);
         fiche->close();
         QCoreApplication::processEvents();
     }

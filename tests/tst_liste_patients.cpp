@@ -6,6 +6,11 @@
 
 namespace {
 
+std::shared_ptr<const IndexPatients> indexer(QList<GroupePatient> groupes)
+{
+    return std::make_shared<const IndexPatients>(indexerPatients(std::move(groupes)));
+}
+
 qint64 s_id = 0;
 
 GroupePatient groupe(const QString &nom, const QString &prenom, QList<std::optional<QDateTime>> dates = {})
@@ -38,11 +43,11 @@ QStringList resume(const ListePatientsCalculee &l)
         switch (e.genre) {
         case EntreePatients::Genre::entete:
             mots << QStringLiteral("#%1(%2)")
-                        .arg(e.vueJour ? (e.jour ? e.jour->toString(Qt::ISODate) : QStringLiteral("-")) : e.libelle)
+                        .arg(e.vueJour ? (e.jour ? e.jour->toString(Qt::ISODate) : QStringLiteral("-")) : e.libelle())
                         .arg(e.nombreDevis);
             break;
         case EntreePatients::Genre::devis:
-            mots << QStringLiteral("-%1").arg(e.nomPatient);
+            mots << QStringLiteral("-%1").arg(e.nomPatient());
             break;
         case EntreePatients::Genre::vide:
             mots << QStringLiteral("0");
@@ -66,6 +71,7 @@ private slots:
     void vuePatients_entetesDevisEtLignesVides();
     void vueJour_groupesParJourEtBornes_data();
     void vueJour_groupesParJourEtBornes();
+    void entrees_compareesParValeurEntreLivraisons();
 };
 
 void TestListePatients::recherche_debutDeNomSansAccents_data()
@@ -85,12 +91,12 @@ void TestListePatients::recherche_debutDeNomSansAccents()
 {
     QFETCH(QString, recherche);
     QFETCH(QStringList, trouves);
-    const IndexPatients index = indexerPatients({groupe("Zoé", "Émilie"), groupe("Omar", "Paul"), groupe("Martin", "Marie")});
+    const auto index = indexer({groupe("Zoé", "Émilie"), groupe("Omar", "Paul"), groupe("Martin", "Marie")});
     const ListePatientsCalculee l = calculerListePatients(index, recherche, false, {}, {});
     QStringList noms;
     for (const EntreePatients &e : l.entrees)
         if (e.genre == EntreePatients::Genre::entete)
-            noms << e.libelle;
+            noms << e.libelle();
     QCOMPARE(noms, trouves);
     QCOMPARE(l.nombrePatients, trouves.size());
 }
@@ -98,7 +104,7 @@ void TestListePatients::recherche_debutDeNomSansAccents()
 void TestListePatients::vuePatients_entetesDevisEtLignesVides()
 {
     // Names in lower-case character order (accents kept); quotes most recent first, undated last.
-    const IndexPatients index = indexerPatients({
+    const auto index = indexer({
         groupe("dupont", "Léa", {std::nullopt, le(3, 2), le(10, 2)}),
         groupe("Durand", "Max"),
         groupe("DUPONT", "Alain", {le(1, 1)}),
@@ -106,10 +112,10 @@ void TestListePatients::vuePatients_entetesDevisEtLignesVides()
     const ListePatientsCalculee l = calculerListePatients(index, {}, false, {}, {});
     QCOMPARE(resume(l), (QStringList{"#DUPONT Alain(1)", "-DUPONT Alain", "#dupont Léa(3)", "-dupont Léa", "-dupont Léa",
                                      "-dupont Léa", "#Durand Max(0)", "0"}));
-    QCOMPARE(l.entrees.at(3).devis->dateRdv, std::optional(le(10, 2)));
-    QCOMPARE(l.entrees.at(5).devis->dateRdv, std::nullopt);
+    QCOMPARE(l.entrees.at(3).devis()->dateRdv, std::optional(le(10, 2)));
+    QCOMPARE(l.entrees.at(5).devis()->dateRdv, std::nullopt);
     QCOMPARE(l.entrees.at(3).nombreDevisPatient, 3);
-    QCOMPARE(l.entrees.at(0).patient->nom, QStringLiteral("DUPONT"));
+    QCOMPARE(l.entrees.at(0).patient()->nom, QStringLiteral("DUPONT"));
 }
 
 void TestListePatients::vueJour_groupesParJourEtBornes_data()
@@ -136,7 +142,7 @@ void TestListePatients::vueJour_groupesParJourEtBornes()
     QFETCH(std::optional<QDate>, depuis);
     QFETCH(std::optional<QDate>, jusqua);
     QFETCH(QStringList, liste);
-    const IndexPatients index = indexerPatients({
+    const auto index = indexer({
         groupe("beta", "B", {le(10, 2), le(3, 2)}),
         groupe("Sans", "Devis"),
         groupe("Alpha", "A", {std::nullopt, le(10, 2, 9)}),
@@ -145,6 +151,24 @@ void TestListePatients::vueJour_groupesParJourEtBornes()
     QCOMPARE(resume(l), liste);
     // The patient without quotes never shows in the day view, but counts in the title.
     QCOMPARE(l.nombrePatients, 3);
+}
+
+// Rows of two deliveries are told apart by what they show, not by the index they read: an
+// unchanged quote is equal, a changed amount is not.
+void TestListePatients::entrees_compareesParValeurEntreLivraisons()
+{
+    const QList<GroupePatient> groupes{groupe("Martin", "Anne", {le(3, 2)}), groupe("Petit", "Jean")};
+    const ListePatientsCalculee avant = calculerListePatients(indexer(groupes), {}, false, {}, {});
+    const ListePatientsCalculee memes = calculerListePatients(indexer(groupes), {}, false, {}, {});
+    QCOMPARE(memes.entrees.size(), 4);
+    QVERIFY(avant.entrees == memes.entrees);
+
+    QList<GroupePatient> changes = groupes;
+    changes[0].devis[0].montantDevis += 100;
+    const ListePatientsCalculee apres = calculerListePatients(indexer(changes), {}, false, {}, {});
+    QVERIFY(apres.entrees.at(0) == avant.entrees.at(0));
+    QVERIFY(!(apres.entrees.at(1) == avant.entrees.at(1)));
+    QVERIFY(apres.entrees.at(3) == avant.entrees.at(3));
 }
 
 QTEST_MAIN(TestListePatients)

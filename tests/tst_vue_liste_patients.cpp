@@ -192,7 +192,7 @@ void TestVueListePatients::suppression_confirmeePuisAppliquee()
     QCOMPARE(m_dialogues.posees.constLast().texte, AppLocalizations::of().supprimerPatientMsg(QStringLiteral("Durand Max")));
     QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_patients"), 0);
     QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_devis"), 0);
-    QCOMPARE(m_vue->etat(), ListePatients::Etat::bienvenue);
+    QTRY_COMPARE(m_vue->etat(), ListePatients::Etat::bienvenue);
 }
 
 void TestVueListePatients::deplacement_deuxOuTroisChoixEtAnnulation()
@@ -211,7 +211,7 @@ void TestVueListePatients::deplacement_deuxOuTroisChoixEtAnnulation()
     // The patient under whose heading the screen shows the quote.
     const auto affichePour = [this](qint64 devis) -> qint64 {
         const int rangee = m_vue->modele()->ligneDe({ModelePatients::genreDevis, devis});
-        return rangee < 0 ? -1 : m_vue->modele()->ligne(rangee).patient->id;
+        return rangee < 0 ? -1 : m_vue->modele()->ligne(rangee).patient()->id;
     };
 
     // Onto its own patient: nothing asked.

@@ -28,14 +28,19 @@ IndexPatients indexerPatients(QList<GroupePatient> groupes)
     QList<QString> clesTri;
     clesTri.reserve(n);
     qsizetype nombreDevis = 0;
-    for (GroupePatient &g : index.groupes) {
+    const auto plusRecent = [](const Devis &a, const Devis &b) { return dateDeTri(a) > dateDeTri(b); };
+    for (qsizetype i = 0; i < n; ++i) {
+        // Read through a const reference: the delivery is shared, and writing would copy it whole.
+        const GroupePatient &g = std::as_const(index.groupes).at(i);
         index.clesNom.append(sansAccents(g.patient.nom));
         index.clesPrenom.append(sansAccents(g.patient.prenom));
         index.nomsComplets.append(g.patient.nom + QLatin1Char(' ') + g.patient.prenom);
         clesTri.append(index.nomsComplets.constLast().toLower());
-        std::stable_sort(g.devis.begin(), g.devis.end(),
-                         [](const Devis &a, const Devis &b) { return dateDeTri(a) > dateDeTri(b); });
         nombreDevis += g.devis.size();
+        if (!std::is_sorted(g.devis.cbegin(), g.devis.cend(), plusRecent)) {
+            QList<Devis> &devis = index.groupes[i].devis;
+            std::stable_sort(devis.begin(), devis.end(), plusRecent);
+        }
     }
     index.ordrePatients.resize(n);
     std::iota(index.ordrePatients.begin(), index.ordrePatients.end(), 0);
@@ -71,41 +76,67 @@ bool patientCorrespond(const IndexPatients &index, int groupe, const QString &re
            || index.clesPrenom.at(groupe).startsWith(requete);
 }
 
-ListePatientsCalculee calculerListePatients(const IndexPatients &index, const QString &recherche, bool vueJour,
-                                            std::optional<QDate> depuis, std::optional<QDate> jusqua)
+QString EntreePatients::libelle() const
 {
+    return genre == Genre::entete && !vueJour && patient() ? source->nomsComplets.at(groupe) : QString();
+}
+
+QString EntreePatients::nomPatient() const
+{
+    return genre == Genre::devis && patient() ? source->nomsComplets.at(groupe) : QString();
+}
+
+bool operator==(const EntreePatients &a, const EntreePatients &b)
+{
+    if (a.genre != b.genre || a.jour != b.jour || a.nombreDevis != b.nombreDevis
+        || a.nombreDevisPatient != b.nombreDevisPatient || a.vueJour != b.vueJour)
+        return false;
+    const auto memes = [](const auto *x, const auto *y) { return x == y || (x && y && *x == *y); };
+    return memes(a.patient(), b.patient()) && memes(a.devis(), b.devis());
+}
+
+ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPatients> &partage, const QString &recherche,
+                                            bool vueJour, std::optional<QDate> depuis, std::optional<QDate> jusqua)
+{
+    const IndexPatients &index = *partage;
     const QString requete = sansAccents(recherche.trimmed());
     ListePatientsCalculee resultat;
     QList<bool> retenus(index.groupes.size());
+    qsizetype nombreDevis = 0;
     for (int g = 0; g < index.groupes.size(); ++g) {
         retenus[g] = patientCorrespond(index, g, requete);
-        resultat.nombrePatients += retenus[g] ? 1 : 0;
+        if (retenus[g]) {
+            ++resultat.nombrePatients;
+            nombreDevis += index.groupes.at(g).devis.size();
+        }
     }
+    resultat.entrees.reserve(resultat.nombrePatients + nombreDevis);
 
     if (!vueJour) {
         for (int g : index.ordrePatients) {
             if (!retenus.at(g))
                 continue;
-            const GroupePatient &groupe = index.groupes.at(g);
+            const int n = int(index.groupes.at(g).devis.size());
             EntreePatients entete;
             entete.genre = EntreePatients::Genre::entete;
-            entete.libelle = index.nomsComplets.at(g);
-            entete.nombreDevis = int(groupe.devis.size());
-            entete.patient = groupe.patient;
+            entete.nombreDevis = n;
+            entete.source = partage;
+            entete.groupe = g;
             resultat.entrees.append(std::move(entete));
-            for (const Devis &d : groupe.devis) {
+            for (int d = 0; d < n; ++d) {
                 EntreePatients ligne;
                 ligne.genre = EntreePatients::Genre::devis;
-                ligne.devis = d;
-                ligne.patient = groupe.patient;
-                ligne.nomPatient = index.nomsComplets.at(g);
-                ligne.nombreDevisPatient = int(groupe.devis.size());
+                ligne.nombreDevisPatient = n;
+                ligne.source = partage;
+                ligne.groupe = g;
+                ligne.rang = d;
                 resultat.entrees.append(std::move(ligne));
             }
-            if (groupe.devis.isEmpty()) {
+            if (n == 0) {
                 EntreePatients vide;
                 vide.genre = EntreePatients::Genre::vide;
-                vide.patient = groupe.patient;
+                vide.source = partage;
+                vide.groupe = g;
                 resultat.entrees.append(std::move(vide));
             }
         }
@@ -119,8 +150,7 @@ ListePatientsCalculee calculerListePatients(const IndexPatients &index, const QS
     for (const IndexPatients::DevisDuJour &r : index.ordreJours) {
         if (!retenus.at(r.groupe))
             continue;
-        const GroupePatient &groupe = index.groupes.at(r.groupe);
-        const Devis &d = groupe.devis.at(r.devis);
+        const Devis &d = index.groupes.at(r.groupe).devis.at(r.devis);
         if (borne && (!d.dateRdv || (debut && *d.dateRdv < *debut) || (fin && *d.dateRdv > *fin)))
             continue;
         const std::optional<QDate> jour = d.dateRdv ? std::optional(d.dateRdv->date()) : std::nullopt;
@@ -135,10 +165,10 @@ ListePatientsCalculee calculerListePatients(const IndexPatients &index, const QS
         ++resultat.entrees[positionEntete].nombreDevis;
         EntreePatients ligne;
         ligne.genre = EntreePatients::Genre::devis;
-        ligne.devis = d;
-        ligne.patient = groupe.patient;
-        ligne.nomPatient = index.nomsComplets.at(r.groupe);
         ligne.vueJour = true;
+        ligne.source = partage;
+        ligne.groupe = r.groupe;
+        ligne.rang = r.devis;
         resultat.entrees.append(std::move(ligne));
     }
     return resultat;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The rules of the patient list: which patients a search finds, and the flat list of headings,
@@ -32,24 +33,34 @@ struct IndexPatients
 
 IndexPatients indexerPatients(QList<GroupePatient> groupes);
 
+// One row of the list. It reads its patient and quote in the index it was computed from, which it
+// keeps alive: a row costs a few words however many rows the list has.
 struct EntreePatients
 {
     enum class Genre { entete, devis, vide };
 
     Genre genre = Genre::entete;
-    // Heading: the patient's full name, or (day view) empty with `jour` set or not ("No date").
-    QString libelle;
+    // Day-view heading: the day, or none for "No date".
     std::optional<QDate> jour;
     int nombreDevis = 0;
-    // The heading's patient (patient view) or the patient of a quote or empty row.
-    std::optional<Patient> patient;
-    std::optional<Devis> devis;
-    // Quote row: the patient's full name and number of quotes (0 in the day view).
-    QString nomPatient;
+    // Quote row: the patient's number of quotes (0 in the day view).
     int nombreDevisPatient = 0;
     bool vueJour = false;
+    std::shared_ptr<const IndexPatients> source;
+    // The row's patient group and quote in `source`, -1 for none.
+    int groupe = -1;
+    int rang = -1;
 
-    bool operator==(const EntreePatients &) const = default;
+    // The heading's patient (patient view) or the patient of a quote or empty row.
+    const Patient *patient() const { return source && groupe >= 0 ? &source->groupes.at(groupe).patient : nullptr; }
+    const Devis *devis() const { return source && rang >= 0 ? &source->groupes.at(groupe).devis.at(rang) : nullptr; }
+    // A patient heading's text: the full name; empty for a day heading.
+    QString libelle() const;
+    // A quote row's patient, full name.
+    QString nomPatient() const;
+
+    // Same row as shown: same kind, counts and record values, whichever index they come from.
+    friend bool operator==(const EntreePatients &a, const EntreePatients &b);
 };
 
 struct ListePatientsCalculee
@@ -62,5 +73,5 @@ struct ListePatientsCalculee
 // Accent and case-free start of the family or given name; an empty query finds everyone.
 bool patientCorrespond(const IndexPatients &index, int groupe, const QString &requete);
 // `recherche` as typed; the bounds are days, compared from their local midnight, both inclusive.
-ListePatientsCalculee calculerListePatients(const IndexPatients &index, const QString &recherche, bool vueJour,
+ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPatients> &index, const QString &recherche, bool vueJour,
                                             std::optional<QDate> depuis, std::optional<QDate> jusqua);

@@ -39,13 +39,43 @@ void ModeleListeBase::retraduire()
                          {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole});
 }
 
+int ModeleListeBase::ligneDe(const CleLigne &cle) const
+{
+    if (!m_indexValide) {
+        m_index.clear();
+        m_index.reserve(m_cles.size());
+        for (int i = 0; i < m_cles.size(); ++i)
+            m_index.insert(m_cles.at(i), i);
+        m_indexValide = true;
+    }
+    return m_index.value(cle, -1);
+}
+
 void ModeleListeBase::annoncer(const QList<CleLigne> &nouvellesCles, const Operations &op)
 {
+    // A write touches a few rows: the rows before and after them are the same keys in the same
+    // places, and only the span between needs hashing.
+    const int nAnciennes = int(m_cles.size());
+    const int nNouvelles = int(nouvellesCles.size());
+    int debut = 0;
+    while (debut < nAnciennes && debut < nNouvelles && m_cles.at(debut) == nouvellesCles.at(debut))
+        ++debut;
+    int suffixe = 0;
+    while (suffixe < nAnciennes - debut && suffixe < nNouvelles - debut
+           && m_cles.at(nAnciennes - 1 - suffixe) == nouvellesCles.at(nNouvelles - 1 - suffixe))
+        ++suffixe;
+    const int finAnciennes = nAnciennes - suffixe; // the old span is [debut, finAnciennes)
+    const int finNouvelles = nNouvelles - suffixe; // the new span is [debut, finNouvelles)
+
     QHash<CleLigne, int> nouvelIndex;
-    nouvelIndex.reserve(nouvellesCles.size());
-    for (int i = 0; i < nouvellesCles.size(); ++i)
+    nouvelIndex.reserve(finNouvelles - debut);
+    for (int i = debut; i < finNouvelles; ++i)
         nouvelIndex.insert(nouvellesCles.at(i), i);
-    Q_ASSERT_X(nouvelIndex.size() == nouvellesCles.size(), "ModeleListe", "row keys must be unique");
+    Q_ASSERT_X(nouvelIndex.size() == finNouvelles - debut, "ModeleListe", "row keys must be unique");
+    QHash<CleLigne, int> ancienIndex;
+    ancienIndex.reserve(finAnciennes - debut);
+    for (int i = debut; i < finAnciennes; ++i)
+        ancienIndex.insert(m_cles.at(i), i);
 
     // Can the change be told as removals then insertions? Only if the rows that stay keep their
     // order, and the runs to announce are few enough.
@@ -53,7 +83,7 @@ void ModeleListeBase::annoncer(const QList<CleLigne> &nouvellesCles, const Opera
     bool ordreGarde = true;
     int dernierGarde = -1;
     bool dansRetrait = false;
-    for (int i = 0; i < m_cles.size(); ++i) {
+    for (int i = debut; i < finAnciennes; ++i) {
         const int nouvelle = nouvelIndex.value(m_cles.at(i), -1);
         if (nouvelle < 0) {
             if (!dansRetrait)
@@ -67,73 +97,75 @@ void ModeleListeBase::annoncer(const QList<CleLigne> &nouvellesCles, const Opera
         dernierGarde = nouvelle;
     }
     bool dansAjout = false;
-    for (const CleLigne &c : nouvellesCles) {
-        const bool nouvelleLigne = !m_index.contains(c);
+    for (int i = debut; i < finNouvelles; ++i) {
+        const bool nouvelleLigne = !ancienIndex.contains(nouvellesCles.at(i));
         if (nouvelleLigne && !dansAjout)
             ++plages;
         dansAjout = nouvelleLigne;
     }
     if (!ordreGarde || plages > kSeuilPlages) {
-        annoncerDisposition(nouvellesCles, std::move(nouvelIndex), op);
+        annoncerDisposition(nouvellesCles, op);
         return;
     }
 
     bool annonce = false;
     // Removals from the bottom up, so that the rows above keep their numbers.
-    for (int fin = int(m_cles.size()) - 1; fin >= 0;) {
+    for (int fin = finAnciennes - 1; fin >= debut;) {
         if (nouvelIndex.contains(m_cles.at(fin))) {
             --fin;
             continue;
         }
-        int debut = fin;
-        while (debut > 0 && !nouvelIndex.contains(m_cles.at(debut - 1)))
-            --debut;
-        beginRemoveRows({}, debut, fin);
-        m_cles.remove(debut, fin - debut + 1);
-        op.retirer(debut, fin);
+        int premiere = fin;
+        while (premiere > debut && !nouvelIndex.contains(m_cles.at(premiere - 1)))
+            --premiere;
+        beginRemoveRows({}, premiere, fin);
+        m_cles.remove(premiere, fin - premiere + 1);
+        m_indexValide = false;
+        op.retirer(premiere, fin);
         endRemoveRows();
         annonce = true;
-        fin = debut - 1;
+        fin = premiere - 1;
     }
     // The rows left are the kept ones, in the new order: insert the new ones where they belong.
-    for (int i = 0; i < nouvellesCles.size();) {
-        if (m_index.contains(nouvellesCles.at(i))) {
+    for (int i = debut; i < finNouvelles;) {
+        if (ancienIndex.contains(nouvellesCles.at(i))) {
             ++i;
             continue;
         }
         int fin = i;
-        while (fin + 1 < nouvellesCles.size() && !m_index.contains(nouvellesCles.at(fin + 1)))
+        while (fin + 1 < finNouvelles && !ancienIndex.contains(nouvellesCles.at(fin + 1)))
             ++fin;
         const int nombre = fin - i + 1;
         beginInsertRows({}, i, fin);
         m_cles.insert(i, nombre, CleLigne{});
         std::copy(nouvellesCles.begin() + i, nouvellesCles.begin() + fin + 1, m_cles.begin() + i);
+        m_indexValide = false;
         op.inserer(i, i, nombre);
         endInsertRows();
         annonce = true;
         i = fin + 1;
     }
-    const QHash<CleLigne, int> anciennes = std::exchange(m_index, std::move(nouvelIndex));
 
-    // Rows that stayed but whose value changed, in runs (inserted rows are new already).
-    const auto changee = [&](int i) { return anciennes.contains(m_cles.at(i)) && op.actualiser(i, i); };
-    for (int i = 0; i < m_cles.size();) {
-        if (!changee(i)) {
-            ++i;
-            continue;
+    // Rows that stayed but whose value changed, in runs (inserted rows are new already). Each row
+    // is looked at once: taking a row moves the incoming one.
+    const auto gardee = [&](int i) {
+        return i < debut || i >= finNouvelles || ancienIndex.contains(m_cles.at(i));
+    };
+    int debutPlage = -1;
+    for (int i = 0; i <= nNouvelles; ++i) {
+        const bool changee = i < nNouvelles && gardee(i) && op.actualiser(i, i);
+        if (changee && debutPlage < 0) {
+            debutPlage = i;
+        } else if (!changee && debutPlage >= 0) {
+            emit dataChanged(index(debutPlage, 0), index(i - 1, nombreColonnes() - 1));
+            annonce = true;
+            debutPlage = -1;
         }
-        int fin = i;
-        while (fin + 1 < m_cles.size() && changee(fin + 1))
-            ++fin;
-        emit dataChanged(index(i, 0), index(fin, nombreColonnes() - 1));
-        annonce = true;
-        i = fin + 1;
     }
     m_derniereAnnonce = annonce ? Annonce::precise : Annonce::aucune;
 }
 
-void ModeleListeBase::annoncerDisposition(const QList<CleLigne> &nouvellesCles, QHash<CleLigne, int> nouvelIndex,
-                                          const Operations &op)
+void ModeleListeBase::annoncerDisposition(const QList<CleLigne> &nouvellesCles, const Operations &op)
 {
     // One layout change: the views keep the selected and current rows that still exist, wherever
     // they now stand.
@@ -144,12 +176,12 @@ void ModeleListeBase::annoncerDisposition(const QList<CleLigne> &nouvellesCles, 
     for (const QModelIndex &i : avant)
         clesAvant.append(m_cles.at(i.row()));
     m_cles = nouvellesCles;
-    m_index = std::move(nouvelIndex);
+    m_indexValide = false;
     op.toutRemplacer();
     QModelIndexList apres;
     apres.reserve(avant.size());
     for (int k = 0; k < avant.size(); ++k) {
-        const int rangee = m_index.value(clesAvant.at(k), -1);
+        const int rangee = ligneDe(clesAvant.at(k));
         apres.append(rangee < 0 ? QModelIndex() : index(rangee, avant.at(k).column()));
     }
     changePersistentIndexList(avant, apres);

@@ -50,7 +50,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // The row holding this key, or -1.
-    int ligneDe(const CleLigne &cle) const { return m_index.value(cle, -1); }
+    int ligneDe(const CleLigne &cle) const;
     CleLigne cle(int ligne) const { return m_cles.at(ligne); }
 
     std::optional<int> colonneTri() const { return m_colonneTri; }
@@ -91,10 +91,12 @@ protected:
     Qt::SortOrder m_ordreTri = Qt::AscendingOrder;
 
 private:
-    void annoncerDisposition(const QList<CleLigne> &nouvellesCles, QHash<CleLigne, int> nouvelIndex, const Operations &op);
+    void annoncerDisposition(const QList<CleLigne> &nouvellesCles, const Operations &op);
 
     QList<CleLigne> m_cles;
-    QHash<CleLigne, int> m_index;
+    // Built on the first lookup after a change.
+    mutable QHash<CleLigne, int> m_index;
+    mutable bool m_indexValide = false;
     Annonce m_derniereAnnonce = Annonce::aucune;
 };
 
@@ -134,10 +136,10 @@ public:
             std::move(triees.begin() + depuis, triees.begin() + depuis + nombre, m_lignes.begin() + position);
         };
         op.actualiser = [this, &triees](int rangee, int nouvelle) {
-            if (m_lignes.at(rangee) == triees.at(nouvelle))
-                return false;
+            const bool change = !(m_lignes.at(rangee) == triees.at(nouvelle));
+            // An equal row is taken as well: it may share newer data, and the older can then go.
             m_lignes[rangee] = std::move(triees[nouvelle]);
-            return true;
+            return change;
         };
         op.toutRemplacer = [this, &triees] { m_lignes = std::move(triees); };
         annoncer(cles, op);

@@ -327,30 +327,55 @@ void ListePatients::actualiser()
     if (m_indexAJour)
         return;
     m_indexAJour = true;
-    // Sorting and accent-free keys for 50 000 patients: off the interface thread.
-    calculerEnArrierePlan([groupes = m_livraison] { return indexerPatients(groupes); },
-                          [this](IndexPatients index) {
-                              m_index = std::move(index);
-                              recalculer();
-                          });
+    // Sorting, accent-free keys and the rows for 50 000 patients: off the interface thread, which
+    // then only announces what changed.
+    const ParametresListe parametres = parametresListe();
+    calculerEnArrierePlan(
+        [groupes = m_livraison, parametres] {
+            auto index = std::make_shared<const IndexPatients>(indexerPatients(groupes));
+            ListePatientsCalculee liste = calculerListe(index, parametres);
+            return std::pair(std::move(index), std::move(liste));
+        },
+        [this, parametres](std::pair<std::shared_ptr<const IndexPatients>, ListePatientsCalculee> resultat) {
+            m_index = std::move(resultat.first);
+            // Typed or switched meanwhile: the rows are computed again for what the screen asks now.
+            if (parametresListe() == parametres)
+                appliquer(std::move(resultat.second), parametres);
+            else
+                recalculer();
+        });
+}
+
+ListePatients::ParametresListe ListePatients::parametresListe() const
+{
+    const auto jourDe = [](ChampDate *c) { return c->date() ? std::optional(c->date()->date()) : std::nullopt; };
+    return {m_recherche->text(), m_vueJour->isChecked(), jourDe(m_depuis), jourDe(m_jusqua)};
+}
+
+ListePatientsCalculee ListePatients::calculerListe(const std::shared_ptr<const IndexPatients> &index,
+                                                   const ParametresListe &p)
+{
+    return calculerListePatients(index, p.recherche, p.vueJour, p.depuis, p.jusqua);
 }
 
 void ListePatients::recalculer()
 {
     if (!m_index)
         return;
+    const ParametresListe parametres = parametresListe();
+    appliquer(calculerListe(m_index, parametres), parametres);
+}
+
+void ListePatients::appliquer(ListePatientsCalculee liste, const ParametresListe &parametres)
+{
     const AppLocalizations &l = AppLocalizations::of();
-    const bool jour = m_vueJour->isChecked();
-    const auto jourDe = [](ChampDate *c) { return c->date() ? std::optional(c->date()->date()) : std::nullopt; };
-    ListePatientsCalculee liste =
-        calculerListePatients(*m_index, m_recherche->text(), jour, jourDe(m_depuis), jourDe(m_jusqua));
     m_nombrePatients = liste.nombrePatients;
     m_titre->setText(QStringLiteral("%1 (%2)").arg(l.patients()).arg(m_nombrePatients));
-    m_modele->definirVueJour(jour);
+    m_modele->definirVueJour(parametres.vueJour);
     m_entetes->update();
     const bool vide = liste.entrees.isEmpty();
     m_modele->remplacer(std::move(liste.entrees));
-    m_vide->setText(m_recherche->text().trimmed().isEmpty() ? l.aucunPatient() : l.aucunResultat());
+    m_vide->setText(parametres.recherche.trimmed().isEmpty() ? l.aucunPatient() : l.aucunResultat());
     m_contenu->setCurrentWidget(vide ? static_cast<QWidget *>(m_vide) : m_tableau);
     m_pages->setCurrentIndex(m_index->groupes.isEmpty() ? 1 : 2);
     marquerContenuPret();
@@ -376,10 +401,10 @@ void ListePatients::activerLigne(int rangee)
     if (rangee < 0 || rangee >= m_modele->rowCount())
         return;
     const EntreePatients e = m_modele->ligne(rangee);
-    if (e.genre == EntreePatients::Genre::entete && !e.vueJour && e.patient)
-        ouvrirFichePatient(this, m_base, e.patient->id);
+    if (e.genre == EntreePatients::Genre::entete && !e.vueJour && e.patient())
+        ouvrirFichePatient(this, m_base, e.patient()->id);
     else if (e.genre == EntreePatients::Genre::devis)
-        ouvrirFormulaireDevis(this, m_base, e.devis);
+        ouvrirFormulaireDevis(this, m_base, *e.devis());
 }
 
 void ListePatients::supprimerLigne(int rangee)
@@ -388,12 +413,12 @@ void ListePatients::supprimerLigne(int rangee)
         return;
     const AppLocalizations &l = AppLocalizations::of();
     const EntreePatients e = m_modele->ligne(rangee);
-    if (e.genre == EntreePatients::Genre::entete && !e.vueJour && e.patient) {
-        if (confirmerSuppression(this, l.supprimerPatientMsg(e.libelle)))
-            signalerEchec(m_base.supprimerPatient(e.patient->id), this);
+    if (e.genre == EntreePatients::Genre::entete && !e.vueJour && e.patient()) {
+        if (confirmerSuppression(this, l.supprimerPatientMsg(e.libelle())))
+            signalerEchec(m_base.supprimerPatient(e.patient()->id), this);
     } else if (e.genre == EntreePatients::Genre::devis) {
         if (confirmerSuppression(this, l.supprimerDevisMsg()))
-            signalerEchec(m_base.supprimerDevis(e.devis->id), this);
+            signalerEchec(m_base.supprimerDevis(e.devis()->id), this);
     }
 }
 

@@ -54,13 +54,26 @@ protected:
 
 private:
     void construire();
+    // What the rows depend on besides the data.
+    struct ParametresListe
+    {
+        QString recherche;
+        bool vueJour = false;
+        std::optional<QDate> depuis;
+        std::optional<QDate> jusqua;
+        bool operator==(const ParametresListe &) const = default;
+    };
+    ParametresListe parametresListe() const;
+    static ListePatientsCalculee calculerListe(const std::shared_ptr<const IndexPatients> &index,
+                                              const ParametresListe &parametres);
     void recalculer();
+    void appliquer(ListePatientsCalculee liste, const ParametresListe &parametres);
     void afficherMenuLigne(int rangee, const QPoint &global);
     void viderLaBase();
 
     BaseDeDonnees &m_base;
     Abonnement m_abonnement;
-    std::optional<IndexPatients> m_index;
+    std::shared_ptr<const IndexPatients> m_index;
     bool m_indexAJour = false;
     QList<GroupePatient> m_livraison;
     int m_nombrePatients = 0;

@@ -82,11 +82,11 @@ CleLigne ModelePatients::cle(const EntreePatients &e) const
     case EntreePatients::Genre::entete:
         if (e.vueJour)
             return {genreJour, e.jour ? e.jour->toJulianDay() : std::numeric_limits<qint64>::min()};
-        return {genreEntete, e.patient ? e.patient->id : 0};
+        return {genreEntete, e.patient() ? e.patient()->id : 0};
     case EntreePatients::Genre::devis:
-        return {genreDevis, e.devis ? e.devis->id : 0};
+        return {genreDevis, e.devis() ? e.devis()->id : 0};
     case EntreePatients::Genre::vide:
-        return {genreVide, e.patient ? e.patient->id : 0};
+        return {genreVide, e.patient() ? e.patient()->id : 0};
     }
     return {};
 }
@@ -97,7 +97,7 @@ QVariant ModelePatients::donnee(const EntreePatients &e, int colonne, int role) 
     if (e.genre == EntreePatients::Genre::entete) {
         if (colonne != premiere || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return {};
-        const QString titre = e.vueJour ? titreJour(e.jour) : e.libelle;
+        const QString titre = e.vueJour ? titreJour(e.jour) : e.libelle();
         // Screen readers hear the count with the name; the delegate draws it apart.
         if (role == Qt::AccessibleTextRole && e.nombreDevis > 0)
             return titre + QStringLiteral(", ") + l.nbDevis(e.nombreDevis);
@@ -106,7 +106,7 @@ QVariant ModelePatients::donnee(const EntreePatients &e, int colonne, int role) 
     if (e.genre == EntreePatients::Genre::vide)
         return colonne == premiere && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) ? QVariant(l.nbDevis(0))
                                                                                                 : QVariant();
-    const Devis &d = *e.devis;
+    const Devis &d = *e.devis();
     if (role == Qt::ForegroundRole && colonne == statut)
         return infoStatut(l, ::statut(d)).couleur;
     if (role == Qt::ToolTipRole && colonne == commentaires && !d.commentaires.isEmpty())
@@ -114,7 +114,7 @@ QVariant ModelePatients::donnee(const EntreePatients &e, int colonne, int role) 
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (colonne) {
-    case premiere: return m_vueJour ? e.nomPatient : formaterDate(d.dateRdv);
+    case premiere: return m_vueJour ? e.nomPatient() : formaterDate(d.dateRdv);
     case montant: return formaterCentimes(d.montantDevis);
     case temps:
         return d.tempsEstimeMin > 0 ? QStringLiteral("%1 min").arg(d.tempsEstimeMin) : QStringLiteral("—");
@@ -130,11 +130,11 @@ QVariant ModelePatients::donnee(const EntreePatients &e, int colonne, int role) 
 
 QVariant ModelePatients::valeurBrute(const EntreePatients &e, int colonne) const
 {
-    if (!e.devis)
+    if (!e.devis())
         return {};
-    const Devis &d = *e.devis;
+    const Devis &d = *e.devis();
     switch (colonne) {
-    case premiere: return m_vueJour ? QVariant(e.nomPatient) : QVariant(d.dateRdv.value_or(QDateTime()));
+    case premiere: return m_vueJour ? QVariant(e.nomPatient()) : QVariant(d.dateRdv.value_or(QDateTime()));
     case montant: return d.montantDevis;
     case temps: return d.tempsEstimeMin;
     case actes: return d.actes;

@@ -31,8 +31,8 @@ QPixmap carteGlisser(const EntreePatients &e, qreal dpr)
     QFont gras = Theme::police(Theme::Texte::corps);
     gras.setWeight(QFont::DemiBold);
     const QFont petit = Theme::police(Theme::Texte::corpsPetit);
-    const QString montant = formaterCentimes(e.devis->montantDevis);
-    const QString actes = QFontMetrics(petit).elidedText(libellesActes(e.devis->actes), Qt::ElideRight, 220);
+    const QString montant = formaterCentimes(e.devis()->montantDevis);
+    const QString actes = QFontMetrics(petit).elidedText(libellesActes(e.devis()->actes), Qt::ElideRight, 220);
     const int largeur = 16 + 24 + 10 + qMax(QFontMetrics(gras).horizontalAdvance(montant),
                                              actes.isEmpty() ? 0 : QFontMetrics(petit).horizontalAdvance(actes)) + 16;
     const int hauteur = actes.isEmpty() ? 44 : 58;
@@ -239,7 +239,7 @@ void TableauPatients::commencerGlisser(const QModelIndex &index)
 {
     const EntreePatients &e = m_modele->ligne(index.row());
     auto *donnees = new QMimeData;
-    donnees->setData(QLatin1String(kTypeMime), QByteArray::number(e.devis->id) + ' ' + QByteArray::number(e.devis->patientId));
+    donnees->setData(QLatin1String(kTypeMime), QByteArray::number(e.devis()->id) + ' ' + QByteArray::number(e.devis()->patientId));
     auto *glisser = new QDrag(this);
     glisser->setMimeData(donnees);
     const QPixmap carte = carteGlisser(e, devicePixelRatioF());
@@ -265,7 +265,7 @@ QModelIndex TableauPatients::cibleDepot(const QPoint &pos, const QMimeData *donn
         return {};
     const EntreePatients &e = m_modele->ligne(index.row());
     // A patient heading of another patient than the quote's own.
-    if (e.genre != EntreePatients::Genre::entete || e.vueJour || !e.patient || e.patient->id == parties.at(1).toLongLong())
+    if (e.genre != EntreePatients::Genre::entete || e.vueJour || !e.patient() || e.patient()->id == parties.at(1).toLongLong())
         return {};
     return index;
 }
@@ -321,7 +321,7 @@ void TableauPatients::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     const qint64 devisId = event->mimeData()->data(QLatin1String(kTypeMime)).split(' ').at(0).toLongLong();
-    const qint64 patientCible = m_modele->ligne(cible.row()).patient->id;
+    const qint64 patientCible = m_modele->ligne(cible.row()).patient()->id;
     // The dialog that follows is modal: let the drag finish first.
     QMetaObject::invokeMethod(this, [this, devisId, patientCible] { emit deplacementDemande(devisId, patientCible); },
                               Qt::QueuedConnection);
