@@ -281,6 +281,8 @@ void TestPilotage::calculerPilotage_leviersParActe_data()
     using N = std::optional<qint64>;
     // 2 500 € left: two Implant quotes at 1 250 € exactly, 2.5 Couronne quotes rounded up.
     QTest::newRow("reste 2 500 €") << trois << Centimes(530000) << "Implant" << "Couronne" << N(2) << N(3);
+    // A fraction below one half still asks for one more: 2.2 Couronne quotes are 3, not 2.
+    QTest::newRow("reste 2 200 €") << trois << Centimes(500000) << "Implant" << "Couronne" << N(2) << N(3);
     QTest::newRow("rien à faire") << trois << Centimes(280000) << "Implant" << "Couronne" << N() << N();
     QTest::newRow("un seul acte") << QList<LigneDevis>{trois[0]} << Centimes(1000000) << "Implant" << QString()
                                   << N(6) << N();

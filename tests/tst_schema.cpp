@@ -85,6 +85,46 @@ void creerFichierV9(SQLite::Database &db)
     db.exec("PRAGMA user_version = 9");
 }
 
+// A file as the release of `version` left it: each release's tables and columns, a quote, and
+// (from version 2) a catalogue with labels that the version 6 and 7 cleanings rewrite.
+void creerFichierVersion(SQLite::Database &db, int version)
+{
+    db.exec(kPatientsV1);
+    db.exec(kDevisV1);
+    if (version >= 2)
+        db.exec(kActesV2);
+    if (version >= 3)
+        db.exec("ALTER TABLE table_devis ADD COLUMN cout_elements INTEGER NOT NULL DEFAULT 0");
+    if (version >= 4)
+        db.exec("ALTER TABLE table_patients ADD COLUMN provenance TEXT NULL");
+    if (version >= 5) {
+        db.exec("CREATE TABLE table_correspondants (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, nom TEXT NOT NULL, "
+                "cree_le INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)))");
+        db.exec("ALTER TABLE table_devis ADD COLUMN correspondant_id INTEGER NULL");
+        db.exec("ALTER TABLE table_devis ADD COLUMN date_rdv_correspondant INTEGER NULL");
+    }
+    if (version >= 8)
+        db.exec("CREATE TABLE table_paiements (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, devis_id INTEGER NOT NULL, "
+                "montant INTEGER NOT NULL DEFAULT 0, date_prevue INTEGER NULL, date_paiement INTEGER NULL, "
+                "commentaire TEXT NOT NULL DEFAULT '', "
+                "cree_le INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)))");
+    if (version >= 9)
+        db.exec("CREATE TABLE table_frais (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, annee INTEGER NOT NULL, "
+                "mois INTEGER NOT NULL, categorie TEXT NOT NULL, libelle TEXT NOT NULL DEFAULT '', "
+                "montant INTEGER NOT NULL DEFAULT 0, "
+                "cree_le INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)))");
+    db.exec("INSERT INTO table_patients (nom, prenom) VALUES ('Martin', 'Luc')");
+    db.exec("INSERT INTO table_devis (patient_id, montant_devis, actes) VALUES (1, 200000, 'Veenerlay;FMU;Autre;Composite')");
+    if (version >= 2) {
+        for (const char *l : {"Composite", "Clefs", "Clés en silicone", "PLO", "Flexite", "Implant"}) {
+            SQLite::Statement ins(db, "INSERT INTO table_actes (libelle) VALUES (?)");
+            ins.bind(1, l);
+            ins.exec();
+        }
+    }
+    db.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
 QByteArray empreinte(const QString &chemin)
 {
     QFile f(chemin);
@@ -191,12 +231,12 @@ void TestSchema::nouveauFichier_creeLesSixTablesEnVersion10()
 void TestSchema::miseANiveau_data()
 {
     QTest::addColumn<int>("version");
-    QTest::newRow("v1") << 1;
-    QTest::newRow("v4") << 4;
-    QTest::newRow("v9") << 9;
+    for (int v = 1; v <= 9; ++v)
+        QTest::addRow("v%d", v) << v;
 }
 
-// Whatever the starting version, the result has the current schema.
+// Whatever the starting version, the result has the current schema, and the label cleanings of
+// versions 6 and 7 run exactly for the files that predate them.
 void TestSchema::miseANiveau()
 {
     QFETCH(int, version);
@@ -204,12 +244,7 @@ void TestSchema::miseANiveau()
     const QString neuf = m_dir.filePath(QStringLiteral("reference%1.sqlite").arg(version));
     {
         SQLite::Database db(ancien.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        if (version == 1)
-            creerFichierV1(db);
-        else if (version == 4)
-            creerFichierV4(db);
-        else
-            creerFichierV9(db);
+        creerFichierVersion(db, version);
     }
     {
         BaseDeDonnees a(ancien);
@@ -234,6 +269,21 @@ void TestSchema::miseANiveau()
             QCOMPARE(ca[i].defaut, it->defaut);
         }
     }
+
+    const bool nettoye = version <= 6;
+    QCOMPARE(QString::fromStdString(da.execAndGet("SELECT actes FROM table_devis").getString()),
+             nettoye ? QStringLiteral("Composite;Full Mock Up;Veneerlay;Autre")
+                     : QStringLiteral("Veenerlay;FMU;Autre;Composite"));
+    if (version == 1)
+        return; // its catalogue is created empty, then seeded
+    QStringList libelles;
+    SQLite::Statement q(da, "SELECT libelle FROM table_actes ORDER BY id");
+    while (q.executeStep())
+        libelles.append(QString::fromStdString(q.getColumn(0).getString()));
+    QCOMPARE(libelles, nettoye ? QStringList({"Composite", "Clés en silicone",
+                                               "Plan de libération occlusale (gouttière thermoformée contre le bruxisme)",
+                                               "Implant"})
+                               : QStringList({"Composite", "Clefs", "Clés en silicone", "PLO", "Flexite", "Implant"}));
 }
 
 void TestSchema::miseANiveauV1_nettoieEtAjouteLesColonnes()
