@@ -74,6 +74,7 @@ void remplir(BaseDeDonnees &base)
     d.commentaires = QStringLiteral("ok");
     const qint64 devis = attendre(base.creerDevis(d));
     attendre(base.ajouterPaiement(devis, 100000));
+    attendre(base.ajouterPaiement(devis, 100000, dateLocale(2025, 4, 20), dateLocale(2025, 4, 22)));
     attendre(base.ajouterFrais(2025, 3, QStringLiteral("loyer"), QStringLiteral("Loyer"), 150000));
 }
 
@@ -131,7 +132,8 @@ void TestSauvegarde::exporter_baseVide()
 {
     BaseDeDonnees base(QStringLiteral(":memory:"));
     QCOMPARE(QString::fromStdString(sauvegarde::encoder(exporter(base))),
-             QStringLiteral("{\n  \"app\": \"Praxelio\",\n  \"version\": 1,\n  \"actes\": [],\n  \"patients\": []\n}"));
+             QStringLiteral("{\n  \"app\": \"Praxelio\",\n  \"version\": 1,\n  \"actes\": [],\n  \"patients\": [],\n"
+                            "  \"frais\": []\n}"));
 }
 
 void TestSauvegarde::exporter_documentComplet()
@@ -172,7 +174,21 @@ void TestSauvegarde::exporter_documentComplet()
           "commentaires": "ok",
           "correspondant": "Dr Lévy",
           "dateRdvCorrespondant": "2025-02-01T00:00:00.000",
-          "dateRdvValidee": true
+          "dateRdvValidee": true,
+          "paiements": [
+            {
+              "montant": 100000,
+              "datePrevue": null,
+              "datePaiement": null,
+              "commentaire": ""
+            },
+            {
+              "montant": 100000,
+              "datePrevue": "2025-04-20T00:00:00.000",
+              "datePaiement": "2025-04-22T00:00:00.000",
+              "commentaire": ""
+            }
+          ]
         }
       ]
     },
@@ -196,6 +212,15 @@ void TestSauvegarde::exporter_documentComplet()
           "dateRdvValidee": false
         }
       ]
+    }
+  ],
+  "frais": [
+    {
+      "annee": 2025,
+      "mois": 3,
+      "categorie": "loyer",
+      "libelle": "Loyer",
+      "montant": 150000
     }
   ]
 })";
@@ -322,6 +347,7 @@ void TestSauvegarde::allerRetour()
 
     BaseDeDonnees cible(QStringLiteral(":memory:"));
     attendre(cible.creerPatient(QStringLiteral("Sera"), QStringLiteral("Remplacé")));
+    attendre(cible.ajouterFrais(2020, 1, QStringLiteral("autre"), QStringLiteral("Sera remplacée"), 1));
     restaurer(cible, sauvegarde::decoder(QByteArray::fromStdString(sauvegarde::encoder(document))));
     QCOMPARE(encode(exporter(cible)), encode(document));
 
@@ -432,11 +458,10 @@ void TestSauvegarde::restaurer_remplaceLesQuatreTables()
     attendre(base.creerPatient(QStringLiteral("5"), QString()));
     QCOMPARE(attendre(base.listerPatients()).constFirst().nom, QStringLiteral("42"));
 
-    // Payments and expenses stay, the payment no longer attached to a quote.
-    QCOMPARE(compter(base, "table_paiements"), 1);
+    // A backup without payments or expense lines (an older one): the payments go with the quotes
+    // they belonged to, the expense lines stay.
+    QCOMPARE(compter(base, "table_paiements"), 0);
     QCOMPARE(compter(base, "table_frais"), 1);
-    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_paiements WHERE devis_id IN (SELECT id FROM table_devis)"),
-             0);
 }
 
 void TestSauvegarde::restaurer_valeursToleres()
@@ -486,6 +511,18 @@ void TestSauvegarde::restaurer_documentInvalide_data()
     QTest::newRow("commentaires nombre") << avecDevis(R"("commentaires": 5)");
     QTest::newRow("validation en texte") << avecDevis(R"("dateRdvValidee": "true")");
     QTest::newRow("correspondant nombre") << avecDevis(R"("correspondant": 7)");
+    QTest::newRow("paiements en texte") << avecDevis(R"("paiements": "aucun")");
+    QTest::newRow("paiement pas un objet") << avecDevis(R"("paiements": [3])");
+    QTest::newRow("montant de paiement en texte") << avecDevis(R"("paiements": [{"montant": "10"}])");
+    QTest::newRow("date de paiement nombre") << avecDevis(R"("paiements": [{"datePaiement": 5}])");
+    const auto avecFrais = [](const char *ligne) {
+        return QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [], "frais": [)") + ligne + "]}";
+    };
+    QTest::newRow("frais en texte") << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [], "frais": "x"})");
+    QTest::newRow("ligne de frais pas un objet") << avecFrais("1");
+    QTest::newRow("frais sans mois") << avecFrais(R"({"annee": 2025, "categorie": "loyer"})");
+    QTest::newRow("frais au mois 13") << avecFrais(R"({"annee": 2025, "mois": 13})");
+    QTest::newRow("catégorie de frais nombre") << avecFrais(R"({"annee": 2025, "mois": 1, "categorie": 4})");
 }
 
 void TestSauvegarde::restaurer_documentInvalide()
@@ -501,7 +538,8 @@ void TestSauvegarde::restaurer_documentInvalide()
     QVERIFY_THROWS_EXCEPTION(ErreurBase, restaurer(base, sauvegarde::decoder(texte)));
     stabiliser(base);
     QCOMPARE(encode(exporter(base)), encode(avant));
-    QCOMPARE(compter(base, "table_paiements"), 1);
+    QCOMPARE(compter(base, "table_paiements"), 2);
+    QCOMPARE(compter(base, "table_frais"), 1);
     QCOMPARE(r.recus.size(), 1);
 }
 

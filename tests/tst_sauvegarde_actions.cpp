@@ -126,6 +126,7 @@ private slots:
     void exporterVersFichier_remplaceUnFichierExistant();
     void exporterVersFichier_echecDEcriture_laisseLAncienFichier();
     void exporterVersFichier_dossierInexistant();
+    void exporterVersFichier_surLaBaseElleMeme_refuse();
     void restaurer_annuleALaQuestion();
     void restaurer_annuleAuChoixDuFichier();
     void restaurer_remplaceLaBase();
@@ -231,6 +232,22 @@ void TestSauvegardeActions::exporterVersFichier_dossierInexistant()
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().sauvegardeEchec()});
 }
 
+// Chosen by mistake, the database file itself is not replaced by its own backup.
+void TestSauvegardeActions::exporterVersFichier_surLaBaseElleMeme_refuse()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("base.sqlite"));
+    BaseDeDonnees base(chemin);
+    attendre(base.creerPatient(QStringLiteral("Martin"), QStringLiteral("Paul")));
+    const QByteArray avant = lire(chemin);
+    QVERIFY(!avant.isEmpty());
+    m_dialogues->fichiers = {dossier.path() + QStringLiteral("/./base.sqlite")};
+    QVERIFY(!resultat(exporterVersFichier(nullptr, base)));
+    QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().sauvegardeEchec()});
+    QCOMPARE(lire(chemin), avant);
+    QCOMPARE(attendre(base.listerPatients()).size(), 1);
+}
+
 void TestSauvegardeActions::restaurer_annuleALaQuestion()
 {
     const AppLocalizations &l = AppLocalizations::of();
@@ -287,6 +304,8 @@ void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte_data()
         << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [{"devis": [{"dateRdv": 5}]}]})");
     QTest::newRow("autre version") << QByteArray(R"({"app": "Praxelio", "version": 3, "patients": []})");
     QTest::newRow("illisible") << QByteArray();
+    // Never read into memory: a sparse file of that size costs the test nothing.
+    QTest::newRow("trop grand") << QByteArray("trop grand");
 }
 
 void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte()
@@ -296,6 +315,11 @@ void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte()
     QString chemin = dossier.filePath(QStringLiteral("s.json"));
     if (contenu.isEmpty()) {
         chemin = dossier.filePath(QStringLiteral("absent.json"));
+    } else if (contenu == "trop grand") {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"app": "Praxelio", "version": 1, "patients": []})");
+        QVERIFY(f.resize(sauvegarde::kTailleMax + 1));
     } else {
         QFile f(chemin);
         QVERIFY(f.open(QIODevice::WriteOnly));

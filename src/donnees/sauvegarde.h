@@ -10,17 +10,23 @@
 
 class Session;
 
-// The backup document: {"app", "version", "actes", "patients"}, each patient with its quotes, the
-// referrers carried by name. No ids, stamps, payments or expenses.
+// The backup document: {"app", "version", "actes", "patients", "frais"}, each patient with its
+// quotes, each quote with its payments ("paiements", only when it has some), the referrers carried
+// by name, the expense lines in "frais". No ids or stamps. Readers that know only "actes" and
+// "patients" read it as before.
 namespace sauvegarde {
 
 inline constexpr const char *kApplication = "Praxelio";
 inline constexpr int kVersion = 1;
+// The largest file a restore reads: 100 000 quotes make about 55 MB.
+inline constexpr qint64 kTailleMax = qint64(256) * 1024 * 1024;
 
 // Runs on the worker.
 nlohmann::ordered_json exporter(Session &s);
-// Replaces patients, quotes, catalogue and referrers in one transaction; throws ErreurBase, having
-// changed nothing, when the document is not a backup of this program or holds a value of the wrong type.
+// Replaces patients, quotes, payments, catalogue and referrers in one transaction, and the expense
+// lines when the document has a "frais" list (an older backup leaves them as they are); throws
+// ErreurBase, having changed nothing, when the document is not a backup of this program or holds a
+// value of the wrong type.
 void restaurer(Session &s, const nlohmann::ordered_json &document);
 // Throws ErreurBase unless "app" is this program, "version" is 1 and "patients" is a list.
 void verifierEntete(const nlohmann::ordered_json &document);
@@ -37,7 +43,8 @@ std::string texteDate(const QDateTime &date);
 // None when the text is not an ISO 8601 date-time.
 std::optional<QDateTime> dateDepuisTexte(const std::string &texte);
 
-// Reads and decodes a backup file; throws ErreurBase when it cannot be read or is not JSON.
+// Reads and decodes a backup file; throws ErreurBase when it cannot be read, is larger than
+// kTailleMax or is not JSON.
 nlohmann::ordered_json lireFichier(const QString &chemin);
 // Writes through a temporary file that replaces `chemin` only once complete: false on any failure,
 // the old file intact.

@@ -98,11 +98,15 @@ std::size_t ecrireDate(const QDateTime &date, char *t)
 
 bool TextesDates::ajouter(SQLite::Statement &r, int col, std::string &sortie)
 {
-    const std::optional<qint64> s = valeurs::entierOpt(r, col);
-    if (!s)
+    return ajouter(valeurs::entierOpt(r, col), sortie);
+}
+
+bool TextesDates::ajouter(std::optional<qint64> secondes, std::string &sortie)
+{
+    if (!secondes)
         return false;
     char tampon[32];
-    sortie.append(tampon, ecrireDate(m_dates(*s), tampon));
+    sortie.append(tampon, ecrireDate(m_dates(*secondes), tampon));
     return true;
 }
 

@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <optional>
+#include <vector>
+
 #include <SQLiteCpp/Statement.h>
 
 #include <string>
@@ -34,6 +37,7 @@ class TextesDates
 public:
     // Appends the text, unquoted, to `sortie`.
     bool ajouter(SQLite::Statement &r, int col, std::string &sortie);
+    bool ajouter(std::optional<qint64> secondes, std::string &sortie);
 
 private:
     valeurs::CacheDates m_dates;
@@ -62,6 +66,13 @@ void parcourir(Session &s, Emetteur &e)
         else
             e.nul();
     };
+    const auto secondesOuNul = [&](std::optional<qint64> secondes) {
+        date.clear();
+        if (dates.ajouter(secondes, date))
+            e.date(date);
+        else
+            e.nul();
+    };
     const auto texteOuNul = [&](SQLite::Statement &r, int col) {
         if (valeurs::estNul(r, col))
             e.nul();
@@ -69,7 +80,24 @@ void parcourir(Session &s, Emetteur &e)
             e.texte(texteBrut(r, col));
     };
 
-    e.debutObjet(4);
+    // Payments by quote id, each quote's in table order; read before the walk, which goes by patient.
+    struct Paiement
+    {
+        qint64 montant = 0;
+        std::optional<qint64> datePrevue;
+        std::optional<qint64> datePaiement;
+        std::string commentaire;
+    };
+    QHash<qint64, std::vector<Paiement>> paiements;
+    {
+        SQLite::Statement &r = s.requete(
+            "SELECT devis_id, montant, date_prevue, date_paiement, commentaire FROM table_paiements ORDER BY id");
+        while (r.executeStep())
+            paiements[valeurs::entier(r, 0)].push_back({valeurs::entier(r, 1), valeurs::entierOpt(r, 2),
+                                                         valeurs::entierOpt(r, 3), std::string(texteBrut(r, 4))});
+    }
+
+    e.debutObjet(5);
     e.cle("app");
     e.texte(kApplication);
     e.cle("version");
@@ -96,7 +124,7 @@ void parcourir(Session &s, Emetteur &e)
         s.requete("SELECT id, nom, prenom, date_naissance, provenance FROM table_patients ORDER BY id");
     SQLite::Statement &r = s.requete(
         "SELECT patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, date_accord, "
-        "montant_accepte, commentaires, correspondant_id, date_rdv_correspondant, date_rdv_validee "
+        "montant_accepte, commentaires, correspondant_id, date_rdv_correspondant, date_rdv_validee, id "
         "FROM table_devis ORDER BY patient_id, id");
     bool resteDevis = r.executeStep();
     while (patients.executeStep()) {
@@ -148,10 +176,51 @@ void parcourir(Session &s, Emetteur &e)
             dateOuNul(r, 10);
             e.cle("dateRdvValidee");
             e.booleen(valeurs::entier(r, 11) != 0);
+            // Only quotes with payments carry the list: files without any stay as they were.
+            const auto sesPaiements = paiements.constFind(valeurs::entier(r, 12));
+            if (sesPaiements != paiements.constEnd()) {
+                e.cle("paiements");
+                e.debutListe();
+                for (const Paiement &paiement : sesPaiements.value()) {
+                    e.debutObjet(4);
+                    e.cle("montant");
+                    e.entier(paiement.montant);
+                    e.cle("datePrevue");
+                    secondesOuNul(paiement.datePrevue);
+                    e.cle("datePaiement");
+                    secondesOuNul(paiement.datePaiement);
+                    e.cle("commentaire");
+                    e.texte(paiement.commentaire);
+                    e.finObjet();
+                }
+                e.finListe();
+            }
             e.finObjet();
         }
         e.finListe();
         e.finObjet();
+    }
+    e.finListe();
+
+    e.cle("frais");
+    e.debutListe();
+    {
+        SQLite::Statement &f =
+            s.requete("SELECT annee, mois, categorie, libelle, montant FROM table_frais ORDER BY id");
+        while (f.executeStep()) {
+            e.debutObjet(5);
+            e.cle("annee");
+            e.entier(valeurs::entier(f, 0));
+            e.cle("mois");
+            e.entier(valeurs::entier(f, 1));
+            e.cle("categorie");
+            e.texte(texteBrut(f, 2));
+            e.cle("libelle");
+            e.texte(texteBrut(f, 3));
+            e.cle("montant");
+            e.entier(valeurs::entier(f, 4));
+            e.finObjet();
+        }
     }
     e.finListe();
     e.finObjet();

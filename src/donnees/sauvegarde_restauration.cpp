@@ -141,6 +141,10 @@ json lireFichier(const QString &chemin)
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         throw ErreurBase("backup: cannot read " + chemin.toStdString());
+    // Decoded, a backup takes many times its size in memory: a file far beyond any practice's
+    // backup is refused before it is read.
+    if (f.size() > kTailleMax)
+        throw ErreurBase("backup: " + chemin.toStdString() + " is too large to be a backup");
     return decoder(f.readAll());
 }
 
@@ -162,6 +166,8 @@ void restaurer(Session &s, const json &document)
 {
     verifierEntete(document);
     Transaction t(s);
+    // Payments belong to the quotes replaced here: none may outlive them.
+    s.executer(s.requete("DELETE FROM table_paiements"), Table::Paiements);
     s.executer(s.requete("DELETE FROM table_devis"), Table::Devis);
     s.executer(s.requete("DELETE FROM table_patients"), Table::Patients);
     s.executer(s.requete("DELETE FROM table_actes"), Table::Actes);
@@ -198,6 +204,25 @@ void restaurer(Session &s, const json &document)
         const qint64 id = s.db().getLastInsertRowid();
         correspondants.insert(n, id);
         return id;
+    };
+
+    SQLite::Statement &insPaiement = s.requete(
+        "INSERT INTO table_paiements (devis_id, montant, date_prevue, date_paiement, commentaire) VALUES (?, ?, ?, ?, ?)");
+    const auto restaurerPaiements = [&](const json &devis, qint64 devisId) {
+        const json *liste_ = liste(devis, "paiements");
+        if (!liste_)
+            return;
+        for (const json &p : *liste_) {
+            if (!p.is_object())
+                typeIncorrect("paiements", "a list of objects");
+            insPaiement.reset();
+            lier(insPaiement, 1, devisId);
+            lier(insPaiement, 2, entierOpt(p, "montant").value_or(0));
+            lier(insPaiement, 3, date(p, "datePrevue"));
+            lier(insPaiement, 4, date(p, "datePaiement"));
+            lier(insPaiement, 5, texte(p, "commentaire"));
+            s.executer(insPaiement, Table::Paiements, true);
+        }
     };
 
     SQLite::Statement &insPatient = s.requete(
@@ -239,6 +264,31 @@ void restaurer(Session &s, const json &document)
             lier(insDevis, 11, date(d, "dateRdvCorrespondant"));
             lier(insDevis, 12, booleen(d, "dateRdvValidee"));
             s.executer(insDevis, Table::Devis, true);
+            restaurerPaiements(d, s.db().getLastInsertRowid());
+        }
+    }
+
+    // Expense lines: replaced when the backup carries them, left alone by an older one.
+    if (const json *frais = liste(document, "frais")) {
+        s.executer(s.requete("DELETE FROM table_frais"), Table::Frais);
+        SQLite::Statement &ins = s.requete(
+            "INSERT INTO table_frais (annee, mois, categorie, libelle, montant) VALUES (?, ?, ?, ?, ?)");
+        for (const json &f : *frais) {
+            if (!f.is_object())
+                typeIncorrect("frais", "a list of objects");
+            const std::optional<qint64> annee = entierOpt(f, "annee");
+            const std::optional<qint64> mois = entierOpt(f, "mois");
+            if (!annee || *annee < 1 || *annee > 9999)
+                typeIncorrect("annee", "a year");
+            if (!mois || *mois < 1 || *mois > 12)
+                typeIncorrect("mois", "a month from 1 to 12");
+            ins.reset();
+            lier(ins, 1, *annee);
+            lier(ins, 2, *mois);
+            lier(ins, 3, texte(f, "categorie"));
+            lier(ins, 4, texte(f, "libelle"));
+            lier(ins, 5, entierOpt(f, "montant").value_or(0));
+            s.executer(ins, Table::Frais, true);
         }
     }
     t.valider();

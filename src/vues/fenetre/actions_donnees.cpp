@@ -7,6 +7,7 @@
 #include "vues/fenetre/notices.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,13 +40,22 @@ bool confirmer(QWidget *contexte, const QString &icone, const QString &titre, co
     return dialogues().demander(contexte, q).choix == kChoixContinuer;
 }
 
+bool memeFichier(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (!fa.exists() || !fb.exists())
+        return false;
+    return fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
 } // namespace
 
 QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base)
 {
     QObject *g = garde(contexte, base);
     return base.exporterTexteSauvegarde()
-        .then(g, [contexte, g](QFuture<QByteArray> f) -> QFuture<bool> {
+        .then(g, [contexte, g, &base](QFuture<QByteArray> f) -> QFuture<bool> {
             const AppLocalizations &l = AppLocalizations::of();
             QByteArray texte;
             try {
@@ -58,6 +68,11 @@ QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base)
                 contexte, l.sauvegarder(), sauvegarde::nomFichierParDefaut(QDate::currentDate()), kExtension);
             if (!chemin)
                 return pret(false);
+            // The backup replaces the chosen file: never the database it was made from.
+            if (memeFichier(*chemin, base.chemin())) {
+                notices().afficher(l.sauvegardeEchec());
+                return pret(false);
+            }
             // Written on a pool thread: neither the interface nor the database waits for the disk.
             return QtConcurrent::run([chemin = *chemin, texte] { return sauvegarde::ecrireFichier(chemin, texte); })
                 .then(g, [](bool ecrit) {
