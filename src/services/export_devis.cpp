@@ -17,25 +17,6 @@ constexpr QChar kSeparateur = QLatin1Char(';');
 
 enum Colonne { nom, prenom, dateRdv, montantDevis, coutElements, temps, actes, dateAccord, montantAccepte, statutC, commentaires };
 
-// The text of each field of a quote, as the CSV writes it.
-std::array<QString, kNombreColonnesExport> champs(const LigneDevis &l, const LibellesExport &libelles)
-{
-    const Devis &d = l.devis;
-    return {
-        l.patient.nom,
-        l.patient.prenom,
-        formaterDate(d.dateRdv),
-        eurosExport(d.montantDevis),
-        eurosExport(d.coutElements),
-        d.tempsEstimeMin != 0 ? QString::number(d.tempsEstimeMin) : QString(),
-        libellesActes(d.actes),
-        formaterDate(d.dateAccord),
-        d.montantAccepte ? eurosExport(*d.montantAccepte) : QString(),
-        libelles.statuts[std::size_t(statut(d))],
-        d.commentaires,
-    };
-}
-
 // A field with the separator, a double quote or a line break is enclosed in double quotes: any
 // line feed, lone or not, would otherwise end the row for every reader.
 void ajouterChamp(QString &sortie, const QString &champ)
@@ -60,13 +41,60 @@ void ajouterChamp(QString &sortie, const QString &champ)
     sortie += QLatin1Char('"');
 }
 
-void ajouterRangee(QString &sortie, const std::array<QString, kNombreColonnesExport> &rangee)
+void ajouterEntete(QString &sortie, const LibellesExport &libelles)
 {
-    for (std::size_t i = 0; i < rangee.size(); ++i) {
+    for (std::size_t i = 0; i < libelles.colonnes.size(); ++i) {
         if (i > 0)
             sortie += kSeparateur;
-        ajouterChamp(sortie, rangee[i]);
+        ajouterChamp(sortie, libelles.colonnes[i]);
     }
+}
+
+// "dd/MM/yyyy" as formaterDate writes it, digit by digit: 100 000 rows hold 200 000 dates.
+void ajouterDate(QString &sortie, const std::optional<QDateTime> &date)
+{
+    if (!date || !date->isValid())
+        return;
+    const QDate jour = date->date();
+    const auto deux = [&sortie](int n) {
+        sortie += QLatin1Char(char('0' + n / 10 % 10));
+        sortie += QLatin1Char(char('0' + n % 10));
+    };
+    deux(jour.day());
+    sortie += QLatin1Char('/');
+    deux(jour.month());
+    sortie += QLatin1Char('/');
+    deux(jour.year() / 100);
+    deux(jour.year() % 100);
+}
+
+// One quote's fields, in the order of the header.
+void ajouterDevis(QString &sortie, const LigneDevis &l, const LibellesExport &libelles)
+{
+    const Devis &d = l.devis;
+    ajouterChamp(sortie, l.patient.nom);
+    sortie += kSeparateur;
+    ajouterChamp(sortie, l.patient.prenom);
+    sortie += kSeparateur;
+    ajouterDate(sortie, d.dateRdv);
+    sortie += kSeparateur;
+    sortie += eurosExport(d.montantDevis);
+    sortie += kSeparateur;
+    sortie += eurosExport(d.coutElements);
+    sortie += kSeparateur;
+    if (d.tempsEstimeMin != 0)
+        sortie += QString::number(d.tempsEstimeMin);
+    sortie += kSeparateur;
+    ajouterChamp(sortie, libellesActes(d.actes));
+    sortie += kSeparateur;
+    ajouterDate(sortie, d.dateAccord);
+    sortie += kSeparateur;
+    if (d.montantAccepte)
+        sortie += eurosExport(*d.montantAccepte);
+    sortie += kSeparateur;
+    ajouterChamp(sortie, libelles.statuts[std::size_t(statut(d))]);
+    sortie += kSeparateur;
+    ajouterChamp(sortie, d.commentaires);
 }
 
 lxw_datetime dateExcel(const QDateTime &date)
@@ -155,20 +183,26 @@ QString eurosExport(Centimes centimes)
     const bool negatif = centimes < 0;
     // Through unsigned, so that the smallest 64-bit value has a magnitude too.
     const quint64 absolu = negatif ? quint64(0) - quint64(centimes) : quint64(centimes);
-    return QStringLiteral("%1%2,%3")
-        .arg(negatif ? QStringLiteral("-") : QString())
-        .arg(absolu / 100)
-        .arg(absolu % 100, 2, 10, QLatin1Char('0'));
+    const int reste = int(absolu % 100);
+    QString texte;
+    texte.reserve(24);
+    if (negatif)
+        texte += QLatin1Char('-');
+    texte += QString::number(absolu / 100);
+    texte += QLatin1Char(',');
+    texte += QLatin1Char(char('0' + reste / 10));
+    texte += QLatin1Char(char('0' + reste % 10));
+    return texte;
 }
 
 QString construireCsvDevis(const QList<LigneDevis> &lignes, const LibellesExport &libelles)
 {
     QString sortie;
     sortie.reserve((lignes.size() + 1) * 120);
-    ajouterRangee(sortie, libelles.colonnes);
+    ajouterEntete(sortie, libelles);
     for (const LigneDevis &l : lignes) {
         sortie += QLatin1String("\r\n");
-        ajouterRangee(sortie, champs(l, libelles));
+        ajouterDevis(sortie, l, libelles);
     }
     return sortie;
 }

@@ -23,16 +23,21 @@ TriDevis triApresClic(const TriDevis &actuel, ColonneDevis colonne)
     return {colonne, colonne == ColonneDevis::patient};
 }
 
-IndexDevis::IndexDevis(QList<LigneDevis> lignes) : m_lignes(std::move(lignes))
+IndexDevis::IndexDevis(QList<LigneDevis> lignes)
 {
-    const qsizetype n = m_lignes.size();
+    const qsizetype n = lignes.size();
+    m_rangees.reserve(n);
     m_clesRecherche.reserve(n);
     m_clesNom.reserve(n);
     m_rdv.reserve(n);
     m_accord.reserve(n);
     m_avecRdv.reserve(n);
     m_statuts.reserve(n);
-    for (const LigneDevis &l : std::as_const(m_lignes)) {
+    m_montants.reserve(n);
+    m_enAttente.reserve(n);
+    for (LigneDevis &entree : lignes) {
+        m_rangees.append({entree.devis.id, std::make_shared<const LigneDevis>(std::move(entree))});
+        const LigneDevis &l = *m_rangees.constLast().ligne;
         const QString nom = l.patient.nomComplet();
         m_clesRecherche.append(sansAccents(nom));
         m_clesNom.append(nom.toLower());
@@ -40,6 +45,8 @@ IndexDevis::IndexDevis(QList<LigneDevis> lignes) : m_lignes(std::move(lignes))
         m_accord.append(instant(l.devis.dateAccord));
         m_avecRdv.append(l.devis.dateRdv.has_value());
         m_statuts.append(statut(l.devis));
+        m_montants.append(l.devis.montantDevis);
+        m_enAttente.append(!l.devis.montantAccepte);
     }
 }
 
@@ -48,9 +55,9 @@ const QList<int> &IndexDevis::ordreAscendant(ColonneDevis colonne) const
     std::optional<QList<int>> &ordre = m_ordres[std::size_t(colonne)];
     if (ordre)
         return *ordre;
-    QList<int> o(m_lignes.size());
+    QList<int> o(m_rangees.size());
     std::iota(o.begin(), o.end(), 0);
-    const auto parId = [this](int a, int b) { return m_lignes.at(a).devis.id < m_lignes.at(b).devis.id; };
+    const auto parId = [this](int a, int b) { return m_rangees.at(a).id < m_rangees.at(b).id; };
     const auto selon = [&](const auto &cle) {
         std::sort(o.begin(), o.end(), [&](int a, int b) {
             const auto &ca = cle(a);
@@ -66,14 +73,14 @@ const QList<int> &IndexDevis::ordreAscendant(ColonneDevis colonne) const
         selon([this](int i) { return m_rdv.at(i); });
         break;
     case ColonneDevis::montantDevis:
-        selon([this](int i) { return m_lignes.at(i).devis.montantDevis; });
+        selon([this](int i) { return m_montants.at(i); });
         break;
     case ColonneDevis::temps:
-        selon([this](int i) { return m_lignes.at(i).devis.tempsEstimeMin; });
+        selon([this](int i) { return ligne(i).devis.tempsEstimeMin; });
         break;
     case ColonneDevis::montantAccepte:
         // A pending quote (none) counts as -1: before a declined one (0).
-        selon([this](int i) { return m_lignes.at(i).devis.montantAccepte.value_or(-1); });
+        selon([this](int i) { return ligne(i).devis.montantAccepte.value_or(-1); });
         break;
     case ColonneDevis::dateAccord:
         selon([this](int i) { return m_accord.at(i); });
@@ -86,8 +93,8 @@ const QList<int> &IndexDevis::ordreAscendant(ColonneDevis colonne) const
 bool IndexDevis::retenue(int i, PresetDevis preset, const QString &cle, const FiltresDevis &filtres,
                          std::optional<qint64> debut, std::optional<qint64> fin, qint64 limiteRelance) const
 {
-    const Devis &d = m_lignes.at(i).devis;
-    if (preset == PresetDevis::aRelancer && (d.montantAccepte || !m_avecRdv.at(i) || m_rdv.at(i) >= limiteRelance))
+    // Only the index's own arrays: following each row's pointer would cost a cache miss per row.
+    if (preset == PresetDevis::aRelancer && (!m_enAttente.at(i) || !m_avecRdv.at(i) || m_rdv.at(i) >= limiteRelance))
         return false;
     if (!cle.isEmpty() && !m_clesRecherche.at(i).contains(cle))
         return false;
@@ -97,9 +104,9 @@ bool IndexDevis::retenue(int i, PresetDevis preset, const QString &cle, const Fi
         if (!m_avecRdv.at(i) || (debut && m_rdv.at(i) < *debut) || (fin && m_rdv.at(i) > *fin))
             return false;
     }
-    if (filtres.montantMin && d.montantDevis < *filtres.montantMin)
+    if (filtres.montantMin && m_montants.at(i) < *filtres.montantMin)
         return false;
-    if (filtres.montantMax && d.montantDevis > *filtres.montantMax)
+    if (filtres.montantMax && m_montants.at(i) > *filtres.montantMax)
         return false;
     return true;
 }
@@ -129,6 +136,23 @@ QList<int> IndexDevis::filtrer(PresetDevis preset, const FiltresDevis &filtres, 
     return retenues;
 }
 
+void IndexDevis::ordonnerTout() const
+{
+    for (int c = 0; c < kNombreColonnesTri; ++c)
+        ordreAscendant(ColonneDevis(c));
+}
+
+QList<RangeeDevis> IndexDevis::rangeesRetenues(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
+                                               const QDateTime &maintenant) const
+{
+    const QList<int> retenues = filtrer(preset, filtres, tri, maintenant);
+    QList<RangeeDevis> rangees;
+    rangees.reserve(retenues.size());
+    for (int i : retenues)
+        rangees.append(m_rangees.at(i));
+    return rangees;
+}
+
 QList<LigneDevis> IndexDevis::lignesRetenues(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
                                              const QDateTime &maintenant) const
 {
@@ -136,7 +160,7 @@ QList<LigneDevis> IndexDevis::lignesRetenues(PresetDevis preset, const FiltresDe
     QList<LigneDevis> lignes;
     lignes.reserve(retenues.size());
     for (int i : retenues)
-        lignes.append(m_lignes.at(i));
+        lignes.append(ligne(i));
     return lignes;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 // The rules of the quote lists: which quotes a preset and the filters keep, and their order.
@@ -42,6 +43,18 @@ struct TriDevis {
 // the sort column, ascending for the patient and descending for the others.
 TriDevis triApresClic(const TriDevis &actuel, ColonneDevis colonne);
 
+// A quote row as the lists hold it: shared with the index, so that a keystroke copies pointers
+// rather than records. Equal when it is the same row or rows of equal content.
+struct RangeeDevis {
+    qint64 id = 0; // the quote's, at hand without following the pointer
+    std::shared_ptr<const LigneDevis> ligne;
+
+    bool operator==(const RangeeDevis &autre) const
+    {
+        return id == autre.id && (ligne == autre.ligne || (ligne && autre.ligne && *ligne == *autre.ligne));
+    }
+};
+
 // What each keystroke needs, computed once per delivery: accent-free names, instants in
 // milliseconds and statuses, so that filtering and sorting never convert a date or a name.
 class IndexDevis
@@ -50,16 +63,20 @@ public:
     IndexDevis() = default;
     explicit IndexDevis(QList<LigneDevis> lignes);
 
-    const QList<LigneDevis> &lignes() const { return m_lignes; }
-    qsizetype taille() const { return m_lignes.size(); }
+    qsizetype taille() const { return m_rangees.size(); }
 
     // Every row in ascending order of the column (ties by quote id). Computed on first use.
     const QList<int> &ordreAscendant(ColonneDevis colonne) const;
+    // Computes every column's order now (off the interface thread), so that no click waits for one.
+    void ordonnerTout() const;
 
     // Row numbers that the preset and the filters keep, in the order of `tri`.
     QList<int> filtrer(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
                        const QDateTime &maintenant) const;
-    // The same rows themselves.
+    // The same rows, shared with the index.
+    QList<RangeeDevis> rangeesRetenues(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
+                                       const QDateTime &maintenant) const;
+    // The same rows, copied.
     QList<LigneDevis> lignesRetenues(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
                                      const QDateTime &maintenant) const;
 
@@ -67,11 +84,15 @@ private:
     bool retenue(int i, PresetDevis preset, const QString &cle, const FiltresDevis &filtres,
                  std::optional<qint64> debut, std::optional<qint64> fin, qint64 limiteRelance) const;
 
-    QList<LigneDevis> m_lignes;
+    const LigneDevis &ligne(int i) const { return *m_rangees.at(i).ligne; }
+
+    QList<RangeeDevis> m_rangees;
     QList<QString> m_clesRecherche; // sansAccents(nom + " " + prenom)
     QList<QString> m_clesNom;       // (nom + " " + prenom) in lower case
     QList<qint64> m_rdv;            // ms since the epoch; 1 January 1900 when none
     QList<qint64> m_accord;         // the same for the acceptance date
+    QList<Centimes> m_montants;
+    QList<bool> m_enAttente;        // no accepted amount
     QList<bool> m_avecRdv;
     QList<StatutDevis> m_statuts;
     mutable std::array<std::optional<QList<int>>, kNombreColonnesTri> m_ordres;

@@ -275,7 +275,7 @@ void ListeDevis::retraduire()
     m_modele->retraduire();
     m_entetes->retraduire();
     if (m_index)
-        m_nombre->setText(l.nbResultats(devisAffiches().size()));
+        m_nombre->setText(l.nbResultats(nombreAffiches()));
 }
 
 void ListeDevis::definirHorloge(std::function<QDateTime()> horloge)
@@ -289,12 +289,11 @@ void ListeDevis::actualiser()
     if (m_indexAJour)
         return;
     m_indexAJour = true;
-    // Accent-free names and instants for 100 000 quotes, and the default order: off the interface thread.
-    const ColonneDevis colonne = m_tri.colonne;
+    // Accent-free names, instants and the order of every column for 100 000 quotes: off the interface thread.
     calculerEnArrierePlan(
-        [lignes = m_livraison, colonne] {
+        [lignes = m_livraison] {
             IndexDevis index(lignes);
-            index.ordreAscendant(colonne);
+            index.ordonnerTout();
             return index;
         },
         [this](IndexDevis index) {
@@ -324,8 +323,8 @@ void ListeDevis::recalculer()
     if (!m_index)
         return;
     // The model keeps the one copy of the rows shown; export, printing and the figures read it.
-    m_modele->remplacer(m_index->lignesRetenues(m_preset, filtres(), m_tri, m_horloge()));
-    const qsizetype nombre = devisAffiches().size();
+    m_modele->remplacer(m_index->rangeesRetenues(m_preset, filtres(), m_tri, m_horloge()));
+    const qsizetype nombre = nombreAffiches();
     m_nombre->setText(AppLocalizations::of().nbResultats(nombre));
     m_contenu->setCurrentWidget(nombre == 0 ? static_cast<QWidget *>(m_vide) : m_tableau);
     m_pages->setCurrentIndex(1);
@@ -337,7 +336,13 @@ void ListeDevis::calculerStatistiques()
 {
     // The figures follow a moment later: typing never waits for them.
     const quint64 generation = ++m_generationStats;
-    QtConcurrent::run([lignes = devisAffiches()] { return calculerStats(lignes); })
+    QtConcurrent::run([rangees = m_modele->lignes()] {
+        QList<Devis> devis;
+        devis.reserve(rangees.size());
+        for (const RangeeDevis &r : rangees)
+            devis.append(r.ligne->devis);
+        return calculerStats(devis);
+    })
         .then(this, [this, generation](StatsTableau stats) {
             if (generation != m_generationStats)
                 return;
@@ -371,9 +376,18 @@ QStringList ListeDevis::textesIndicateurs() const
     return textes;
 }
 
-const QList<LigneDevis> &ListeDevis::devisAffiches() const
+QList<LigneDevis> ListeDevis::devisAffiches() const
 {
-    return m_modele->lignes();
+    QList<LigneDevis> lignes;
+    lignes.reserve(m_modele->lignes().size());
+    for (const RangeeDevis &r : m_modele->lignes())
+        lignes.append(*r.ligne);
+    return lignes;
+}
+
+qsizetype ListeDevis::nombreAffiches() const
+{
+    return m_modele->lignes().size();
 }
 
 QString ListeDevis::titre() const
@@ -456,14 +470,14 @@ void ListeDevis::activerLigne(int rangee)
 {
     if (rangee < 0 || rangee >= m_modele->rowCount())
         return;
-    ouvrirFormulaireDevis(this, m_base, m_modele->ligne(rangee).devis);
+    ouvrirFormulaireDevis(this, m_base, m_modele->ligne(rangee).ligne->devis);
 }
 
 void ListeDevis::supprimerLigne(int rangee)
 {
     if (rangee < 0 || rangee >= m_modele->rowCount())
         return;
-    const qint64 id = m_modele->ligne(rangee).devis.id;
+    const qint64 id = m_modele->ligne(rangee).ligne->devis.id;
     if (!confirmerSuppression(this, AppLocalizations::of().supprimerDevisMsg()))
         return;
     m_base.supprimerDevis(id).onFailed(this, [] { notices().afficher(AppLocalizations::of().suppressionEchec()); });

@@ -40,7 +40,8 @@ public:
     PresetDevis preset() const { return m_preset; }
     QString titre() const;
     // The quotes shown, in their order.
-    const QList<LigneDevis> &devisAffiches() const;
+    QList<LigneDevis> devisAffiches() const;
+    qsizetype nombreAffiches() const;
     // The figures of the band, once computed for the quotes shown.
     std::optional<StatsTableau> statistiques() const { return m_stats; }
     QStringList textesIndicateurs() const;

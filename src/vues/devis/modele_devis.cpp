@@ -54,8 +54,9 @@ QVariant ModeleDevis::entete(int colonne, int role) const
     }
 }
 
-QVariant ModeleDevis::donnee(const LigneDevis &l, int colonne, int role) const
+QVariant ModeleDevis::donnee(const RangeeDevis &r, int colonne, int role) const
 {
+    const LigneDevis &l = *r.ligne;
     const Devis &d = l.devis;
     if (role == Qt::ToolTipRole) {
         if (colonne == commentaires && !d.commentaires.isEmpty())
@@ -80,8 +81,9 @@ QVariant ModeleDevis::donnee(const LigneDevis &l, int colonne, int role) const
     }
 }
 
-QVariant ModeleDevis::valeurBrute(const LigneDevis &l, int colonne) const
+QVariant ModeleDevis::valeurBrute(const RangeeDevis &r, int colonne) const
 {
+    const LigneDevis &l = *r.ligne;
     const Devis &d = l.devis;
     switch (colonne) {
     case patient: return l.patient.nomComplet().toLower();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "modeles/tables.h"
+#include "services/liste_devis.h"
 #include "vues/communs/modele_liste.h"
 
 #include <QRect>
 
 // The rows of a quote list: one quote with its patient per row, in the order the screen computed.
-class ModeleDevis : public ModeleListe<LigneDevis>
+class ModeleDevis : public ModeleListe<RangeeDevis>
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ public:
 protected:
     int nombreColonnes() const override { return nombre; }
     QVariant entete(int colonne, int role) const override;
-    CleLigne cle(const LigneDevis &l) const override { return {0, l.devis.id}; }
-    QVariant donnee(const LigneDevis &l, int colonne, int role) const override;
-    QVariant valeurBrute(const LigneDevis &l, int colonne) const override;
+    CleLigne cle(const RangeeDevis &r) const override { return {0, r.id}; }
+    QVariant donnee(const RangeeDevis &r, int colonne, int role) const override;
+    QVariant valeurBrute(const RangeeDevis &r, int colonne) const override;
 };
