@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -156,7 +157,7 @@ void ListeDevis::construire()
     flux->addWidget(avecLibelle(m_libelleMax, m_montantMax, filtres));
     const auto borne = [this, filtres](ChampDate *&champ) {
         champ = new ChampDate(QString(), std::nullopt, [this](std::optional<QDateTime>) { recalculer(); }, std::nullopt, filtres);
-        champ->setFixedWidth(200);
+        champ->setFixedWidth(170);
         new EffaceurBorne(champ);
     };
     borne(m_depuis);
@@ -210,7 +211,7 @@ void ListeDevis::construire()
     QFont valeur = Theme::police(Theme::Texte::titreMoyen);
     valeur.setWeight(QFont::DemiBold);
     for (int i = 0; i < kNombreIndicateurs; ++i) {
-        auto *carte = new QWidget(bande);
+        auto *carte = new QFrame(bande);
         Theme::definirCarte(carte);
         auto *dispositionCarte = new QVBoxLayout(carte);
         dispositionCarte->setContentsMargins(14, 10, 14, 10);
@@ -329,7 +330,6 @@ void ListeDevis::recalculer()
     m_contenu->setCurrentWidget(nombre == 0 ? static_cast<QWidget *>(m_vide) : m_tableau);
     m_pages->setCurrentIndex(1);
     calculerStatistiques();
-    marquerContenuPret();
 }
 
 void ListeDevis::calculerStatistiques()
@@ -366,6 +366,8 @@ void ListeDevis::afficherStatistiques()
     };
     for (int i = 0; i < kNombreIndicateurs; ++i)
         m_valeursIndicateurs.at(i)->setText(valeurs.at(i));
+    // The screen is complete once its figures are there too.
+    marquerContenuPret();
 }
 
 QStringList ListeDevis::textesIndicateurs() const

@@ -1,5 +1,6 @@
 #include "vues/devis/tableau_devis.h"
 
+#include "services/format.h"
 #include "vues/devis/modele_devis.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
@@ -159,20 +160,30 @@ void BoutonEnteteDevis::paintEvent(QPaintEvent *)
     p.setPen(couleur);
     const Qt::Alignment alignement = ModeleDevis::alignement(m_colonne);
     const int fleche = m_fleche ? 18 : 0;
+    const QFontMetrics fm = p.fontMetrics();
     QRect zoneTexte = rect();
-    QRect zoneFleche;
-    // The arrow stands on the side of the text away from the column's edge alignment.
-    if (alignement & Qt::AlignRight) {
+    if (alignement & Qt::AlignRight)
         zoneTexte.setLeft(zoneTexte.left() + fleche);
-        const int largeurTexte = qMin(p.fontMetrics().horizontalAdvance(text()), zoneTexte.width());
-        zoneFleche = QRect(zoneTexte.right() - largeurTexte - fleche, 0, fleche, height());
-    } else {
+    else
         zoneTexte.setRight(zoneTexte.right() - fleche);
-        const int largeurTexte = qMin(p.fontMetrics().horizontalAdvance(text()), zoneTexte.width());
-        zoneFleche = QRect(zoneTexte.left() + largeurTexte + 2, 0, fleche, height());
+    // A heading too long for its column goes over two lines, each cut if it must.
+    QStringList lignes = {text()};
+    if (fm.horizontalAdvance(text()) > zoneTexte.width())
+        lignes = enteteColonne(text()).split(QLatin1Char('\n'));
+    int largeurTexte = 0;
+    for (QString &ligne : lignes) {
+        ligne = fm.elidedText(ligne, Qt::ElideRight, zoneTexte.width());
+        largeurTexte = qMax(largeurTexte, fm.horizontalAdvance(ligne));
     }
-    p.drawText(zoneTexte, Qt::AlignVCenter | alignement,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, zoneTexte.width()));
+    const int hauteurLigne = fm.height();
+    const int haut = (height() - hauteurLigne * int(lignes.size())) / 2;
+    for (int i = 0; i < lignes.size(); ++i)
+        p.drawText(QRect(zoneTexte.left(), haut + i * hauteurLigne, zoneTexte.width(), hauteurLigne),
+                   Qt::AlignVCenter | alignement, lignes.at(i));
+    // The arrow stands on the side of the text away from the column's edge.
+    const QRect zoneFleche = alignement & Qt::AlignRight
+                                 ? QRect(zoneTexte.right() - largeurTexte - fleche, 0, fleche, height())
+                                 : QRect(zoneTexte.left() + largeurTexte + 2, 0, fleche, height());
     if (m_fleche)
         iconeMaterial(*m_fleche ? "arrow_upward" : "arrow_downward", couleur)
             .paint(&p, QRect(0, 0, 16, 16).translated(zoneFleche.center() - QPoint(8, 8)));
@@ -184,7 +195,7 @@ void BoutonEnteteDevis::paintEvent(QPaintEvent *)
 
 EnTeteDevis::EnTeteDevis(TableauDevis *tableau, QWidget *parent) : QWidget(parent), m_tableau(tableau)
 {
-    setFixedHeight(36);
+    setFixedHeight(40);
     for (int c = 0; c < ModeleDevis::nombre; ++c) {
         auto *b = new BoutonEnteteDevis(c, this);
         m_boutons.append(b);
