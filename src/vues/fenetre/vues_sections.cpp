@@ -1,5 +1,7 @@
 #include "vues/fenetre/vues_sections.h"
 
+#include "l10n/app_localizations.h"
+#include "vues/devis/liste_devis.h"
 #include "vues/fenetre/page_section.h"
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
@@ -16,7 +18,10 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::aide:
         return new VueAide(parent);
     case Section::tousDevis:
+        return new ListeDevis(base, PresetDevis::tous, {}, parent);
     case Section::devisRelancer:
+        return new ListeDevis(base, PresetDevis::aRelancer, [](const AppLocalizations &l) { return l.devisARelancer(); },
+                              parent);
     case Section::recap:
     case Section::tableauBord:
     case Section::rentabilite:

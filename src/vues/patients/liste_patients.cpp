@@ -3,6 +3,7 @@
 #include "config.h"
 #include "l10n/app_localizations.h"
 #include "vues/communs/champ_date.h"
+#include "vues/communs/effaceur_borne.h"
 #include "vues/communs/indicateur_progression.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/communs/ouvertures.h"
@@ -64,55 +65,6 @@ private:
 };
 
 namespace {
-
-// A right click or a long press on a date bound clears it.
-class EffaceurBorne : public QObject
-{
-public:
-    explicit EffaceurBorne(ChampDate *champ) : QObject(champ), m_champ(champ)
-    {
-        m_appuiLong.setSingleShot(true);
-        m_appuiLong.setInterval(600);
-        connect(&m_appuiLong, &QTimer::timeout, this, [this] {
-            m_efface = true;
-            m_champ->setDown(false);
-            m_champ->effacer();
-        });
-        champ->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::ContextMenu:
-            m_champ->effacer();
-            return true;
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_champ->date()) {
-                m_efface = false;
-                m_appuiLong.start();
-            }
-            return false;
-        case QEvent::MouseButtonRelease:
-            m_appuiLong.stop();
-            // The press already cleared the bound: the release must not open the calendar.
-            if (m_efface) {
-                m_efface = false;
-                m_champ->setDown(false);
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    ChampDate *m_champ;
-    QTimer m_appuiLong;
-    bool m_efface = false;
-};
 
 QString avecRaccourci(const QString &texte, const QKeySequence &raccourci)
 {

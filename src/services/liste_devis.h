@@ -1,0 +1,106 @@
+#pragma once
+
+#include "modeles/statut.h"
+#include "modeles/tables.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+// The rules of the quote lists: which quotes a preset and the filters keep, and their order.
+
+enum class PresetDevis { tous, aRelancer };
+
+// The sortable columns, in the order of the table.
+enum class ColonneDevis { patient = 0, dateRdv, montantDevis, temps, montantAccepte, dateAccord };
+inline constexpr int kNombreColonnesTri = 6;
+
+// A pending quote is due for a reminder once its appointment is more than this old.
+inline constexpr qint64 kDelaiRelanceSecondes = 7 * 24 * 3600;
+
+struct FiltresDevis {
+    QString recherche; // as typed
+    std::optional<StatutDevis> statut;
+    std::optional<QDate> depuis; // inclusive, from local midnight
+    std::optional<QDate> jusqua; // inclusive, up to local midnight
+    std::optional<Centimes> montantMin;
+    std::optional<Centimes> montantMax;
+
+    bool actifs() const { return !recherche.trimmed().isEmpty() || statut || depuis || jusqua || montantMin || montantMax; }
+};
+
+struct TriDevis {
+    ColonneDevis colonne = ColonneDevis::dateRdv;
+    bool ascendant = false;
+};
+
+// A click on a column heading: the current column reverses its direction; another column becomes
+// the sort column, ascending for the patient and descending for the others.
+TriDevis triApresClic(const TriDevis &actuel, ColonneDevis colonne);
+
+// A quote row as the lists hold it: shared with the index, so that a keystroke copies pointers
+// rather than records. Equal when it is the same row or rows of equal content.
+struct RangeeDevis {
+    qint64 id = 0; // the quote's, at hand without following the pointer
+    std::shared_ptr<const LigneDevis> ligne;
+
+    bool operator==(const RangeeDevis &autre) const
+    {
+        return id == autre.id && (ligne == autre.ligne || (ligne && autre.ligne && *ligne == *autre.ligne));
+    }
+};
+
+// What each keystroke needs, computed once per delivery: accent-free names, instants in
+// milliseconds and statuses, so that filtering and sorting never convert a date or a name.
+class IndexDevis
+{
+public:
+    IndexDevis() = default;
+    explicit IndexDevis(QList<LigneDevis> lignes);
+
+    qsizetype taille() const { return m_rangees.size(); }
+
+    // Every row in ascending order of the column (ties by quote id). Computed on first use.
+    const QList<int> &ordreAscendant(ColonneDevis colonne) const;
+    // Computes every column's order now (off the interface thread), so that no click waits for one.
+    void ordonnerTout() const;
+
+    // Row numbers that the preset and the filters keep, in the order of `tri`.
+    QList<int> filtrer(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
+                       const QDateTime &maintenant) const;
+    // The same rows, shared with the index.
+    QList<RangeeDevis> rangeesRetenues(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
+                                       const QDateTime &maintenant) const;
+    // The same rows, copied.
+    QList<LigneDevis> lignesRetenues(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
+                                     const QDateTime &maintenant) const;
+
+private:
+    bool retenue(int i, PresetDevis preset, const QString &cle, const FiltresDevis &filtres,
+                 std::optional<qint64> debut, std::optional<qint64> fin, qint64 limiteRelance) const;
+
+    const LigneDevis &ligne(int i) const { return *m_rangees.at(i).ligne; }
+
+    QList<RangeeDevis> m_rangees;
+    QList<QString> m_clesRecherche; // sansAccents(nom + " " + prenom)
+    QList<QString> m_clesNom;       // (nom + " " + prenom) in lower case
+    QList<qint64> m_rdv;            // ms since the epoch; 1 January 1900 when none
+    QList<qint64> m_accord;         // the same for the acceptance date
+    QList<Centimes> m_montants;
+    QList<bool> m_enAttente;        // no accepted amount
+    QList<bool> m_avecRdv;
+    QList<StatutDevis> m_statuts;
+    mutable std::array<std::optional<QList<int>>, kNombreColonnesTri> m_ordres;
+};
+
+// The quotes that the list shows, for a preset and filters, sorted (a pure function of its inputs).
+QList<LigneDevis> filtrerDevis(const QList<LigneDevis> &lignes, PresetDevis preset, const FiltresDevis &filtres,
+                               const TriDevis &tri, const QDateTime &maintenant);
+
+// Days since the appointment, truncated; none without an appointment date.
+std::optional<qint64> joursDepuisRdv(const Devis &devis, const QDateTime &maintenant);

@@ -1,0 +1,501 @@
+#include "vues/devis/liste_devis.h"
+
+#include "l10n/app_localizations.h"
+#include "services/analyse.h"
+#include "services/format.h"
+#include "vues/communs/champ_date.h"
+#include "vues/communs/champ_libelle.h"
+#include "vues/communs/disposition_flux.h"
+#include "vues/communs/effaceur_borne.h"
+#include "vues/communs/indicateur_progression.h"
+#include "vues/communs/montant_saisie.h"
+#include "vues/communs/ouvertures.h"
+#include "vues/communs/widgets_communs.h"
+#include "vues/devis/exporter_devis.h"
+#include "vues/devis/impression_devis.h"
+#include "vues/devis/modele_devis.h"
+#include "vues/devis/tableau_devis.h"
+#include "vues/fenetre/notices.h"
+#include "vues/theme/couleurs.h"
+#include "vues/theme/icones.h"
+#include "vues/theme/theme.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr int kNombreIndicateurs = 6;
+
+// A field with its small label above, so that every box of the filter bar lines up.
+QWidget *avecLibelle(QLabel *&libelle, QWidget *champ, QWidget *parent)
+{
+    auto *bloc = new QWidget(parent);
+    auto *disposition = new QVBoxLayout(bloc);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(2);
+    libelle = creerLibelleChamp(bloc);
+    libelle->setBuddy(champ);
+    champ->setParent(bloc);
+    disposition->addWidget(libelle);
+    disposition->addWidget(champ);
+    return bloc;
+}
+
+QLineEdit *champMontant(QWidget *parent)
+{
+    auto *champ = new QLineEdit(parent);
+    champ->setFixedWidth(150);
+    champ->setValidator(new MontantAvecEspaces(champ));
+    champ->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    champ->setClearButtonEnabled(true);
+    return champ;
+}
+
+QToolButton *boutonMenu(const char *icone, QMenu *&menu, QWidget *parent)
+{
+    auto *bouton = new QToolButton(parent);
+    bouton->setIcon(iconeMaterial(icone));
+    bouton->setIconSize(QSize(24, 24));
+    bouton->setAutoRaise(true);
+    bouton->setPopupMode(QToolButton::InstantPopup);
+    menu = new QMenu(bouton);
+    bouton->setMenu(menu);
+    return bouton;
+}
+
+QString pourcentage(double taux)
+{
+    return QStringLiteral("%1 %").arg(qRound64(taux * 100));
+}
+
+} // namespace
+
+ListeDevis::ListeDevis(BaseDeDonnees &base, PresetDevis preset, Titre titre, QWidget *parent)
+    : VueSection(parent), m_base(base), m_preset(preset), m_titrePropre(std::move(titre)),
+      m_horloge([] { return QDateTime::currentDateTime(); })
+{
+    construire();
+    retraduire();
+    m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &lignes) {
+        m_livraison = lignes;
+        m_indexAJour = false;
+        signalerChangement();
+    });
+}
+
+void ListeDevis::construire()
+{
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+
+    // Title bar.
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(32, 24, 24, 8);
+    barre->setSpacing(8);
+    m_titre = new QLabel(this);
+    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
+    barre->addWidget(m_titre, 1);
+    m_export = boutonMenu("download", m_menuExport, this);
+    m_actionCsv = m_menuExport->addAction(iconeMaterial("description"), QString(), this, [this] { exporter(false); });
+    m_actionExcel = m_menuExport->addAction(iconeMaterial("table_chart"), QString(), this, [this] { exporter(true); });
+    m_impression = boutonMenu("print", m_menuImpression, this);
+    m_actionImprimer = m_menuImpression->addAction(iconeMaterial("print"), QString(), this, &ListeDevis::imprimer);
+    m_actionPdf = m_menuImpression->addAction(iconeMaterial("picture_as_pdf"), QString(), this, &ListeDevis::enregistrerPdf);
+    m_actionImprimer->setShortcut(QKeySequence::Print);
+    m_actionImprimer->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_actionImprimer);
+    m_reinitialiser = new QPushButton(iconeMaterial("filter_alt_off", Couleurs::couleur(Couleurs::primary)), QString(), this);
+    Theme::definirVariante(m_reinitialiser, Theme::VarianteBouton::texte);
+    barre->addWidget(m_export);
+    barre->addWidget(m_impression);
+    barre->addWidget(m_reinitialiser);
+    disposition->addLayout(barre);
+    connect(m_reinitialiser, &QPushButton::clicked, this, &ListeDevis::reinitialiserFiltres);
+
+    // Filter bar, wrapping on narrow windows.
+    auto *filtres = new QWidget(this);
+    auto *flux = new DispositionFlux(filtres, 12, 8);
+    flux->setContentsMargins(32, 0, 24, 12);
+    m_recherche = new QLineEdit(filtres);
+    m_recherche->setFixedWidth(220);
+    m_recherche->setClearButtonEnabled(true);
+    m_recherche->addAction(iconeMaterial("search", Couleurs::couleur(Couleurs::onSurfaceVariant)), QLineEdit::LeadingPosition);
+    QLabel *libelleRecherche = nullptr;
+    flux->addWidget(avecLibelle(libelleRecherche, m_recherche, filtres));
+    auto *raccourciRecherche = new QShortcut(QKeySequence::Find, this);
+    raccourciRecherche->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(raccourciRecherche, &QShortcut::activated, this, [this] {
+        m_recherche->setFocus(Qt::ShortcutFocusReason);
+        m_recherche->selectAll();
+    });
+    m_statut = new QComboBox(filtres);
+    m_statut->setFixedWidth(180);
+    for (int i = 0; i < 5; ++i)
+        m_statut->addItem(QString());
+    QWidget *blocStatut = avecLibelle(m_libelleStatut, m_statut, filtres);
+    flux->addWidget(blocStatut);
+    // The follow-up list holds pending quotes only: a status filter would have nothing to choose.
+    blocStatut->setVisible(m_preset == PresetDevis::tous);
+    m_montantMin = champMontant(filtres);
+    flux->addWidget(avecLibelle(m_libelleMin, m_montantMin, filtres));
+    m_montantMax = champMontant(filtres);
+    flux->addWidget(avecLibelle(m_libelleMax, m_montantMax, filtres));
+    const auto borne = [this, filtres](ChampDate *&champ) {
+        champ = new ChampDate(QString(), std::nullopt, [this](std::optional<QDateTime>) { recalculer(); }, std::nullopt, filtres);
+        champ->setFixedWidth(170);
+        new EffaceurBorne(champ);
+    };
+    borne(m_depuis);
+    borne(m_jusqua);
+    flux->addWidget(m_depuis);
+    flux->addWidget(m_jusqua);
+    disposition->addWidget(filtres);
+    connect(m_recherche, &QLineEdit::textChanged, this, &ListeDevis::recalculer);
+    connect(m_statut, &QComboBox::currentIndexChanged, this, &ListeDevis::recalculer);
+    connect(m_montantMin, &QLineEdit::textChanged, this, &ListeDevis::recalculer);
+    connect(m_montantMax, &QLineEdit::textChanged, this, &ListeDevis::recalculer);
+
+    disposition->addWidget(Theme::separateur(Qt::Horizontal, this));
+
+    m_pages = new QStackedWidget(this);
+    disposition->addWidget(m_pages, 1);
+    auto *chargement = new QWidget(m_pages);
+    auto *dispositionChargement = new QVBoxLayout(chargement);
+    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
+    m_pages->addWidget(chargement);
+
+    auto *pageListe = new QWidget(m_pages);
+    auto *dispositionListe = new QVBoxLayout(pageListe);
+    dispositionListe->setContentsMargins(0, 8, 0, 0);
+    dispositionListe->setSpacing(0);
+    m_nombre = new QLabel(pageListe);
+    m_nombre->setContentsMargins(ModeleDevis::kMargeGauche + 8, 0, 0, 4);
+    QPalette discret = m_nombre->palette();
+    discret.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::onSurfaceVariant));
+    m_nombre->setPalette(discret);
+    dispositionListe->addWidget(m_nombre);
+    m_tableau = new TableauDevis(pageListe);
+    m_modele = new ModeleDevis(this);
+    m_tableau->definirModele(m_modele);
+    m_entetes = new EnTeteDevis(m_tableau, pageListe);
+    dispositionListe->addWidget(m_entetes);
+    dispositionListe->addWidget(Theme::separateur(Qt::Horizontal, pageListe));
+    m_contenu = new QStackedWidget(pageListe);
+    m_contenu->addWidget(m_tableau);
+    m_vide = new QLabel(m_contenu);
+    m_vide->setAlignment(Qt::AlignCenter);
+    m_contenu->addWidget(m_vide);
+    dispositionListe->addWidget(m_contenu, 1);
+    dispositionListe->addWidget(Theme::separateur(Qt::Horizontal, pageListe));
+
+    // The band of key figures for the quotes shown.
+    auto *bande = new QWidget(pageListe);
+    auto *dispositionBande = new QHBoxLayout(bande);
+    dispositionBande->setContentsMargins(24, 12, 24, 16);
+    dispositionBande->setSpacing(12);
+    QFont valeur = Theme::police(Theme::Texte::titreMoyen);
+    valeur.setWeight(QFont::DemiBold);
+    for (int i = 0; i < kNombreIndicateurs; ++i) {
+        auto *carte = new QFrame(bande);
+        Theme::definirCarte(carte);
+        auto *dispositionCarte = new QVBoxLayout(carte);
+        dispositionCarte->setContentsMargins(14, 10, 14, 10);
+        dispositionCarte->setSpacing(2);
+        auto *libelle = new QLabel(carte);
+        libelle->setFont(Theme::police(Theme::Texte::corpsPetit));
+        QPalette pl = libelle->palette();
+        pl.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::outline));
+        libelle->setPalette(pl);
+        auto *nombre = new QLabel(QStringLiteral("—"), carte);
+        nombre->setFont(valeur);
+        nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        dispositionCarte->addWidget(libelle);
+        dispositionCarte->addWidget(nombre);
+        dispositionBande->addWidget(carte, 1);
+        m_libellesIndicateurs.append(libelle);
+        m_valeursIndicateurs.append(nombre);
+    }
+    dispositionListe->addWidget(bande);
+    m_pages->addWidget(pageListe);
+
+    connect(m_entetes, &EnTeteDevis::triDemande, this, &ListeDevis::trierPar);
+    connect(m_tableau, &TableauDevis::ligneActivee, this, &ListeDevis::activerLigne);
+    connect(m_tableau, &TableauDevis::suppressionDemandee, this, &ListeDevis::supprimerLigne);
+    connect(m_tableau, &TableauDevis::menuDemande, this, &ListeDevis::afficherMenuLigne);
+    m_entetes->definirTri(m_tri);
+}
+
+void ListeDevis::retraduire()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    m_titre->setText(m_titrePropre ? m_titrePropre(l) : l.tousLesDevis());
+    m_export->setToolTip(l.exporter());
+    m_export->setAccessibleName(l.exporter());
+    m_actionCsv->setText(l.exporterCsv());
+    m_actionExcel->setText(l.exporterExcel());
+    const QString imprimer = QString(l.imprimer()).remove(QChar(0x2026));
+    m_impression->setToolTip(imprimer);
+    m_impression->setAccessibleName(imprimer);
+    m_actionImprimer->setText(l.imprimer());
+    m_actionPdf->setText(l.imprimerPdf());
+    m_reinitialiser->setText(l.reinitialiser());
+    m_recherche->setPlaceholderText(l.rechercher());
+    m_recherche->setAccessibleName(l.rechercher());
+    m_recherche->setToolTip(QStringLiteral("%1 (%2)").arg(l.rechercher(), QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
+    m_libelleStatut->setText(l.statut());
+    m_statut->setAccessibleName(l.statut());
+    const QStringList statuts = {l.tousStatuts(), l.statutEnAttente(), l.statutAccepte(), l.statutPartiel(), l.statutRefuse()};
+    for (int i = 0; i < statuts.size(); ++i)
+        m_statut->setItemText(i, statuts.at(i));
+    m_libelleMin->setText(l.montantMin());
+    m_montantMin->setAccessibleName(l.montantMin());
+    m_libelleMax->setText(l.montantMax());
+    m_montantMax->setAccessibleName(l.montantMax());
+    m_depuis->definirLibelle(l.periodeApres());
+    m_jusqua->definirLibelle(l.periodeAvant());
+    m_vide->setText(l.aucunResultat());
+    const QStringList indicateurs = {l.kpiNbDevis(), l.kpiMontantPropose(), l.kpiMontantAccepte(),
+                                     l.kpiTauxAcceptation(), l.kpiTauxTransfo(), l.kpiDelaiMoyen()};
+    for (int i = 0; i < kNombreIndicateurs; ++i)
+        m_libellesIndicateurs.at(i)->setText(indicateurs.at(i));
+    m_modele->retraduire();
+    m_entetes->retraduire();
+    if (m_index)
+        m_nombre->setText(l.nbResultats(nombreAffiches()));
+}
+
+void ListeDevis::definirHorloge(std::function<QDateTime()> horloge)
+{
+    m_horloge = std::move(horloge);
+    recalculer();
+}
+
+void ListeDevis::actualiser()
+{
+    if (m_indexAJour)
+        return;
+    m_indexAJour = true;
+    // Accent-free names, instants and the order of every column for 100 000 quotes: off the interface thread.
+    calculerEnArrierePlan(
+        [lignes = m_livraison] {
+            IndexDevis index(lignes);
+            index.ordonnerTout();
+            return index;
+        },
+        [this](IndexDevis index) {
+            m_index = std::move(index);
+            recalculer();
+        });
+}
+
+FiltresDevis ListeDevis::filtres() const
+{
+    FiltresDevis f;
+    f.recherche = m_recherche->text();
+    if (m_preset == PresetDevis::tous && m_statut->currentIndex() > 0)
+        f.statut = StatutDevis(m_statut->currentIndex() - 1);
+    if (m_depuis->date())
+        f.depuis = m_depuis->date()->date();
+    if (m_jusqua->date())
+        f.jusqua = m_jusqua->date()->date();
+    // An empty or unreadable amount sets no bound.
+    f.montantMin = parserMontantEnCentimes(m_montantMin->text());
+    f.montantMax = parserMontantEnCentimes(m_montantMax->text());
+    return f;
+}
+
+void ListeDevis::recalculer()
+{
+    if (!m_index)
+        return;
+    // The model keeps the one copy of the rows shown; export, printing and the figures read it.
+    m_modele->remplacer(m_index->rangeesRetenues(m_preset, filtres(), m_tri, m_horloge()));
+    const qsizetype nombre = nombreAffiches();
+    m_nombre->setText(AppLocalizations::of().nbResultats(nombre));
+    m_contenu->setCurrentWidget(nombre == 0 ? static_cast<QWidget *>(m_vide) : m_tableau);
+    m_pages->setCurrentIndex(1);
+    calculerStatistiques();
+}
+
+void ListeDevis::calculerStatistiques()
+{
+    // The figures follow a moment later: typing never waits for them.
+    const quint64 generation = ++m_generationStats;
+    QtConcurrent::run([rangees = m_modele->lignes()] {
+        QList<Devis> devis;
+        devis.reserve(rangees.size());
+        for (const RangeeDevis &r : rangees)
+            devis.append(r.ligne->devis);
+        return calculerStats(devis);
+    })
+        .then(this, [this, generation](StatsTableau stats) {
+            if (generation != m_generationStats)
+                return;
+            m_stats = std::move(stats);
+            afficherStatistiques();
+        });
+}
+
+void ListeDevis::afficherStatistiques()
+{
+    if (!m_stats)
+        return;
+    const StatsTableau &s = *m_stats;
+    const QStringList valeurs = {
+        QString::number(s.nombreDevis),
+        formaterCentimes(s.totalPropose),
+        formaterCentimes(s.totalAccepte),
+        pourcentage(s.tauxAcceptation),
+        pourcentage(s.tauxTransformation),
+        s.delaiMedianJours ? QString::number(qRound64(*s.delaiMedianJours)) : QStringLiteral("—"),
+    };
+    for (int i = 0; i < kNombreIndicateurs; ++i)
+        m_valeursIndicateurs.at(i)->setText(valeurs.at(i));
+    // The screen is complete once its figures are there too.
+    marquerContenuPret();
+}
+
+QStringList ListeDevis::textesIndicateurs() const
+{
+    QStringList textes;
+    for (const QLabel *v : m_valeursIndicateurs)
+        textes.append(v->text());
+    return textes;
+}
+
+QList<LigneDevis> ListeDevis::devisAffiches() const
+{
+    QList<LigneDevis> lignes;
+    lignes.reserve(m_modele->lignes().size());
+    for (const RangeeDevis &r : m_modele->lignes())
+        lignes.append(*r.ligne);
+    return lignes;
+}
+
+qsizetype ListeDevis::nombreAffiches() const
+{
+    return m_modele->lignes().size();
+}
+
+QString ListeDevis::titre() const
+{
+    return m_titre->text();
+}
+
+QString ListeDevis::ligneNombre() const
+{
+    return m_nombre->text();
+}
+
+QString ListeDevis::texteVide() const
+{
+    return m_contenu->currentWidget() == m_vide ? m_vide->text() : QString();
+}
+
+bool ListeDevis::enChargement() const
+{
+    return m_pages->currentIndex() == 0;
+}
+
+void ListeDevis::trierPar(ColonneDevis colonne)
+{
+    m_tri = triApresClic(m_tri, colonne);
+    m_entetes->definirTri(m_tri);
+    recalculer();
+}
+
+void ListeDevis::reinitialiserFiltres()
+{
+    {
+        const QSignalBlocker b1(m_recherche), b2(m_statut), b3(m_montantMin), b4(m_montantMax);
+        m_recherche->clear();
+        m_statut->setCurrentIndex(0);
+        m_montantMin->clear();
+        m_montantMax->clear();
+        m_depuis->definirDate(std::nullopt);
+        m_jusqua->definirDate(std::nullopt);
+    }
+    recalculer();
+}
+
+void ListeDevis::exporter(bool excel)
+{
+    exporterDevis(this, devisAffiches(), excel ? FormatExport::excel : FormatExport::csv);
+}
+
+QStringList ListeDevis::filtresEnMots() const
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    const FiltresDevis f = filtres();
+    QStringList mots;
+    if (!f.recherche.trimmed().isEmpty())
+        mots.append(QStringLiteral("%1: “%2”").arg(l.rechercher(), f.recherche.trimmed()));
+    if (f.statut)
+        mots.append(QStringLiteral("%1: %2").arg(l.statut(), m_statut->currentText()));
+    if (f.montantMin)
+        mots.append(QStringLiteral("%1: %2").arg(l.montantMin(), formaterCentimes(*f.montantMin)));
+    if (f.montantMax)
+        mots.append(QStringLiteral("%1: %2").arg(l.montantMax(), formaterCentimes(*f.montantMax)));
+    if (f.depuis)
+        mots.append(QStringLiteral("%1 %2").arg(l.periodeApres(), formaterDate(*f.depuis)));
+    if (f.jusqua)
+        mots.append(QStringLiteral("%1 %2").arg(l.periodeAvant(), formaterDate(*f.jusqua)));
+    return mots;
+}
+
+void ListeDevis::imprimer()
+{
+    imprimerDevis(this, {titre(), filtresEnMots(), m_horloge(), devisAffiches(), m_preset == PresetDevis::aRelancer});
+}
+
+void ListeDevis::enregistrerPdf()
+{
+    enregistrerPdfDevis(this, {titre(), filtresEnMots(), m_horloge(), devisAffiches(), m_preset == PresetDevis::aRelancer});
+}
+
+void ListeDevis::activerLigne(int rangee)
+{
+    if (rangee < 0 || rangee >= m_modele->rowCount())
+        return;
+    ouvrirFormulaireDevis(this, m_base, m_modele->ligne(rangee).ligne->devis);
+}
+
+void ListeDevis::supprimerLigne(int rangee)
+{
+    if (rangee < 0 || rangee >= m_modele->rowCount())
+        return;
+    const qint64 id = m_modele->ligne(rangee).ligne->devis.id;
+    if (!confirmerSuppression(this, AppLocalizations::of().supprimerDevisMsg()))
+        return;
+    m_base.supprimerDevis(id).onFailed(this, [] { notices().afficher(AppLocalizations::of().suppressionEchec()); });
+}
+
+void ListeDevis::afficherMenuLigne(int rangee, const QPoint &global)
+{
+    if (rangee < 0 || rangee >= m_modele->rowCount())
+        return;
+    const AppLocalizations &l = AppLocalizations::of();
+    QMenu menu(this);
+    QAction *modifier = menu.addAction(iconeMaterial("edit"), l.modifier());
+    QAction *supprimer = menu.addAction(iconeMaterial("delete_outline"), l.supprimer());
+    const QAction *choix = menu.exec(global);
+    if (choix == modifier)
+        activerLigne(rangee);
+    else if (choix == supprimer)
+        supprimerLigne(rangee);
+}
