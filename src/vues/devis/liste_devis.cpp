@@ -204,10 +204,10 @@ void ListeDevis::construire()
     dispositionListe->addWidget(Theme::separateur(Qt::Horizontal, pageListe));
 
     // The band of key figures for the quotes shown.
+    // The cards wrap on narrow windows rather than widen the window or cut their figures.
     auto *bande = new QWidget(pageListe);
-    auto *dispositionBande = new QHBoxLayout(bande);
+    auto *dispositionBande = new DispositionFlux(bande, 12, 12);
     dispositionBande->setContentsMargins(24, 12, 24, 16);
-    dispositionBande->setSpacing(12);
     QFont valeur = Theme::police(Theme::Texte::titreMoyen);
     valeur.setWeight(QFont::DemiBold);
     for (int i = 0; i < kNombreIndicateurs; ++i) {
@@ -226,7 +226,8 @@ void ListeDevis::construire()
         nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
         dispositionCarte->addWidget(libelle);
         dispositionCarte->addWidget(nombre);
-        dispositionBande->addWidget(carte, 1);
+        carte->setMinimumWidth(150);
+        dispositionBande->addWidget(carte);
         m_libellesIndicateurs.append(libelle);
         m_valeursIndicateurs.append(nombre);
     }
@@ -364,8 +365,12 @@ void ListeDevis::afficherStatistiques()
         pourcentage(s.tauxTransformation),
         s.delaiMedianJours ? QString::number(qRound64(*s.delaiMedianJours)) : QStringLiteral("—"),
     };
-    for (int i = 0; i < kNombreIndicateurs; ++i)
-        m_valeursIndicateurs.at(i)->setText(valeurs.at(i));
+    for (int i = 0; i < kNombreIndicateurs; ++i) {
+        QLabel *valeur = m_valeursIndicateurs.at(i);
+        valeur->setText(valeurs.at(i));
+        // The card takes the width of its new figure.
+        valeur->parentWidget()->updateGeometry();
+    }
     // The screen is complete once its figures are there too.
     marquerContenuPret();
 }
