@@ -33,6 +33,8 @@ int captures(const QStringList &arguments)
     const int largeur = optionBench(arguments, QStringLiteral("--largeur"), QStringLiteral("1280")).toInt();
     const int hauteur = optionBench(arguments, QStringLiteral("--hauteur"), QStringLiteral("820")).toInt();
     const int delaiMax = optionBench(arguments, QStringLiteral("--delai"), QStringLiteral("60000")).toInt();
+    // Only these sections (names as nomSection writes them, comma-separated); all by default.
+    const QStringList choisies = optionBench(arguments, QStringLiteral("--sections")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (source.isEmpty() || dossier.isEmpty() || largeur < 200 || hauteur < 200) {
         std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H]\n");
         return 2;
@@ -82,6 +84,8 @@ int captures(const QStringList &arguments)
     int echecs = 0;
     for (int i = 0; i < kNombreSections; ++i) {
         const Section section = Section(i);
+        if (!choisies.isEmpty() && !choisies.contains(nomSection(section)))
+            continue;
         // Payment tracking and expenses are captured as they look with their switch on.
         Config::instance().definirModeV2(section == Section::suiviPaiements || section == Section::frais);
         QElapsedTimer chrono;
@@ -112,6 +116,6 @@ int captures(const QStringList &arguments)
 }
 
 const EnregistrementCommande enregistrement(
-    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820]", captures});
+    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--sections a,b]", captures});
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "vues/fenetre/vues_sections.h"
 
 #include "vues/fenetre/page_section.h"
+#include "vues/gestion/vue_frais.h"
+#include "vues/gestion/vue_gestion_actes.h"
+#include "vues/gestion/vue_suivi_paiements.h"
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
 #include "vues/patients/liste_patients.h"
@@ -15,6 +18,12 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
         return new VueReglages(base, parent);
     case Section::aide:
         return new VueAide(parent);
+    case Section::gestionActes:
+        return new VueGestionActes(base, parent);
+    case Section::suiviPaiements:
+        return new VueSuiviPaiements(base, parent);
+    case Section::frais:
+        return new VueFrais(base, parent);
     case Section::tousDevis:
     case Section::devisRelancer:
     case Section::recap:
@@ -24,11 +33,8 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::nouveauxPatients:
     case Section::anniversaires:
     case Section::fichesIncompletes:
-    case Section::gestionActes:
     case Section::analyse:
     case Section::relanceAdresses:
-    case Section::suiviPaiements:
-    case Section::frais:
         break;
     }
     return new PageSection(section, parent);

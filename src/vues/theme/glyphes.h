@@ -71,6 +71,7 @@ inline constexpr std::array kGlyphesMaterial = {
     GlypheMaterial{"person_add", 0xe7fe},
     GlypheMaterial{"person_add_alt_1", 0xef65},
     GlypheMaterial{"person_outline", 0xe7ff},
+    GlypheMaterial{"radio_button_unchecked", 0xe836},
     GlypheMaterial{"receipt", 0xe8b0},
     GlypheMaterial{"receipt_long", 0xef6e},
     GlypheMaterial{"refresh", 0xe5d5},
