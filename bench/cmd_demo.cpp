@@ -80,6 +80,10 @@ int demo(const QStringList &arguments)
         attendreQue([&] { return !liste || liste->contenuPret(); });
     }
 
+    // The sections' first queries run before: the timing starts on an idle worker.
+    attendreFutur(connexionInterne(base).executer([](Session &) {}));
+    QCoreApplication::processEvents();
+
     const int avant = liste ? liste->nombreActualisations() : 0;
     int affichages = 0;
     if (liste)

@@ -9,6 +9,7 @@
 #include "vues/gestion/liste_lignes.h"
 #include "vues/theme/theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -46,10 +47,12 @@ VueSuiviPaiements::VueSuiviPaiements(BaseDeDonnees &base, QWidget *parent) : Vue
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(32, 24, 24, 12);
     m_titre = new QLabel(this);
     m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    m_titre->setContentsMargins(32, 24, 24, 12);
-    disposition->addWidget(m_titre);
+    barre->addWidget(m_titre, 1);
+    disposition->addLayout(barre);
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(new QWidget(m_pages));
