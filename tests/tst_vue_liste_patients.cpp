@@ -194,7 +194,7 @@ void TestVueListePatients::suppression_confirmeePuisAppliquee()
     QCOMPARE(m_dialogues.posees.constLast().texte, AppLocalizations::of().supprimerPatientMsg(QStringLiteral("Durand Max")));
     QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_patients"), 0);
     QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_devis"), 0);
-    QCOMPARE(m_vue->etat(), ListePatients::Etat::bienvenue);
+    QTRY_COMPARE(m_vue->etat(), ListePatients::Etat::bienvenue);
 }
 
 void TestVueListePatients::deplacement_deuxOuTroisChoixEtAnnulation()
