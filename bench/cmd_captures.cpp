@@ -128,6 +128,8 @@ int captures(const QStringList &arguments)
     const int hauteur = optionBench(arguments, QStringLiteral("--hauteur"), QStringLiteral("820")).toInt();
     const int delaiMax = optionBench(arguments, QStringLiteral("--delai"), QStringLiteral("60000")).toInt();
     const bool formulaires = arguments.contains(QStringLiteral("--formulaires"));
+    // Only these sections (names as nomSection writes them, comma-separated); all by default.
+    const QStringList choisies = optionBench(arguments, QStringLiteral("--sections")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (source.isEmpty() || dossier.isEmpty() || largeur < 200 || hauteur < 200) {
         std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H] [--formulaires]\n");
         return 2;
@@ -177,6 +179,8 @@ int captures(const QStringList &arguments)
     int echecs = 0;
     for (int i = 0; i < kNombreSections; ++i) {
         const Section section = Section(i);
+        if (!choisies.isEmpty() && !choisies.contains(nomSection(section)))
+            continue;
         // Payment tracking and expenses are captured as they look with their switch on.
         Config::instance().definirModeV2(section == Section::suiviPaiements || section == Section::frais);
         QElapsedTimer chrono;
@@ -209,6 +213,6 @@ int captures(const QStringList &arguments)
 }
 
 const EnregistrementCommande enregistrement(
-    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--formulaires]", captures});
+    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--sections a,b] [--formulaires]", captures});
 
 } // namespace

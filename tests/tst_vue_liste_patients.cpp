@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +78,7 @@ private slots:
     void recherche_filtreEnDirectEtDitSiRienNeCorrespond();
     void suppression_confirmeePuisAppliquee();
     void deplacement_deuxOuTroisChoixEtAnnulation();
+    void donneesTest_confirmeesPuisAjouteesAvecLeurMessage();
 
 private:
     // Waits until the screen shows the database's latest state.
@@ -253,6 +255,39 @@ void TestVueListePatients::deplacement_deuxOuTroisChoixEtAnnulation()
     QTRY_COMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_patients"), 1);
     QCOMPARE(patientDe(d2), b);
     QTRY_VERIFY(!m_notices.derniereAction);
+}
+
+void TestVueListePatients::donneesTest_confirmeesPuisAjouteesAvecLeurMessage()
+{
+    stabiliserVue();
+    QAction *action = nullptr;
+    for (QAction *a : m_vue->menuDonnees()->actions()) {
+        if (a->text() == u"Generate demonstration data…")
+            action = a;
+    }
+    QVERIFY(action);
+
+    // Cancelled: nothing written.
+    m_dialogues.reponses = {ReponseQuestion{QStringLiteral("annuler"), false}};
+    action->trigger();
+    QCOMPARE(m_dialogues.posees.size(), 1);
+    const Question q = m_dialogues.posees.at(0);
+    QCOMPARE(q.titre, QStringLiteral("Generate test data"));
+    QCOMPARE(choix(q), (QStringList{"annuler", "generer"}));
+    QCOMPARE(q.boutons.at(1).style, BoutonQuestion::Style::rempli);
+    stabiliser(*m_base);
+    QCOMPARE(compter(*m_base, "table_patients"), 0);
+
+    m_dialogues.reponses = {ReponseQuestion{QStringLiteral("generer"), false}};
+    action->trigger();
+    // Running: the action waits for the end, the screen is still usable.
+    QVERIFY(m_vue->generationEnCours());
+    QVERIFY(!action->isEnabled());
+    QTRY_COMPARE(m_notices.textes, (QStringList{"1200 test patients added."}));
+    QVERIFY(!m_vue->generationEnCours());
+    QCOMPARE(compter(*m_base, "table_patients"), 1200);
+    stabiliserVue();
+    QTRY_COMPARE(m_vue->titre(), QStringLiteral("Patients (1200)"));
 }
 
 QTEST_MAIN(TestVueListePatients)

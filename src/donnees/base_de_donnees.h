@@ -118,6 +118,12 @@ public:
     // Maintenance, also run at every open.
     QFuture<void> nettoyerDevisOrphelins();
     QFuture<int> nettoyerCorrespondantsDoublons();
+    // Adds a demonstration practice (1200 patients, quotes over this year and the two before it, 10
+    // referrers found or created) in one transaction; returns the number of patients added.
+    // `graine` repeats a series of draws, `maintenant` stands for the clock (tests, benchmark).
+    QFuture<int> genererPatientsTest(std::optional<quint64> graine = std::nullopt,
+                                     std::optional<QDateTime> maintenant = std::nullopt);
+
     // Deletes every quote, patient and referrer; payments, expenses and the catalogue stay.
     QFuture<void> viderBase();
 

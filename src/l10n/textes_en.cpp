@@ -835,6 +835,11 @@ constexpr EntreeTexte kTextes[] = {
     T(menuViderBase, "Empty the database…"),
     T(viderBaseConfirmer, "Delete every patient, quote and specialist? This action cannot be undone."),
     T(viderBaseFait, "The database has been emptied."),
+    T(menuDonneesTest, "Generate demonstration data…"),
+    T(donneesTestTitre, "Generate test data"),
+    T(donneesTestConfirmer, "Add 1200 fictitious patients, with quotes spread over 3 years (varied origins, a few referred patients, revenue ≈ 180 k€ in the first year, then +5 % a year)?"),
+    T(donneesTestGenerer, "Generate"),
+    T(donneesTestAjoutes, "{1} test patients added."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -837,6 +837,11 @@ constexpr EntreeTexte kTextes[] = {
     T(menuViderBase, "Vaciar la base de datos…"),
     T(viderBaseConfirmer, "¿Eliminar todos los pacientes, presupuestos y especialistas? Esta acción no se puede deshacer."),
     T(viderBaseFait, "La base de datos se ha vaciado."),
+    T(menuDonneesTest, "Generar datos de demostración…"),
+    T(donneesTestTitre, "Generar datos de prueba"),
+    T(donneesTestConfirmer, "¿Añadir 1200 pacientes ficticios, con presupuestos repartidos en 3 años (orígenes variados, algunos pacientes derivados, facturación ≈ 180 k€ el primer año y luego +5 % al año)?"),
+    T(donneesTestGenerer, "Generar"),
+    T(donneesTestAjoutes, "{1} pacientes de prueba añadidos."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

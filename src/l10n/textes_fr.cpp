@@ -835,6 +835,11 @@ constexpr EntreeTexte kTextes[] = {
     T(menuViderBase, "Vider la base de données…"),
     T(viderBaseConfirmer, "Supprimer tous les patients, devis et correspondants\u202F? Cette action est irréversible."),
     T(viderBaseFait, "La base de données a été vidée."),
+    T(menuDonneesTest, "Générer des données de test…"),
+    T(donneesTestTitre, "Générer des données de test"),
+    T(donneesTestConfirmer, "Ajouter 1200 patients fictifs, avec des devis répartis sur 3 ans (provenances variées, quelques patients adressés, CA ≈ 180 k€ la 1re année puis +5\u00A0%/an)\u202F?"),
+    T(donneesTestGenerer, "Générer"),
+    T(donneesTestAjoutes, "{1} patients de test ajoutés."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

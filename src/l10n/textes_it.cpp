@@ -837,6 +837,11 @@ constexpr EntreeTexte kTextes[] = {
     T(menuViderBase, "Svuota il database…"),
     T(viderBaseConfirmer, "Eliminare tutti i pazienti, i preventivi e gli specialisti? L'operazione è irreversibile."),
     T(viderBaseFait, "Il database è stato svuotato."),
+    T(menuDonneesTest, "Genera dati dimostrativi…"),
+    T(donneesTestTitre, "Genera dati di prova"),
+    T(donneesTestConfirmer, "Aggiungere 1200 pazienti fittizi, con preventivi distribuiti su 3 anni (provenienze varie, alcuni pazienti inviati, fatturato ≈ 180 k€ il primo anno, poi +5 % all'anno)?"),
+    T(donneesTestGenerer, "Genera"),
+    T(donneesTestAjoutes, "{1} pazienti di prova aggiunti."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

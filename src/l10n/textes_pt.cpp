@@ -835,6 +835,11 @@ constexpr EntreeTexte kTextes[] = {
     T(menuViderBase, "Esvaziar a base de dados…"),
     T(viderBaseConfirmer, "Eliminar todos os pacientes, orçamentos e especialistas? Esta ação não pode ser anulada."),
     T(viderBaseFait, "A base de dados foi esvaziada."),
+    T(menuDonneesTest, "Gerar dados de demonstração…"),
+    T(donneesTestTitre, "Gerar dados de teste"),
+    T(donneesTestConfirmer, "Adicionar 1200 pacientes fictícios, com orçamentos repartidos por 3 anos (origens variadas, alguns pacientes encaminhados, faturação ≈ 180 k€ no primeiro ano e depois +5 % ao ano)?"),
+    T(donneesTestGenerer, "Gerar"),
+    T(donneesTestAjoutes, "{1} pacientes de teste adicionados."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -18,3 +18,5 @@ bool ouvrirFormulairePatient(QWidget *contexte, BaseDeDonnees &base, std::option
 // A patient's record page, over the current section of `contexte`'s window; it follows the database
 // and closes itself when the patient is deleted.
 void ouvrirFichePatient(QWidget *contexte, BaseDeDonnees &base, qint64 patientId);
+// The instalments of an accepted quote, modal over `contexte`'s window; `patient` names the heading.
+void ouvrirPaiements(QWidget *contexte, BaseDeDonnees &base, const Devis &devis, std::optional<Patient> patient);

@@ -22,6 +22,17 @@ InfoStatut infoStatut(StatutDevis statut)
     return infoStatut(AppLocalizations::of(), statut);
 }
 
+InfoStatut infoStatutPaiement(const AppLocalizations &l, StatutPaiement statut)
+{
+    switch (statut) {
+    case StatutPaiement::enAttente: return {Couleurs::couleur(Couleurs::orange500), l.paiementEnAttente()};
+    case StatutPaiement::partiel: return {Couleurs::couleur(Couleurs::bleu500), l.paiementPartiel()};
+    case StatutPaiement::paye: return {Couleurs::couleur(Couleurs::vert500), l.paiementPaye()};
+    case StatutPaiement::enRetard: return {Couleurs::couleur(Couleurs::rouge500), l.paiementEnRetard()};
+    }
+    return {Couleurs::couleur(Couleurs::outline), QString()};
+}
+
 PastilleStatut::PastilleStatut(const QString &texte, const QColor &couleur, QWidget *parent)
     : QWidget(parent), m_texte(texte), m_couleur(couleur)
 {

@@ -16,6 +16,8 @@ struct InfoStatut {
 };
 InfoStatut infoStatut(const AppLocalizations &l, StatutDevis statut);
 InfoStatut infoStatut(StatutDevis statut);
+// The same for a payment status.
+InfoStatut infoStatutPaiement(const AppLocalizations &l, StatutPaiement statut);
 
 // A rounded badge: the text in its colour on a 15 % fill of it, with a 1-pixel border.
 class PastilleStatut : public QWidget

@@ -1,5 +1,6 @@
 #include "vues/devis/formulaire_devis.h"
 
+#include "config.h"
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
 #include "modeles/actes.h"
@@ -153,6 +154,16 @@ void FormulaireDevis::construire()
     m_dateAccord = new ChampDate(QString(), std::nullopt, {}, std::nullopt, m_blocStatut);
     m_blocStatut->contenu()->addWidget(m_dateAccord);
     ajouterChamp(m_blocStatut);
+
+    m_blocPaiements = new BlocFormulaire(this);
+    m_gererPaiements = new QPushButton(this);
+    Theme::definirVariante(m_gererPaiements, Theme::VarianteBouton::contour);
+    m_gererPaiements->setAutoDefault(false);
+    m_blocPaiements->contenu()->addWidget(m_gererPaiements, 0, Qt::AlignLeft);
+    ajouterChamp(m_blocPaiements);
+    connect(m_gererPaiements, &QPushButton::clicked, this, &FormulaireDevis::gererPaiements);
+    connect(&Config::instance(), &Config::modeV2Change, this, &FormulaireDevis::actualiserBlocPaiements);
+    actualiserBlocPaiements();
 
     m_blocAdresse = new BlocFormulaire(this);
     m_explicationAdresse = creerTexteAide(m_blocAdresse);
@@ -397,7 +408,30 @@ QLineEdit *FormulaireDevis::champMontantTotal() const
 
 QList<BlocFormulaire *> FormulaireDevis::blocs() const
 {
-    return {m_blocPatient, m_blocRdv, m_blocDevis, m_blocActes, m_blocStatut, m_blocAdresse, m_blocCommentaires};
+    QList<BlocFormulaire *> liste = {m_blocPatient, m_blocRdv, m_blocDevis, m_blocActes, m_blocStatut};
+    if (!m_blocPaiements->isHidden())
+        liste.append(m_blocPaiements);
+    liste << m_blocAdresse << m_blocCommentaires;
+    return liste;
+}
+
+void FormulaireDevis::actualiserBlocPaiements()
+{
+    // The stored quote's answer decides, not the one being typed: payments follow what is saved.
+    const bool montre = kSuiviPaiementsActif() && m_devis && m_devis->montantAccepte.value_or(0) > 0;
+    m_blocPaiements->setHidden(!montre);
+}
+
+void FormulaireDevis::gererPaiements()
+{
+    if (!m_devis)
+        return;
+    std::optional<Patient> patient;
+    for (const Patient &p : std::as_const(m_patientsCharges)) {
+        if (p.id == m_devis->patientId)
+            patient = p;
+    }
+    ouvrirPaiements(this, m_base, *m_devis, patient);
 }
 
 void FormulaireDevis::retraduire()
@@ -414,6 +448,8 @@ void FormulaireDevis::retraduire()
     m_temps->definirLibelle(l.tempsEstime());
     m_blocActes->definirTitre(l.enteteActes());
     m_blocStatut->definirTitre(l.blocStatut());
+    m_blocPaiements->definirTitre(l.titrePaiements());
+    m_gererPaiements->setText(l.paiementGerer());
     m_libelleStatut->setText(l.statut());
     m_statut->setAccessibleName(l.statut());
     const int index = m_statut->currentIndex();

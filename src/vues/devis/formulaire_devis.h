@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class SelecteurCorrespondant;
 class SelecteurPatient;
 
@@ -61,7 +62,11 @@ public:
     SelecteurCorrespondant *selecteurCorrespondant() const { return m_correspondant; }
     ChampDate *champDateRdvCorrespondant() const { return m_dateRdvCorrespondant; }
     QPlainTextEdit *champCommentaires() const { return m_commentaires; }
-    // The blocks, in display order.
+    // The payment block and its "Manage payments" button, shown while payment follow-up is on for a
+    // stored quote with an accepted amount.
+    BlocFormulaire *blocPaiements() const { return m_blocPaiements; }
+    QPushButton *boutonGererPaiements() const { return m_gererPaiements; }
+    // The blocks, in display order (the payment block only while shown).
     QList<BlocFormulaire *> blocs() const;
 
 signals:
@@ -79,6 +84,8 @@ private:
     void actualiserStatut();
     void validerSiDemande();
     void retraduire();
+    void actualiserBlocPaiements();
+    void gererPaiements();
 
     BaseDeDonnees &m_base;
     std::optional<Devis> m_devis;
@@ -107,6 +114,8 @@ private:
     ChampSaisie *m_montantTotal = nullptr;
     ChampSaisie *m_montantPartiel = nullptr;
     ChampDate *m_dateAccord = nullptr;
+    BlocFormulaire *m_blocPaiements = nullptr;
+    QPushButton *m_gererPaiements = nullptr;
     BlocFormulaire *m_blocAdresse = nullptr;
     QLabel *m_explicationAdresse = nullptr;
     SelecteurCorrespondant *m_correspondant = nullptr;

@@ -3,6 +3,9 @@
 #include "l10n/app_localizations.h"
 #include "vues/devis/liste_devis.h"
 #include "vues/fenetre/page_section.h"
+#include "vues/gestion/vue_frais.h"
+#include "vues/gestion/vue_gestion_actes.h"
+#include "vues/gestion/vue_suivi_paiements.h"
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
 #include "vues/patients/liste_patients.h"
@@ -17,6 +20,12 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
         return new VueReglages(base, parent);
     case Section::aide:
         return new VueAide(parent);
+    case Section::gestionActes:
+        return new VueGestionActes(base, parent);
+    case Section::suiviPaiements:
+        return new VueSuiviPaiements(base, parent);
+    case Section::frais:
+        return new VueFrais(base, parent);
     case Section::tousDevis:
         return new ListeDevis(base, PresetDevis::tous, {}, parent);
     case Section::devisRelancer:
@@ -29,11 +38,8 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::nouveauxPatients:
     case Section::anniversaires:
     case Section::fichesIncompletes:
-    case Section::gestionActes:
     case Section::analyse:
     case Section::relanceAdresses:
-    case Section::suiviPaiements:
-    case Section::frais:
         break;
     }
     return new PageSection(section, parent);

@@ -114,12 +114,17 @@ void ListePatients::construire()
     m_actionModeV2 = m_menuDonnees->addAction(QString(), this, [] { Config::instance().inverserModeV2(); });
     m_actionModeV2->setCheckable(true);
     connect(&Config::instance(), &Config::modeV2Change, m_actionModeV2, &QAction::setChecked);
+    m_actionDonneesTest = m_menuDonnees->addAction(QString(), this, &ListePatients::genererDonneesTest);
     m_actionVider = m_menuDonnees->addAction(QString(), this, &ListePatients::viderLaBase);
     m_donnees->setMenu(m_menuDonnees);
     // The drop-down arrow inside the pill, on the right, not in its corner.
     m_donnees->setStyleSheet(QStringLiteral("QPushButton { padding-right: 34px; } "
                                             "QPushButton::menu-indicator { subcontrol-origin: padding; "
                                             "subcontrol-position: right center; right: -22px; }"));
+    m_progressionDonnees = new IndicateurProgression(this);
+    m_progressionDonnees->setFixedSize(28, 28);
+    m_progressionDonnees->hide();
+    barre->addWidget(m_progressionDonnees);
     for (QPushButton *b : {m_nouveauPatient, m_nouveauDevis, m_donnees})
         barre->addWidget(b);
     disposition->addLayout(barre);
@@ -255,6 +260,7 @@ void ListePatients::retraduire()
     m_actionImporter->setText(l.importerPatients());
     m_actionModeV2->setText(l.menuSuiviPaiementsFrais());
     m_actionModeV2->setChecked(Config::instance().modeV2());
+    m_actionDonneesTest->setText(l.menuDonneesTest());
     m_actionVider->setText(l.menuViderBase());
     m_bienvenueTitre->setText(l.aucunPatient());
     m_bienvenueTexte->setText(l.etatVidePatientsMessage());
@@ -477,4 +483,40 @@ void ListePatients::viderLaBase()
     m_base.viderBase()
         .then(this, [] { notices().afficher(AppLocalizations::of().viderBaseFait()); })
         .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+}
+
+void ListePatients::genererDonneesTest()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    Question q;
+    q.icone = QStringLiteral("auto_awesome");
+    q.titre = l.donneesTestTitre();
+    q.texte = l.donneesTestConfirmer();
+    q.boutons = {{l.annuler(), QStringLiteral("annuler"), BoutonQuestion::Style::texte},
+                 {l.donneesTestGenerer(), QStringLiteral("generer"), BoutonQuestion::Style::rempli}};
+    const ReponseQuestion r = dialogues().demander(this, q);
+    if (r.choix != u"generer" || generationEnCours())
+        return;
+    // The writes run on the database's worker: the screen stays usable meanwhile.
+    m_actionDonneesTest->setEnabled(false);
+    m_progressionDonnees->show();
+    const auto finir = [this] {
+        m_actionDonneesTest->setEnabled(true);
+        m_progressionDonnees->hide();
+    };
+    m_base.genererPatientsTest()
+        .then(this,
+              [finir](int nombre) {
+                  finir();
+                  notices().afficher(AppLocalizations::of().donneesTestAjoutes(nombre));
+              })
+        .onFailed(this, [finir] {
+            finir();
+            notices().afficher(AppLocalizations::of().enregistrementEchec());
+        });
+}
+
+bool ListePatients::generationEnCours() const
+{
+    return !m_actionDonneesTest->isEnabled();
 }

@@ -47,6 +47,9 @@ public:
     void supprimerLigne(int rangee);
     void deplacerDevis(qint64 devisId, qint64 patientCible);
     void expliquerImport();
+    // Asks, then adds the demonstration practice; the indicator turns while it is written.
+    void genererDonneesTest();
+    bool generationEnCours() const;
 
 protected:
     void actualiser() override;
@@ -86,6 +89,8 @@ private:
     QAction *m_actionImporter = nullptr;
     QAction *m_actionModeV2 = nullptr;
     QAction *m_actionVider = nullptr;
+    QAction *m_actionDonneesTest = nullptr;
+    QWidget *m_progressionDonnees = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_pageListe = nullptr;
     QLabel *m_bienvenueTitre = nullptr;

@@ -74,6 +74,7 @@ inline constexpr std::array kGlyphesMaterial = {
     GlypheMaterial{"person_outline", 0xe7ff},
     GlypheMaterial{"picture_as_pdf", 0xe415},
     GlypheMaterial{"print", 0xe8ad},
+    GlypheMaterial{"radio_button_unchecked", 0xe836},
     GlypheMaterial{"receipt", 0xe8b0},
     GlypheMaterial{"receipt_long", 0xef6e},
     GlypheMaterial{"refresh", 0xe5d5},
