@@ -1,5 +1,6 @@
 // Start-up: each step is awaited before the next.
 #include "donnees/base_de_donnees.h"
+#include "donnees/verrou_base.h"
 #include "services/langue.h"
 #include "services/reglages.h"
 #include "vues/fenetre/application.h"
@@ -21,13 +22,21 @@ int main(int argc, char *argv[])
     Theme::appliquer(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/praxelio_icone.png")));
 
+    reglages().charger();
+    const QString langue = langueResolue(reglages().langue());
+
     // The database file sits directly in the user's documents folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QDir().mkpath(documents);
-    BaseDeDonnees base(QDir(documents).filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier)));
+    const QString chemin = QDir(documents).filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier));
 
-    reglages().charger();
-    const QString langue = langueResolue(reglages().langue());
+    // Checked before the file is touched; a lock that cannot be written leaves the open to say why.
+    VerrouBase verrou(chemin);
+    if (verrou.prendre() == VerrouBase::Etat::dejaPris) {
+        QMessageBox::critical(nullptr, titreErreurOuverture(langue), messageDejaOuvert(chemin, langue));
+        return 1;
+    }
+    BaseDeDonnees base(chemin);
 
     // The first query opens, creates or upgrades the file.
     try {
@@ -37,8 +46,9 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, titreErreurOuverture(langue), messageErreurOuverture(e, langue));
         return 1;
     } catch (const std::exception &e) {
-        // Any other failure of the first queries (disk full…): same refusal, with SQLite's words.
-        const ErreurOuverture erreur(ErreurOuverture::Raison::endommagee, base.chemin(), e.what());
+        // Any other failure of the first queries: refused without calling the file damaged.
+        const ErreurOuverture erreur(raisonOuverture(e, ErreurOuverture::Raison::impossibleAOuvrir), base.chemin(),
+                                     e.what());
         QMessageBox::critical(nullptr, titreErreurOuverture(langue), messageErreurOuverture(erreur, langue));
         return 1;
     }

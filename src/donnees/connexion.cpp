@@ -81,11 +81,39 @@ QString texteRaison(ErreurOuverture::Raison r)
     case ErreurOuverture::Raison::pasUneBase: return QStringLiteral("is not a database");
     case ErreurOuverture::Raison::endommagee: return QStringLiteral("is damaged");
     case ErreurOuverture::Raison::versionPlusRecente: return QStringLiteral("comes from a newer version");
+    case ErreurOuverture::Raison::occupee: return QStringLiteral("is in use by another program");
+    case ErreurOuverture::Raison::disquePlein: return QStringLiteral("is on a full disk");
     }
     return {};
 }
 
 } // namespace
+
+// Only real damage is called damage: a user told so may delete the file or restore an old backup
+// over it.
+ErreurOuverture::Raison raisonOuverture(const std::exception &e, ErreurOuverture::Raison sinon)
+{
+    using Raison = ErreurOuverture::Raison;
+    const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&e);
+    if (!sqlite)
+        return sinon;
+    switch (sqlite->getErrorCode() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Raison::occupee;
+    case SQLITE_FULL:
+        return Raison::disquePlein;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Raison::lectureSeule;
+    case SQLITE_NOTADB:
+        return Raison::pasUneBase;
+    case SQLITE_CORRUPT:
+        return Raison::endommagee;
+    default:
+        return sinon;
+    }
+}
 
 ErreurOuverture::ErreurOuverture(Raison raison, QString chemin, const std::string &detail)
     : ErreurBase(QStringLiteral("%1 %2: %3")
@@ -159,10 +187,34 @@ void Travailleur::ligneEcrite(void *travailleur, int, const char *, const char *
         t->m_miroir.noterLigne(Table::Paiements, id);
 }
 
+bool Travailleur::annulerTransactionOuverte()
+{
+    if (!m_db || sqlite3_get_autocommit(m_db->getHandle()))
+        return false;
+    // Statements still reading would make the rollback fail on older SQLite versions.
+    for (auto &[sql, requete] : m_cache)
+        requete->tryReset();
+    if (sqlite3_exec(m_db->getHandle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qWarning("open transaction not rolled back: %s", sqlite3_errmsg(m_db->getHandle()));
+    // Whatever the job wrote is gone: the records in memory and every view read again.
+    m_miroir.invalider();
+    if (m_session)
+        m_session->noterEcriture(Table::Patients | Table::Devis | Table::Actes | Table::Correspondants |
+                                 Table::Paiements | Table::Frais);
+    return true;
+}
+
+void Travailleur::exigerValidation()
+{
+    if (annulerTransactionOuverte())
+        throw ErreurBase("the changes could not be committed: the database file is in use by another program");
+}
+
 void Travailleur::terminerTache()
 {
     if (!m_session)
         return;
+    annulerTransactionOuverte();
     const Tables ecrites = m_session->tablesValidees();
     // The records held in memory follow the rows the job wrote; rows changed without being
     // reported one by one make them read again in full.
@@ -222,16 +274,7 @@ void Travailleur::ouvrir()
     try {
         version = db->execAndGet("PRAGMA user_version").getInt();
     } catch (const SQLite::Exception &e) {
-        switch (e.getErrorCode() & 0xff) {
-        case SQLITE_NOTADB:
-            throw ErreurOuverture(Raison::pasUneBase, m_chemin, e.what());
-        case SQLITE_CANTOPEN:
-        case SQLITE_BUSY: // still locked by another copy of the program after the wait
-        case SQLITE_LOCKED:
-            throw ErreurOuverture(Raison::impossibleAOuvrir, m_chemin, e.what());
-        default:
-            throw ErreurOuverture(Raison::endommagee, m_chemin, e.what());
-        }
+        throw ErreurOuverture(raisonOuverture(e, Raison::impossibleAOuvrir), m_chemin, e.what());
     }
     if (version > schema::kVersion)
         throw ErreurOuverture(Raison::versionPlusRecente, m_chemin,
@@ -239,12 +282,37 @@ void Travailleur::ouvrir()
 
     // A damaged file is refused before anything is written to it.
     if (existait) {
+        std::string verdict;
         try {
-            const std::string verdict = db->execAndGet("PRAGMA quick_check").getString();
-            if (verdict != "ok")
-                throw ErreurOuverture(Raison::endommagee, m_chemin, verdict);
+            verdict = db->execAndGet("PRAGMA quick_check").getString();
         } catch (const SQLite::Exception &e) {
-            throw ErreurOuverture(e.getErrorCode() == SQLITE_NOTADB ? Raison::pasUneBase : Raison::endommagee,
+            throw ErreurOuverture(raisonOuverture(e, Raison::endommagee), m_chemin, e.what());
+        }
+        if (verdict != "ok")
+            throw ErreurOuverture(Raison::endommagee, m_chemin, verdict);
+    }
+
+    // Durability chosen here, not left to how SQLite was built: a rollback journal beside the file,
+    // synced at every commit.
+    try {
+        db->exec("PRAGMA synchronous = FULL");
+        db->execAndGet("PRAGMA journal_mode = DELETE");
+    } catch (const SQLite::Exception &e) {
+        throw ErreurOuverture(raisonOuverture(e, Raison::impossibleAOuvrir), m_chemin, e.what());
+    }
+
+    // A file that can be read but not written, or whose folder cannot hold the journal, would fail
+    // every later save: found now by writing a page and rolling back, which changes no byte of it.
+    if (existait && version > 0) {
+        try {
+            db->exec("BEGIN IMMEDIATE");
+            db->exec("PRAGMA user_version = " + std::to_string(version));
+            db->exec("ROLLBACK");
+        } catch (const SQLite::Exception &e) {
+            sqlite3_exec(db->getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw ErreurOuverture((e.getErrorCode() & 0xff) == SQLITE_CANTOPEN
+                                      ? Raison::lectureSeule
+                                      : raisonOuverture(e, Raison::impossibleAOuvrir),
                                   m_chemin, e.what());
         }
     }
@@ -273,17 +341,11 @@ void Travailleur::ouvrir()
             t.valider();
         }
     } catch (const SQLite::Exception &e) {
-        switch (e.getErrorCode() & 0xff) {
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
+        const int code = e.getErrorCode() & 0xff;
+        if (code == SQLITE_CANTOPEN)
             throw ErreurOuverture(Raison::lectureSeule, m_chemin, e.what());
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            throw ErreurOuverture(Raison::endommagee, m_chemin, e.what());
-        default: // a full disk or a busy file is not damage
-            throw ErreurOuverture(Raison::impossibleAOuvrir, m_chemin, e.what());
-        }
+        // A file that passed the check and then fails as corrupt mid-upgrade is damaged all the same.
+        throw ErreurOuverture(raisonOuverture(e, Raison::impossibleAOuvrir), m_chemin, e.what());
     }
 
     db->exec("PRAGMA foreign_keys = ON");

@@ -79,6 +79,9 @@ public:
     Session &session();
     // Ends the running job: reports the committed writes to the live queries.
     void terminerTache();
+    // Throws when the job left a transaction open: its commit failed (a busy file keeps it open),
+    // so what it wrote is rolled back and the job must fail rather than report a success.
+    void exigerValidation();
 
     void ajouterRequete(const std::string &cle, Tables lues, std::function<ResultatVivant(Session &)> calculer,
                         AbonneVivant abonne);
@@ -95,6 +98,8 @@ private:
     };
 
     void ouvrir();
+    // Rolls back a transaction left open by a failed commit; true when there was one.
+    bool annulerTransactionOuverte();
     void signaler(Tables tables);
     void reexecuter(const std::shared_ptr<RequeteVivante> &rv);
     void chargerMiroir();
@@ -126,8 +131,11 @@ auto Connexion::executer(F f) -> QFuture<std::invoke_result_t<F &, Session &>>
             Session &s = t.session();
             if constexpr (std::is_void_v<R>) {
                 f(s);
+                t.exigerValidation();
             } else {
-                interne->reportResult(f(s));
+                R resultat = f(s);
+                t.exigerValidation();
+                interne->reportResult(std::move(resultat));
             }
         } catch (...) {
             interne->reportException(std::current_exception());

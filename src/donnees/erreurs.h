@@ -16,7 +16,15 @@ public:
 class ErreurOuverture : public ErreurBase
 {
 public:
-    enum class Raison { impossibleAOuvrir, lectureSeule, pasUneBase, endommagee, versionPlusRecente };
+    enum class Raison {
+        impossibleAOuvrir,
+        lectureSeule,
+        pasUneBase,
+        endommagee,
+        versionPlusRecente,
+        occupee, // locked by another program past the wait
+        disquePlein,
+    };
     ErreurOuverture(Raison raison, QString chemin, const std::string &detail);
     Raison raison() const { return m_raison; }
     const QString &chemin() const { return m_chemin; }
@@ -25,3 +33,7 @@ private:
     Raison m_raison;
     QString m_chemin;
 };
+
+// What an error met while opening the file, or in its first jobs, says about the file; `sinon`
+// when it says nothing more precise.
+ErreurOuverture::Raison raisonOuverture(const std::exception &e, ErreurOuverture::Raison sinon);

@@ -840,6 +840,16 @@ constexpr EntreeTexte kTextes[] = {
     T(donneesTestConfirmer, "Add 1200 fictitious patients, with quotes spread over 3 years (varied origins, a few referred patients, revenue ≈ 180 k€ in the first year, then +5 % a year)?"),
     T(donneesTestGenerer, "Generate"),
     T(donneesTestAjoutes, "{1} test patients added."),
+    T(ouvertureTitre, "Database unavailable"),
+    T(ouvertureImpossible, "The database file {1} cannot be opened or created."),
+    T(ouvertureLectureSeule, "The database file {1} cannot be written: check that you may write to this folder and this file."),
+    T(ouverturePasUneBase, "The file {1} is not a Praxelio database."),
+    T(ouvertureEndommagee, "The database file {1} is damaged."),
+    T(ouvertureVersionRecente, "The database file {1} was written by a newer version of Praxelio. Install that version to open it."),
+    T(ouvertureOccupee, "The database file {1} is in use by another program. Close that program, then start Praxelio again."),
+    T(ouvertureDisquePlein, "The disk holding the database file {1} is full. Free some space, then start Praxelio again."),
+    T(ouvertureFin, "The file has not been changed. Praxelio will now close."),
+    T(ouvertureDejaOuverte, "Praxelio is already open on the database file {1}. Use the window that is already open: two copies working on one file would overwrite each other’s changes."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -842,6 +842,16 @@ constexpr EntreeTexte kTextes[] = {
     T(donneesTestConfirmer, "¿Añadir 1200 pacientes ficticios, con presupuestos repartidos en 3 años (orígenes variados, algunos pacientes derivados, facturación ≈ 180 k€ el primer año y luego +5 % al año)?"),
     T(donneesTestGenerer, "Generar"),
     T(donneesTestAjoutes, "{1} pacientes de prueba añadidos."),
+    T(ouvertureTitre, "Base de datos no disponible"),
+    T(ouvertureImpossible, "No se puede abrir ni crear el archivo de base de datos {1}."),
+    T(ouvertureLectureSeule, "No se puede escribir en el archivo de base de datos {1}: compruebe los permisos de la carpeta y del archivo."),
+    T(ouverturePasUneBase, "El archivo {1} no es una base de datos de Praxelio."),
+    T(ouvertureEndommagee, "El archivo de base de datos {1} está dañado."),
+    T(ouvertureVersionRecente, "El archivo de base de datos {1} procede de una versión más reciente de Praxelio. Instale esa versión para abrirlo."),
+    T(ouvertureOccupee, "El archivo de base de datos {1} está siendo utilizado por otro programa. Cierre ese programa y vuelva a iniciar Praxelio."),
+    T(ouvertureDisquePlein, "El disco que contiene el archivo de base de datos {1} está lleno. Libere espacio y vuelva a iniciar Praxelio."),
+    T(ouvertureFin, "El archivo no se ha modificado. Praxelio se cerrará."),
+    T(ouvertureDejaOuverte, "Praxelio ya está abierto con el archivo de base de datos {1}. Utilice la ventana que ya está abierta: dos copias trabajando con el mismo archivo sobrescribirían los cambios de la otra."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -840,6 +840,16 @@ constexpr EntreeTexte kTextes[] = {
     T(donneesTestConfirmer, "Ajouter 1200 patients fictifs, avec des devis répartis sur 3 ans (provenances variées, quelques patients adressés, CA ≈ 180 k€ la 1re année puis +5\u00A0%/an)\u202F?"),
     T(donneesTestGenerer, "Générer"),
     T(donneesTestAjoutes, "{1} patients de test ajoutés."),
+    T(ouvertureTitre, "Base de données indisponible"),
+    T(ouvertureImpossible, "Le fichier de base de données {1} ne peut être ni ouvert ni créé."),
+    T(ouvertureLectureSeule, "Le fichier de base de données {1} ne peut pas être modifié\u00A0: vérifiez les droits d’écriture sur ce dossier et ce fichier."),
+    T(ouverturePasUneBase, "Le fichier {1} n’est pas une base de données Praxelio."),
+    T(ouvertureEndommagee, "Le fichier de base de données {1} est endommagé."),
+    T(ouvertureVersionRecente, "Le fichier de base de données {1} provient d’une version plus récente de Praxelio. Installez cette version pour l’ouvrir."),
+    T(ouvertureOccupee, "Le fichier de base de données {1} est utilisé par un autre programme. Fermez ce programme, puis relancez Praxelio."),
+    T(ouvertureDisquePlein, "Le disque qui contient le fichier de base de données {1} est plein. Libérez de l’espace, puis relancez Praxelio."),
+    T(ouvertureFin, "Le fichier n’a pas été modifié. Praxelio va se fermer."),
+    T(ouvertureDejaOuverte, "Praxelio est déjà ouvert sur le fichier de base de données {1}. Utilisez la fenêtre déjà ouverte\u00A0: deux copies travaillant sur le même fichier effaceraient les modifications l’une de l’autre."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

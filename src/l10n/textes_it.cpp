@@ -842,6 +842,16 @@ constexpr EntreeTexte kTextes[] = {
     T(donneesTestConfirmer, "Aggiungere 1200 pazienti fittizi, con preventivi distribuiti su 3 anni (provenienze varie, alcuni pazienti inviati, fatturato ≈ 180 k€ il primo anno, poi +5 % all'anno)?"),
     T(donneesTestGenerer, "Genera"),
     T(donneesTestAjoutes, "{1} pazienti di prova aggiunti."),
+    T(ouvertureTitre, "Database non disponibile"),
+    T(ouvertureImpossible, "Impossibile aprire o creare il file di database {1}."),
+    T(ouvertureLectureSeule, "Il file di database {1} non è scrivibile: verifichi i permessi della cartella e del file."),
+    T(ouverturePasUneBase, "Il file {1} non è un database di Praxelio."),
+    T(ouvertureEndommagee, "Il file di database {1} è danneggiato."),
+    T(ouvertureVersionRecente, "Il file di database {1} proviene da una versione più recente di Praxelio. Installi quella versione per aprirlo."),
+    T(ouvertureOccupee, "Il file di database {1} è in uso da parte di un altro programma. Chiuda quel programma, poi riavvii Praxelio."),
+    T(ouvertureDisquePlein, "Il disco che contiene il file di database {1} è pieno. Liberi spazio, poi riavvii Praxelio."),
+    T(ouvertureFin, "Il file non è stato modificato. Praxelio verrà chiuso."),
+    T(ouvertureDejaOuverte, "Praxelio è già aperto sul file di database {1}. Usi la finestra già aperta: due copie che lavorano sullo stesso file sovrascriverebbero l’una le modifiche dell’altra."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -840,6 +840,16 @@ constexpr EntreeTexte kTextes[] = {
     T(donneesTestConfirmer, "Adicionar 1200 pacientes fictícios, com orçamentos repartidos por 3 anos (origens variadas, alguns pacientes encaminhados, faturação ≈ 180 k€ no primeiro ano e depois +5 % ao ano)?"),
     T(donneesTestGenerer, "Gerar"),
     T(donneesTestAjoutes, "{1} pacientes de teste adicionados."),
+    T(ouvertureTitre, "Base de dados indisponível"),
+    T(ouvertureImpossible, "Não é possível abrir nem criar o ficheiro de base de dados {1}."),
+    T(ouvertureLectureSeule, "Não é possível escrever no ficheiro de base de dados {1}: verifique as permissões da pasta e do ficheiro."),
+    T(ouverturePasUneBase, "O ficheiro {1} não é uma base de dados do Praxelio."),
+    T(ouvertureEndommagee, "O ficheiro de base de dados {1} está danificado."),
+    T(ouvertureVersionRecente, "O ficheiro de base de dados {1} provém de uma versão mais recente do Praxelio. Instale essa versão para o abrir."),
+    T(ouvertureOccupee, "O ficheiro de base de dados {1} está a ser utilizado por outro programa. Feche esse programa e volte a iniciar o Praxelio."),
+    T(ouvertureDisquePlein, "O disco que contém o ficheiro de base de dados {1} está cheio. Liberte espaço e volte a iniciar o Praxelio."),
+    T(ouvertureFin, "O ficheiro não foi alterado. O Praxelio vai fechar."),
+    T(ouvertureDejaOuverte, "O Praxelio já está aberto com o ficheiro de base de dados {1}. Utilize a janela que já está aberta: duas cópias a trabalhar no mesmo ficheiro substituiriam as alterações uma da outra."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

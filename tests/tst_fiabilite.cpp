@@ -1,0 +1,274 @@
+// One copy of the program per file, commits that fail loudly, and start-up errors that say what is wrong.
+#include "donnees/acces_interne.h"
+#include "donnees/base_de_donnees.h"
+#include "donnees/erreurs.h"
+#include "donnees/ligne_import.h"
+#include "donnees/verrou_base.h"
+#include "l10n/app_localizations.h"
+#include "vues/fenetre/erreur_ouverture.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+// Run as a child process: holds the lock of the file named by this variable until killed.
+constexpr const char *kTenirVerrou = "PRAXELIO_TEST_TENIR_VERROU";
+
+void ouvrir(BaseDeDonnees &base)
+{
+    base.semerActesSiVide(QStringLiteral("fr")).waitForFinished();
+}
+
+QByteArray empreinte(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+LigneImport ligne(const QString &nom)
+{
+    LigneImport l;
+    l.nom = nom;
+    l.prenom = QStringLiteral("Test");
+    return l;
+}
+
+QStringList nomsSurDisque(const QString &chemin)
+{
+    SQLite::Database db(chemin.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT nom FROM table_patients ORDER BY nom");
+    QStringList noms;
+    while (q.executeStep())
+        noms << QString::fromStdString(q.getColumn(0).getString());
+    return noms;
+}
+
+} // namespace
+
+class TestFiabilite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void deuxiemeCopie_refuseePuisRepriseApresArretBrutal();
+    void verrouImpossibleAEcrire_laisseLOuvertureDire();
+    void commitOccupe_echoueEtLesEcrituresSuivantesSontSurLeDisque();
+    void ouverture_fixeJournalEtSynchronisation();
+    void fichierVerrouilleParUnAutre_occupeEtIntact();
+    void dossierEnLectureSeule_ditLectureSeuleSansToucherLeFichier();
+    void messages_selonLaRaisonDansLaLangue_data();
+    void messages_selonLaRaisonDansLaLangue();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_chemin;
+};
+
+void TestFiabilite::init()
+{
+    static int numero = 0;
+    m_chemin = m_dir.filePath(QStringLiteral("base-%1.sqlite").arg(++numero));
+}
+
+// A second start on the same file is refused while the first runs, even in another process; a
+// lock left behind by a copy killed outright does not lock the practice out.
+void TestFiabilite::deuxiemeCopie_refuseePuisRepriseApresArretBrutal()
+{
+    QProcess premiere;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kTenirVerrou), m_chemin);
+    premiere.setProcessEnvironment(env);
+    premiere.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(premiere.waitForReadyRead(10000));
+    QCOMPARE(premiere.readAll().trimmed(), QByteArray("pris"));
+
+    {
+        VerrouBase seconde(m_chemin);
+        QCOMPARE(seconde.prendre(), VerrouBase::Etat::dejaPris);
+    }
+    QVERIFY(QFile::exists(VerrouBase::cheminVerrou(m_chemin)));
+
+    ::kill(static_cast<pid_t>(premiere.processId()), SIGKILL);
+    QVERIFY(premiere.waitForFinished(10000));
+    QVERIFY(QFile::exists(VerrouBase::cheminVerrou(m_chemin)));
+
+    {
+        VerrouBase reprise(m_chemin);
+        QCOMPARE(reprise.prendre(), VerrouBase::Etat::pris);
+        VerrouBase encore(m_chemin);
+        QCOMPARE(encore.prendre(), VerrouBase::Etat::dejaPris);
+    }
+    // Released at exit: the next start takes it at once.
+    VerrouBase suivante(m_chemin);
+    QCOMPARE(suivante.prendre(), VerrouBase::Etat::pris);
+}
+
+void TestFiabilite::verrouImpossibleAEcrire_laisseLOuvertureDire()
+{
+    // A parent that is a plain file cannot hold the lock, even for root.
+    const QString fichier = m_dir.filePath(QStringLiteral("pas-un-dossier"));
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    VerrouBase verrou(fichier + QStringLiteral("/suivi_patients.sqlite"));
+    QCOMPARE(verrou.prendre(), VerrouBase::Etat::impossible);
+}
+
+// Another program reading the file through a commit makes that commit fail after the wait. The
+// failure reaches the caller, and the writes that follow are committed, not left in a transaction
+// that never ends and is lost at exit.
+void TestFiabilite::commitOccupe_echoueEtLesEcrituresSuivantesSontSurLeDisque()
+{
+    {
+        BaseDeDonnees base(m_chemin);
+        ouvrir(base);
+        base.creerPatient(QStringLiteral("Avant"), QStringLiteral("A")).waitForFinished();
+
+        SQLite::Database lecteur(m_chemin.toStdString(), SQLite::OPEN_READONLY);
+        lecteur.exec("BEGIN");
+        QCOMPARE(lecteur.execAndGet("SELECT COUNT(*) FROM table_patients").getInt(), 1);
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, base.creerLignesImport({ligne(QStringLiteral("Perdu"))}).result());
+        lecteur.exec("COMMIT");
+
+        // What the program shows agrees with the file.
+        QList<Patient> patients = base.listerPatients().result();
+        QCOMPARE(patients.size(), 1);
+        QCOMPARE(patients.first().nom, QStringLiteral("Avant"));
+
+        base.creerPatient(QStringLiteral("Apres"), QStringLiteral("B")).waitForFinished();
+        QCOMPARE(base.listerPatients().result().size(), 2);
+    }
+    QCOMPARE(nomsSurDisque(m_chemin), QStringList({QStringLiteral("Apres"), QStringLiteral("Avant")}));
+    SQLite::Database db(m_chemin.toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString()), QStringLiteral("ok"));
+}
+
+void TestFiabilite::ouverture_fixeJournalEtSynchronisation()
+{
+    BaseDeDonnees base(m_chemin);
+    ouvrir(base);
+    const auto [journal, synchronisation] =
+        connexionInterne(base)
+            .executer([](Session &s) {
+                return std::pair(QString::fromStdString(s.db().execAndGet("PRAGMA journal_mode").getString()),
+                                 s.db().execAndGet("PRAGMA synchronous").getInt());
+            })
+            .result();
+    QCOMPARE(journal, QStringLiteral("delete"));
+    QCOMPARE(synchronisation, 2); // FULL
+}
+
+// Locked by another program past the wait: "in use", never "damaged", and the file untouched.
+void TestFiabilite::fichierVerrouilleParUnAutre_occupeEtIntact()
+{
+    {
+        BaseDeDonnees base(m_chemin);
+        ouvrir(base);
+    }
+    SQLite::Database autre(m_chemin.toStdString(), SQLite::OPEN_READWRITE);
+    autre.exec("BEGIN EXCLUSIVE");
+    const QByteArray avant = empreinte(m_chemin);
+    {
+        BaseDeDonnees base(m_chemin);
+        bool echec = false;
+        try {
+            ouvrir(base);
+        } catch (const ErreurOuverture &e) {
+            echec = true;
+            QCOMPARE(e.raison(), ErreurOuverture::Raison::occupee);
+        }
+        QVERIFY(echec);
+    }
+    autre.exec("ROLLBACK");
+    QCOMPARE(empreinte(m_chemin), avant);
+}
+
+// A writable file in a folder that cannot hold the journal fails every save: said at open.
+void TestFiabilite::dossierEnLectureSeule_ditLectureSeuleSansToucherLeFichier()
+{
+    if (geteuid() == 0)
+        QSKIP("permission bits do not apply to root");
+    const QString dossier = m_dir.filePath(QStringLiteral("lecture-seule"));
+    QVERIFY(QDir().mkpath(dossier));
+    const QString chemin = QDir(dossier).filePath(QStringLiteral("suivi_patients.sqlite"));
+    {
+        BaseDeDonnees base(chemin);
+        ouvrir(base);
+        base.creerPatient(QStringLiteral("Nom"), QStringLiteral("P")).waitForFinished();
+    }
+    const QByteArray avant = empreinte(chemin);
+    QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner);
+    {
+        BaseDeDonnees base(chemin);
+        bool echec = false;
+        try {
+            ouvrir(base);
+        } catch (const ErreurOuverture &e) {
+            echec = true;
+            QCOMPARE(e.raison(), ErreurOuverture::Raison::lectureSeule);
+        }
+        QVERIFY(echec);
+    }
+    QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(empreinte(chemin), avant);
+}
+
+void TestFiabilite::messages_selonLaRaisonDansLaLangue_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<int>("raison");
+    QTest::addColumn<QString>("attendu");
+    using R = ErreurOuverture::Raison;
+    QTest::newRow("fr occupé") << "fr" << int(R::occupee) << "est utilisé par un autre programme";
+    QTest::newRow("en full") << "en" << int(R::disquePlein) << "is full";
+    QTest::newRow("es solo lectura") << "es" << int(R::lectureSeule) << "No se puede escribir";
+    QTest::newRow("it danneggiato") << "it" << int(R::endommagee) << "è danneggiato";
+    QTest::newRow("pt indisponível") << "pt" << int(R::impossibleAOuvrir) << "Não é possível abrir";
+}
+
+void TestFiabilite::messages_selonLaRaisonDansLaLangue()
+{
+    QFETCH(QString, langue);
+    QFETCH(int, raison);
+    QFETCH(QString, attendu);
+    const QString chemin = QStringLiteral("/tmp/x/suivi_patients.sqlite");
+    const ErreurOuverture e(static_cast<ErreurOuverture::Raison>(raison), chemin, "detail");
+    const QString message = messageErreurOuverture(e, langue);
+    QVERIFY2(message.contains(attendu), qPrintable(message));
+    QVERIFY(message.contains(chemin));
+    QVERIFY(message.endsWith(lookupAppLocalizations(langue).ouvertureFin()));
+    QVERIFY(messageDejaOuvert(chemin, langue).contains(chemin));
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(kTenirVerrou)) {
+        VerrouBase verrou(qEnvironmentVariable(kTenirVerrou));
+        std::cout << (verrou.prendre() == VerrouBase::Etat::pris ? "pris" : "refuse") << std::endl;
+        ::pause();
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestFiabilite t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_fiabilite.moc"
