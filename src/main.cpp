@@ -2,12 +2,15 @@
 #include "donnees/base_de_donnees.h"
 #include "donnees/verrou_base.h"
 #include "services/langue.h"
+#include "services/sauvegardes_auto.h"
 #include "services/reglages.h"
+#include "vues/fenetre/actions_donnees.h"
 #include "vues/fenetre/application.h"
 #include "vues/fenetre/erreur_ouverture.h"
 #include "vues/theme/theme.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
@@ -55,5 +58,14 @@ int main(int argc, char *argv[])
 
     ApplicationSuiviPatients racine(base);
     racine.afficher();
-    return app.exec();
+    // The day's copy runs behind the first views' queries.
+    sauvegarderAutomatiquement(&racine, base);
+    const int code = app.exec();
+    // Still open past midnight: the new day's copy before the file is let go.
+    try {
+        sauvegardes_auto::sauvegarderSiDue(base, sauvegardes_auto::dossier(), QDate::currentDate()).waitForFinished();
+    } catch (const std::exception &e) {
+        qWarning("automatic backup not written: %s", e.what());
+    }
+    return code;
 }

@@ -304,6 +304,12 @@ void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte_data()
         << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [{"devis": [{"dateRdv": 5}]}]})");
     QTest::newRow("autre version") << QByteArray(R"({"app": "Praxelio", "version": 3, "patients": []})");
     QTest::newRow("illisible") << QByteArray();
+    // Hostile files: nesting far deeper than any backup, and text that is not UTF-8.
+    QTest::newRow("tableaux imbriqués 512 000 fois") << (QByteArray(512000, '[') + QByteArray(512000, ']'));
+    QTest::newRow("objets imbriqués") << (QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [)") +
+                                          QByteArray(200000, '[') + QByteArray(200000, ']') + QByteArray("]}"));
+    QTest::newRow("UTF-8 invalide")
+        << QByteArray("{\"app\": \"Praxelio\", \"version\": 1, \"patients\": [{\"nom\": \"Du\xff\xferand\"}]}");
     // Never read into memory: a sparse file of that size costs the test nothing.
     QTest::newRow("trop grand") << QByteArray("trop grand");
 }

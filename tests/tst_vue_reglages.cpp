@@ -5,9 +5,11 @@
 #include "modeles/actes.h"
 #include "services/langue.h"
 #include "services/reglages.h"
+#include "services/sauvegardes_auto.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/communs/interrupteur.h"
 #include "vues/reglages/section_maj.h"
+#include "vues/reglages/section_sauvegardes_auto.h"
 #include "vues/reglages/vue_reglages.h"
 #include "vues/theme/theme.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,6 +110,7 @@ private slots:
     void rappel_redessineQuandLeReglageChangeAilleurs();
 
     void sauvegarde_boutonsLancentLesActions();
+    void sauvegardesAuto_listeesEtRestaurables();
     void dialogues_dossierDesFichiers();
 
     void maj_afficheChaqueResultat_data();
@@ -313,6 +317,49 @@ void TestVueReglages::sauvegarde_boutonsLancentLesActions()
     vue.boutonRestaurer()->click();
     QCOMPARE(m_dialogues.fichiersDemandes, 2);
     QTRY_VERIFY(vue.boutonSauvegarder()->isEnabled() && vue.boutonRestaurer()->isEnabled());
+}
+
+// The daily copies, newest first with their sizes; the chosen one restores after the usual warning.
+void TestVueReglages::sauvegardesAuto_listeesEtRestaurables()
+{
+    const QString dossier = sauvegardes_auto::dossier();
+    QDir(dossier).removeRecursively();
+    attendre(m_base->creerPatient(QStringLiteral("Ancien"), QStringLiteral("A")));
+    QVERIFY(sauvegardes_auto::sauvegarderSiDue(*m_base, dossier, QDate(2026, 12, 14)).result());
+    attendre(m_base->creerPatient(QStringLiteral("Nouveau"), QStringLiteral("B")));
+    QVERIFY(sauvegardes_auto::sauvegarderSiDue(*m_base, dossier, QDate(2026, 12, 15)).result());
+
+    VueReglages vue(*m_base);
+    vue.resize(800, 900);
+    vue.show();
+    QTreeWidget *liste = vue.sectionSauvegardesAuto()->liste();
+    QCOMPARE(liste->topLevelItemCount(), 2);
+    QCOMPARE(liste->topLevelItem(0)->text(0), QLocale().toString(QDate(2026, 12, 15), QLocale::LongFormat));
+    QVERIFY(!liste->topLevelItem(1)->text(1).isEmpty());
+    QCOMPARE(liste->currentItem(), liste->topLevelItem(0));
+
+    // Refused at the warning: nothing changes.
+    m_dialogues.choix = QStringLiteral("annuler");
+    liste->setCurrentItem(liste->topLevelItem(1));
+    vue.sectionSauvegardesAuto()->boutonRestaurer()->click();
+    QTRY_VERIFY(vue.sectionSauvegardesAuto()->boutonRestaurer()->isEnabled());
+    QCOMPARE(m_dialogues.posees.constLast().texte, AppLocalizations::of().restaurerAvertissement());
+    QCOMPARE(attendre(m_base->listerPatients()).size(), 2);
+
+    m_dialogues.choix = QStringLiteral("continuer");
+    vue.sectionSauvegardesAuto()->boutonRestaurer()->click();
+    QTRY_COMPARE(attendre(m_base->listerPatients()).size(), 1);
+    QCOMPARE(attendre(m_base->listerPatients()).constFirst().nom, QStringLiteral("Ancien"));
+    QCOMPARE(m_dialogues.fichiersDemandes, 0);
+    QTRY_VERIFY(vue.sectionSauvegardesAuto()->boutonRestaurer()->isEnabled());
+
+    // In French, dates and the explanation follow.
+    QLocale::setDefault(QLocale(QStringLiteral("fr")));
+    AppLocalizations::installer(QStringLiteral("fr"));
+    QTRY_COMPARE(liste->topLevelItem(0)->text(0),
+                 QLocale(QStringLiteral("fr")).toString(QDate(2026, 12, 15), QLocale::LongFormat));
+    QLocale::setDefault(QLocale::c());
+    QDir(dossier).removeRecursively();
 }
 
 void TestVueReglages::dialogues_dossierDesFichiers()

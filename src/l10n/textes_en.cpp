@@ -850,6 +850,13 @@ constexpr EntreeTexte kTextes[] = {
     T(ouvertureDisquePlein, "The disk holding the database file {1} is full. Free some space, then start Praxelio again."),
     T(ouvertureFin, "The file has not been changed. Praxelio will now close."),
     T(ouvertureDejaOuverte, "Praxelio is already open on the database file {1}. Use the window that is already open: two copies working on one file would overwrite each other’s changes."),
+    T(sauvegardesAuto, "Automatic backups"),
+    T(sauvegardesAutoExplication, "Once a day, Praxelio keeps a copy of your data in {1}: one for each of the last 7 days, 4 weeks and 6 months."),
+    T(sauvegardesAutoAucune, "No automatic backup yet."),
+    T(sauvegardesAutoRestaurer, "Restore this backup"),
+    T(sauvegardesAutoEchec, "Today's automatic backup could not be written."),
+    T(sauvegardesAutoTaille, "Size"),
+    T(reglagesEcritureEchec, "Your settings could not be saved: check the free space on the disk."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -852,6 +852,13 @@ constexpr EntreeTexte kTextes[] = {
     T(ouvertureDisquePlein, "El disco que contiene el archivo de base de datos {1} está lleno. Libere espacio y vuelva a iniciar Praxelio."),
     T(ouvertureFin, "El archivo no se ha modificado. Praxelio se cerrará."),
     T(ouvertureDejaOuverte, "Praxelio ya está abierto con el archivo de base de datos {1}. Utilice la ventana que ya está abierta: dos copias trabajando con el mismo archivo sobrescribirían los cambios de la otra."),
+    T(sauvegardesAuto, "Copias de seguridad automáticas"),
+    T(sauvegardesAutoExplication, "Una vez al día, Praxelio guarda una copia de sus datos en {1}: una por cada uno de los últimos 7 días, 4 semanas y 6 meses."),
+    T(sauvegardesAutoAucune, "Todavía no hay ninguna copia automática."),
+    T(sauvegardesAutoRestaurer, "Restaurar esta copia"),
+    T(sauvegardesAutoEchec, "No se ha podido escribir la copia automática de hoy."),
+    T(sauvegardesAutoTaille, "Tamaño"),
+    T(reglagesEcritureEchec, "No se han podido guardar sus ajustes: compruebe el espacio libre en el disco."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -850,6 +850,13 @@ constexpr EntreeTexte kTextes[] = {
     T(ouvertureDisquePlein, "Le disque qui contient le fichier de base de données {1} est plein. Libérez de l’espace, puis relancez Praxelio."),
     T(ouvertureFin, "Le fichier n’a pas été modifié. Praxelio va se fermer."),
     T(ouvertureDejaOuverte, "Praxelio est déjà ouvert sur le fichier de base de données {1}. Utilisez la fenêtre déjà ouverte\u00A0: deux copies travaillant sur le même fichier effaceraient les modifications l’une de l’autre."),
+    T(sauvegardesAuto, "Sauvegardes automatiques"),
+    T(sauvegardesAutoExplication, "Une fois par jour, Praxelio garde une copie de vos données dans {1}\u00A0: une pour chacun des 7 derniers jours, des 4 dernières semaines et des 6 derniers mois."),
+    T(sauvegardesAutoAucune, "Aucune sauvegarde automatique pour l’instant."),
+    T(sauvegardesAutoRestaurer, "Restaurer cette sauvegarde"),
+    T(sauvegardesAutoEchec, "La sauvegarde automatique du jour n’a pas pu être écrite."),
+    T(sauvegardesAutoTaille, "Taille"),
+    T(reglagesEcritureEchec, "Vos réglages n’ont pas pu être enregistrés\u00A0: vérifiez l’espace libre sur le disque."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

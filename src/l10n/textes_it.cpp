@@ -852,6 +852,13 @@ constexpr EntreeTexte kTextes[] = {
     T(ouvertureDisquePlein, "Il disco che contiene il file di database {1} è pieno. Liberi spazio, poi riavvii Praxelio."),
     T(ouvertureFin, "Il file non è stato modificato. Praxelio verrà chiuso."),
     T(ouvertureDejaOuverte, "Praxelio è già aperto sul file di database {1}. Usi la finestra già aperta: due copie che lavorano sullo stesso file sovrascriverebbero l’una le modifiche dell’altra."),
+    T(sauvegardesAuto, "Backup automatici"),
+    T(sauvegardesAutoExplication, "Una volta al giorno, Praxelio conserva una copia dei suoi dati in {1}: una per ciascuno degli ultimi 7 giorni, 4 settimane e 6 mesi."),
+    T(sauvegardesAutoAucune, "Nessun backup automatico per ora."),
+    T(sauvegardesAutoRestaurer, "Ripristina questo backup"),
+    T(sauvegardesAutoEchec, "Non è stato possibile scrivere il backup automatico di oggi."),
+    T(sauvegardesAutoTaille, "Dimensione"),
+    T(reglagesEcritureEchec, "Non è stato possibile salvare le sue impostazioni: verifichi lo spazio libero sul disco."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -850,6 +850,13 @@ constexpr EntreeTexte kTextes[] = {
     T(ouvertureDisquePlein, "O disco que contém o ficheiro de base de dados {1} está cheio. Liberte espaço e volte a iniciar o Praxelio."),
     T(ouvertureFin, "O ficheiro não foi alterado. O Praxelio vai fechar."),
     T(ouvertureDejaOuverte, "O Praxelio já está aberto com o ficheiro de base de dados {1}. Utilize a janela que já está aberta: duas cópias a trabalhar no mesmo ficheiro substituiriam as alterações uma da outra."),
+    T(sauvegardesAuto, "Cópias de segurança automáticas"),
+    T(sauvegardesAutoExplication, "Uma vez por dia, o Praxelio guarda uma cópia dos seus dados em {1}: uma por cada um dos últimos 7 dias, 4 semanas e 6 meses."),
+    T(sauvegardesAutoAucune, "Ainda não há nenhuma cópia automática."),
+    T(sauvegardesAutoRestaurer, "Restaurar esta cópia"),
+    T(sauvegardesAutoEchec, "Não foi possível escrever a cópia automática de hoje."),
+    T(sauvegardesAutoTaille, "Tamanho"),
+    T(reglagesEcritureEchec, "Não foi possível guardar as suas definições: verifique o espaço livre no disco."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -133,6 +133,8 @@ void Reglages::definir(Cle cle, const QVariant &nouvelle)
     else
         s.remove(QLatin1String(d.nom));
     s.sync();
+    if (s.status() != QSettings::NoError)
+        emit ecritureEchouee();
 }
 
 Centimes Reglages::objectifCentimes() const

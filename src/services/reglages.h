@@ -76,6 +76,8 @@ signals:
     void fichesCritereDateAberranteChange(bool actif);
     void tableauxRentaMasquesChange(const QList<TableauRenta> &masques);
     void afficherAnalysesPilotageChange(bool afficher);
+    // The store could not be written (full or read-only disk): the value holds for this run only.
+    void ecritureEchouee();
 
 private:
     Reglages();

@@ -3,6 +3,7 @@
 #include "donnees/base_de_donnees.h"
 #include "donnees/sauvegarde.h"
 #include "l10n/app_localizations.h"
+#include "services/sauvegardes_auto.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/fenetre/notices.h"
 
@@ -92,18 +93,13 @@ QFuture<bool> sauvegarderBase(QWidget *contexte, BaseDeDonnees &base)
     return exporterVersFichier(contexte, base);
 }
 
-QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base)
-{
-    const AppLocalizations &l = AppLocalizations::of();
-    if (!confirmer(contexte, QStringLiteral("warning"), l.restaurer(), l.restaurerAvertissement()))
-        return pret(false);
-    const std::optional<QString> chemin = dialogues().choisirFichierAOuvrir(contexte, l.restaurer(), {kExtension});
-    if (!chemin)
-        return pret(false);
+namespace {
 
+QFuture<bool> restaurerDepuis(QWidget *contexte, BaseDeDonnees &base, const QString &chemin)
+{
     // The file is read and decoded on a pool thread; the database only replaces its content.
     QObject *g = garde(contexte, base);
-    return QtConcurrent::run([chemin = *chemin] { return sauvegarde::lireFichier(chemin); })
+    return QtConcurrent::run([chemin] { return sauvegarde::lireFichier(chemin); })
         .then(g, [&base](QFuture<nlohmann::ordered_json> lu) { return base.restaurerSauvegarde(lu.takeResult()); })
         .unwrap()
         .then(g, [](QFuture<void> fin) {
@@ -116,5 +112,35 @@ QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base)
             }
             notices().afficher(l.restaurationReussie());
             return true;
+        });
+}
+
+} // namespace
+
+QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    if (!confirmer(contexte, QStringLiteral("warning"), l.restaurer(), l.restaurerAvertissement()))
+        return pret(false);
+    const std::optional<QString> chemin = dialogues().choisirFichierAOuvrir(contexte, l.restaurer(), {kExtension});
+    if (!chemin)
+        return pret(false);
+    return restaurerDepuis(contexte, base, *chemin);
+}
+
+QFuture<bool> restaurerFichier(QWidget *contexte, BaseDeDonnees &base, const QString &chemin)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    if (!confirmer(contexte, QStringLiteral("warning"), l.restaurer(), l.restaurerAvertissement()))
+        return pret(false);
+    return restaurerDepuis(contexte, base, chemin);
+}
+
+QFuture<bool> sauvegarderAutomatiquement(QObject *contexte, BaseDeDonnees &base)
+{
+    return sauvegardes_auto::sauvegarderSiDue(base, sauvegardes_auto::dossier(), QDate::currentDate())
+        .onFailed(contexte ? contexte : &base, [] {
+            notices().afficher(AppLocalizations::of().sauvegardesAutoEchec());
+            return false;
         });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFuture>
+#include <QString>
 
 class BaseDeDonnees;
+class QObject;
 class QWidget;
 
 // Backup and restore as the user runs them: dialogs through dialogues(), outcome through notices().
@@ -15,3 +17,7 @@ QFuture<bool> exporterVersFichier(QWidget *contexte, BaseDeDonnees &base);
 QFuture<bool> sauvegarderBase(QWidget *contexte, BaseDeDonnees &base);
 // The settings view's restore: warning, file chooser, then the whole content replaced. True when restored.
 QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base);
+// The restore of a file already chosen (an automatic backup): the same warning, then the same steps.
+QFuture<bool> restaurerFichier(QWidget *contexte, BaseDeDonnees &base, const QString &chemin);
+// The day's automatic backup when due, behind the jobs already issued; a failure is told by a notice.
+QFuture<bool> sauvegarderAutomatiquement(QObject *contexte, BaseDeDonnees &base);

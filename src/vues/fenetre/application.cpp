@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "services/langue.h"
 #include "services/reglages.h"
+#include "vues/fenetre/notices.h"
 #include "vues/fenetre/racine.h"
 
 #include <QLocale>
@@ -24,6 +25,8 @@ ApplicationSuiviPatients::ApplicationSuiviPatients(BaseDeDonnees &base, QObject 
 {
     installerLangue(langueInterface());
     connect(&reglages(), &Reglages::langueChange, this, &ApplicationSuiviPatients::changerLangue);
+    connect(&reglages(), &Reglages::ecritureEchouee, this,
+            [] { notices().afficher(AppLocalizations::of().reglagesEcritureEchec()); });
 }
 
 ApplicationSuiviPatients::~ApplicationSuiviPatients()

@@ -9,6 +9,7 @@
 #include "vues/communs/interrupteur.h"
 #include "vues/fenetre/actions_donnees.h"
 #include "vues/reglages/section_maj.h"
+#include "vues/reglages/section_sauvegardes_auto.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
 #include "vues/theme/theme.h"
@@ -119,6 +120,7 @@ VueReglages::VueReglages(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
     connect(&m_action, &QFutureWatcherBase::finished, this, [this] {
         m_sauvegarder->setEnabled(true);
         m_restaurer->setEnabled(true);
+        m_sauvegardesAuto->definirActif(true);
     });
 
     // The reminder on closing: the switch says "remind me", the setting says "masked".
@@ -136,6 +138,12 @@ VueReglages::VueReglages(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
     disposition->addLayout(rangee);
     connect(m_rappel, &Interrupteur::clicked, this,
             [](bool rappel) { reglages().definirRappelSauvegardeMasque(!rappel); });
+
+    disposition->addSpacing(20);
+    m_sauvegardesAuto = new SectionSauvegardesAuto(contenu);
+    disposition->addWidget(m_sauvegardesAuto);
+    connect(m_sauvegardesAuto, &SectionSauvegardesAuto::restaurationDemandee, this,
+            [this](const QString &chemin) { lancer(restaurerFichier(this, m_base, chemin)); });
 
     // Updates.
     separer(disposition, contenu);
@@ -192,6 +200,7 @@ void VueReglages::lancer(QFuture<bool> action)
         return;
     m_sauvegarder->setEnabled(false);
     m_restaurer->setEnabled(false);
+    m_sauvegardesAuto->definirActif(false);
     m_action.setFuture(action);
 }
 
@@ -206,6 +215,7 @@ void VueReglages::retraduire()
     m_restaurer->setText(l.restaurer());
     m_libelleRappel->setText(l.reglageRappelSauvegarde());
     m_rappel->setAccessibleName(l.reglageRappelSauvegarde());
+    m_sauvegardesAuto->retraduire();
 }
 
 bool VueReglages::eventFilter(QObject *objet, QEvent *event)

@@ -14,8 +14,10 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class SectionMaj;
+class SectionSauvegardesAuto;
 
-// The settings: interface language, backup and restore, the backup reminder on closing, updates.
+// The settings: interface language, backup and restore, the backup reminder on closing, the
+// automatic backups, updates.
 // Keeps no state of its own: every control reads and writes the settings store or runs an action.
 class VueReglages : public VueSection
 {
@@ -35,6 +37,7 @@ public:
     QPushButton *boutonSauvegarder() const { return m_sauvegarder; }
     QPushButton *boutonRestaurer() const { return m_restaurer; }
     SectionMaj *sectionMaj() const { return m_sectionMaj; }
+    SectionSauvegardesAuto *sectionSauvegardesAuto() const { return m_sauvegardesAuto; }
 
 protected:
     void actualiser() override {}
@@ -56,6 +59,7 @@ private:
     QLabel *m_libelleRappel = nullptr;
     Interrupteur *m_rappel = nullptr;
     SectionMaj *m_sectionMaj = nullptr;
+    SectionSauvegardesAuto *m_sauvegardesAuto = nullptr;
     // The backup or restore under way: its buttons wait for it.
     QFutureWatcher<bool> m_action;
 };
