@@ -118,7 +118,11 @@ void TestGraphiques::barresGroupees_largeurBornee()
     d.series = {{QStringLiteral("a"), Qt::blue}, {QStringLiteral("b"), Qt::green}};
     for (int i = 0; i < groupes; ++i)
         d.groupes.append({QString::number(i), {10, 5}});
-    QCOMPARE(geometrieBarresGroupees(d, 240).largeur, largeur);
+    const GeometrieBarresGroupees g = geometrieBarresGroupees(d, 240, 40);
+    QCOMPARE(g.largeur, largeur);
+    // Narrow slots keep every other label, the latest month always among them.
+    QCOMPARE(g.libellesX.size(), largeur / groupes >= 40 ? groupes : (groupes + 1) / 2);
+    QCOMPARE(g.libellesX.constLast().second, QString::number(groupes - 1));
 }
 
 void TestGraphiques::barresGroupees_paireCentreeEtHauteurs()
@@ -186,6 +190,12 @@ void TestGraphiques::anneau_rayonsAnglesEtLibelles()
         QCOMPARE(std::hypot(d.x(), d.y()), (g.rayon + g.rayonTrou) / 2);
     }
     QCOMPARE(angleDe(g.centre, g.sections.at(0).centreLibelle), 315.0);
+    QVERIFY(g.sections.at(1).libelleVisible);
+    // A sliver too thin for its label keeps its place but not its label.
+    const GeometrieAnneau fine = geometrieAnneau({{999, Qt::red, {}}, {1, Qt::blue, QStringLiteral("1")}}, QSizeF(300, 300), 24);
+    QCOMPARE(fine.sections.size(), 2);
+    QVERIFY(fine.sections.at(0).libelleVisible);
+    QVERIFY(!fine.sections.at(1).libelleVisible);
 }
 
 void TestGraphiques::anneau_ecartEntreSections()

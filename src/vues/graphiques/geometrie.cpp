@@ -25,7 +25,7 @@ QString libelleCompact(double valeur)
     return QString::number(qint64(std::llround(valeur)));
 }
 
-GeometrieBarresGroupees geometrieBarresGroupees(const DonneesBarresGroupees &donnees, int hauteur)
+GeometrieBarresGroupees geometrieBarresGroupees(const DonneesBarresGroupees &donnees, int hauteur, double largeurLibelle)
 {
     using namespace barres_groupees;
     GeometrieBarresGroupees g;
@@ -50,9 +50,12 @@ GeometrieBarresGroupees geometrieBarresGroupees(const DonneesBarresGroupees &don
     const double pasGroupe = double(g.largeur) / n;
     const int nbSeries = int(donnees.series.size());
     const double largeurBarres = nbSeries * kLargeurBarre + std::max(0, nbSeries - 1) * kEcartBarres;
+    // Counted from the latest group, which the chart opens on.
+    const int saut = std::max(1, int(std::ceil(largeurLibelle / pasGroupe)));
     for (int i = 0; i < n; ++i) {
         const double centre = pasGroupe * (i + 0.5);
-        g.libellesX.append({centre, donnees.groupes.at(i).libelle});
+        if ((n - 1 - i) % saut == 0)
+            g.libellesX.append({centre, donnees.groupes.at(i).libelle});
         double x = centre - largeurBarres / 2;
         const QList<double> &valeurs = donnees.groupes.at(i).valeurs;
         for (int s = 0; s < nbSeries; ++s) {
@@ -65,7 +68,7 @@ GeometrieBarresGroupees geometrieBarresGroupees(const DonneesBarresGroupees &don
     return g;
 }
 
-GeometrieAnneau geometrieAnneau(const QList<SectionAnneau> &sections, const QSizeF &taille)
+GeometrieAnneau geometrieAnneau(const QList<SectionAnneau> &sections, const QSizeF &taille, double largeurLibelle)
 {
     GeometrieAnneau g;
     const double cote = std::min(taille.width(), taille.height());
@@ -89,6 +92,7 @@ GeometrieAnneau geometrieAnneau(const QList<SectionAnneau> &sections, const QSiz
         const double milieu = qDegreesToRadians(angle + geo.etendueDeg / 2);
         geo.centreLibelle = g.centre + QPointF(std::cos(milieu) * rayonLibelle, -std::sin(milieu) * rayonLibelle);
         geo.libelle = s.libelle;
+        geo.libelleVisible = qDegreesToRadians(std::abs(geo.etendueDeg)) * rayonLibelle >= largeurLibelle;
         geo.couleur = s.couleur;
         geo.source = i;
         g.sections.append(geo);

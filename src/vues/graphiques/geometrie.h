@@ -66,7 +66,9 @@ inline constexpr int kLargeurAxe = 48;
 inline constexpr int kMargeHaut = 8;
 inline constexpr int kBandeLibelles = 22;
 } // namespace barres_groupees
-GeometrieBarresGroupees geometrieBarresGroupees(const DonneesBarresGroupees &donnees, int hauteur);
+// `largeurLibelle`: room one group label needs; when the slots are narrower, only every n-th group
+// keeps its label so that none overlaps.
+GeometrieBarresGroupees geometrieBarresGroupees(const DonneesBarresGroupees &donnees, int hauteur, double largeurLibelle = 40);
 
 // --- Doughnut ---
 
@@ -76,6 +78,7 @@ struct SectionAnneau {
     QString libelle;
 };
 struct SectionAnneauGeo {
+    bool libelleVisible = true; // false when the section is too thin for its label
     double debutDeg = 0;   // Qt angles: 0 at three o'clock, counter-clockwise
     double etendueDeg = 0; // negative: sections run clockwise from twelve o'clock
     QPointF centreLibelle;
@@ -90,7 +93,8 @@ struct GeometrieAnneau {
     QList<SectionAnneauGeo> sections;
 };
 inline constexpr double kEcartSections = 2;
-GeometrieAnneau geometrieAnneau(const QList<SectionAnneau> &sections, const QSizeF &taille);
+// `largeurLibelle`: room a label needs along the ring; thinner sections keep theirs hidden.
+GeometrieAnneau geometrieAnneau(const QList<SectionAnneau> &sections, const QSizeF &taille, double largeurLibelle = 24);
 // The ring section with its 2-pixel gaps cut out on both sides (none for a full ring).
 QPainterPath cheminSection(const GeometrieAnneau &g, const SectionAnneauGeo &s);
 

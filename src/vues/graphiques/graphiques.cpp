@@ -84,16 +84,21 @@ protected:
             peintre.setBrush(series.value(b.serie).couleur);
             // Rounded at the top only: the bottom stands square on the axis.
             QPainterPath chemin;
+            chemin.setFillRule(Qt::WindingFill);
             const qreal r = std::min<qreal>(3, b.rect.height() / 2);
             chemin.addRoundedRect(b.rect, r, r);
             chemin.addRect(b.rect.adjusted(0, r, 0, 0));
-            peintre.drawPath(chemin.simplified());
+            peintre.drawPath(chemin);
         }
         peintre.setFont(policeAxe());
         peintre.setPen(couleurTexteMuet());
-        for (const auto &[x, texte] : g.libellesX)
-            peintre.drawText(QRectF(x - 36, g.zoneTrace.bottom() + 2, 72, barres_groupees::kBandeLibelles - 2),
+        for (const auto &[x, texte] : g.libellesX) {
+            // The labels at both ends stay whole inside the plot.
+            const double demi = QFontMetricsF(policeAxe()).horizontalAdvance(texte) / 2 + 1;
+            const double centre = std::clamp(x, demi, std::max(demi, width() - demi));
+            peintre.drawText(QRectF(centre - 36, g.zoneTrace.bottom() + 2, 72, barres_groupees::kBandeLibelles - 2),
                              Qt::AlignHCenter | Qt::AlignVCenter, texte);
+        }
     }
 
 private:
@@ -111,7 +116,8 @@ GraphiqueBarresGroupees::GraphiqueBarresGroupees(QWidget *parent) : Graphique(pa
     m_defilement->setFrameShape(QFrame::NoFrame);
     m_defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_defilement->setWidgetResizable(false);
-    m_defilement->viewport()->setAutoFillBackground(false);
+    // The plot lies on its card, like the fixed axis beside it.
+    m_defilement->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_trace = new TraceBarres(this);
     m_trace->setAutoFillBackground(false);
     m_defilement->setWidget(m_trace);
@@ -123,7 +129,8 @@ GeometrieBarresGroupees GraphiqueBarresGroupees::geometrie() const
 {
     // The plot keeps room for the horizontal scroll bar under it.
     const int barre = m_defilement->horizontalScrollBar()->sizeHint().height();
-    return geometrieBarresGroupees(m_donnees, std::max(60, height() - barre));
+    return geometrieBarresGroupees(m_donnees, std::max(60, height() - barre),
+                                   QFontMetricsF(policeAxe()).horizontalAdvance(QStringLiteral("00/00")) + 8);
 }
 
 void GraphiqueBarresGroupees::definirDonnees(DonneesBarresGroupees donnees)
@@ -201,6 +208,16 @@ void GraphiqueAnneau::definirTaillePolice(int points)
     update();
 }
 
+GeometrieAnneau GraphiqueAnneau::geometrie() const
+{
+    QFont police = Theme::police(Theme::Texte::corps);
+    police.setPointSize(m_taillePolice);
+    double largeur = 0;
+    for (const SectionAnneau &s : m_sections)
+        largeur = std::max(largeur, QFontMetricsF(police).horizontalAdvance(s.libelle));
+    return geometrieAnneau(m_sections, size(), largeur + 4);
+}
+
 bool GraphiqueAnneau::aDesDonnees() const
 {
     for (const SectionAnneau &s : m_sections) {
@@ -234,6 +251,8 @@ void GraphiqueAnneau::peindre(QPainter &peintre)
     peintre.setFont(police);
     peintre.setPen(Couleurs::couleur(CouleursGraphiques::kTexteSurCouleur));
     for (const SectionAnneauGeo &s : g.sections) {
+        if (!s.libelleVisible)
+            continue;
         const QRectF zone(s.centreLibelle.x() - 40, s.centreLibelle.y() - 12, 80, 24);
         peintre.drawText(zone, Qt::AlignCenter, s.libelle);
     }

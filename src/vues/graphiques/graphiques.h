@@ -51,7 +51,7 @@ public:
     void definirSections(QList<SectionAnneau> sections);
     void definirTaillePolice(int points);
     const QList<SectionAnneau> &sections() const { return m_sections; }
-    GeometrieAnneau geometrie() const { return geometrieAnneau(m_sections, size()); }
+    GeometrieAnneau geometrie() const;
 
     bool aDesDonnees() const override;
     QString description() const override;

@@ -5,6 +5,7 @@
 #include "vues/theme/icones.h"
 #include "vues/theme/theme.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -53,7 +54,7 @@ QWidget *ligneAvertissement(QWidget *parent, QLabel **texte)
 
 QWidget *nouvelleCarte(QWidget *parent)
 {
-    auto *carte = new QWidget(parent);
+    auto *carte = new QFrame(parent);
     Theme::definirCarte(carte);
     return carte;
 }

@@ -5,6 +5,7 @@
 #include "services/format.h"
 #include "services/rentabilite.h"
 #include "vues/communs/champ_provenance.h"
+#include "vues/communs/disposition_flux.h"
 #include "vues/communs/indicateur_progression.h"
 #include "vues/graphiques/graphiques.h"
 #include "vues/tableaux/elements_tableaux.h"
@@ -32,7 +33,7 @@ enum Page { pageChargement = 0, pageContenu };
 constexpr int kHauteurCourte = 240;
 constexpr int kHauteurAnneau = 300;
 constexpr int kHauteurProvenance = 320;
-constexpr int kLargeurKpi = 172;
+constexpr int kLargeurKpi = 150;
 constexpr int kActesMax = 12;
 
 QColor c(QRgb rgb)
@@ -54,8 +55,10 @@ TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
     disposition->setSpacing(0);
     m_titre = new QLabel(this);
     m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    m_titre->setContentsMargins(32, 24, 24, 12);
-    disposition->addWidget(m_titre);
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(32, 24, 24, 12);
+    barre->addWidget(m_titre, 1);
+    disposition->addLayout(barre);
 
     m_pages = new QStackedWidget(this);
     auto *chargement = new QWidget(m_pages);
@@ -93,25 +96,26 @@ TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
     corpsSynthese->addWidget(m_avertAnnees);
 
     // Key figures.
-    auto *rangeeKpi = new QHBoxLayout;
-    rangeeKpi->setSpacing(12);
+    auto *zoneKpi = new QWidget(colonne);
+    auto *rangeeKpi = new DispositionFlux(zoneKpi, 12, 12);
     for (int i = 0; i < kNombreKpi; ++i) {
-        QWidget *kpi = nouvelleCarte(colonne);
+        QWidget *kpi = nouvelleCarte(zoneKpi);
         kpi->setFixedWidth(kLargeurKpi);
         auto *d = new QVBoxLayout(kpi);
-        d->setContentsMargins(16, 12, 16, 12);
+        d->setContentsMargins(10, 12, 10, 12);
         d->setSpacing(4);
         m_libellesKpi[i] = noteMuette(kpi);
         m_valeursKpi[i] = new QLabel(kpi);
-        m_valeursKpi[i]->setFont(Theme::police(Theme::Texte::titreGrand));
+        QFont grande = Theme::police(Theme::Texte::titreGrand);
+        grande.setPixelSize(20);
+        m_valeursKpi[i]->setFont(grande);
         m_valeursKpi[i]->setWordWrap(false);
         d->addWidget(m_libellesKpi[i]);
         d->addWidget(m_valeursKpi[i]);
         d->addStretch(1);
         rangeeKpi->addWidget(kpi);
     }
-    rangeeKpi->addStretch(1);
-    corps->addLayout(rangeeKpi);
+    corps->addWidget(zoneKpi);
 
     // Months.
     m_mois = new GraphiqueBarresGroupees;

@@ -40,15 +40,15 @@ QList<ColonnePeinte> colonnesRecap(const AppLocalizations &l)
 {
     return {
         {150, false, {}, {}, 0},
-        {88, true, l.devis(), l.aideColDevis()},
-        {120, true, l.colEmis(), l.aideColEmis()},
-        {120, true, l.colFacture(), l.aideColFacture()},
-        {120, true, l.colAttente(), l.aideColAttente()},
-        {92, true, l.colPourcentage(), l.aideColPourcentage()},
-        {92, true, l.colPctAttente(), l.aideColPctAttente()},
+        {88, true, l.devis(), l.aideColDevis(), 16},
+        {120, true, l.colEmis(), l.aideColEmis(), 16},
+        {120, true, l.colFacture(), l.aideColFacture(), 16},
+        {120, true, l.colAttente(), l.aideColAttente(), 16},
+        {92, true, l.colPourcentage(), l.aideColPourcentage(), 16},
+        {92, true, l.colPctAttente(), l.aideColPctAttente(), 16},
         // The margin block stands a little apart.
         {120, true, l.colMargeNette(), l.aideColMargeNette(), 32},
-        {100, true, l.rentaHeure(), l.aideColRentaHeure()},
+        {100, true, l.rentaHeure(), l.aideColRentaHeure(), 16},
     };
 }
 

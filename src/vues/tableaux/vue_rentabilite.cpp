@@ -42,12 +42,12 @@ QList<ColonnePeinte> colonnesRenta(const AppLocalizations &l)
 {
     return {
         {140, false, {}, {}, 0},
-        {88, true, l.colNbDevis()},
-        {70, true, l.colHeures()},
-        {110, true, l.colMontantAccepte()},
-        {100, true, l.colCoutElements()},
-        {110, true, l.colMarge()},
-        {100, true, l.rentaHeure()},
+        {88, true, l.colNbDevis(), {}, 16},
+        {70, true, l.colHeures(), {}, 16},
+        {110, true, l.colMontantAccepte(), {}, 16},
+        {100, true, l.colCoutElements(), {}, 16},
+        {110, true, l.colMarge(), {}, 16},
+        {100, true, l.rentaHeure(), {}, 16},
     };
 }
 
@@ -106,8 +106,10 @@ VueRentabilite::VueRentabilite(BaseDeDonnees &base, QWidget *parent) : VueSectio
     disposition->setSpacing(0);
     m_titre = new QLabel(this);
     m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    m_titre->setContentsMargins(32, 24, 24, 12);
-    disposition->addWidget(m_titre);
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(32, 24, 24, 12);
+    barre->addWidget(m_titre, 1);
+    disposition->addLayout(barre);
 
     m_pages = new QStackedWidget(this);
     auto *chargement = new QWidget(m_pages);
@@ -288,8 +290,8 @@ QWidget *VueRentabilite::carteMeilleursMois()
     periode->setText(l.rentaPeriodeDu(formaterDate(r.fenetre->debut), formaterDate(r.fenetre->fin)));
     d->addWidget(periode);
     const QList<ColonnePeinte> colonnes = {{110, false, l.colMois(), {}, 0},
-                                           {140, true, l.colCumul(), l.aideColCumul()},
-                                           {140, true, l.colMoyenneAn(), l.aideColMoyenneMois()}};
+                                           {140, true, l.colCumul(), l.aideColCumul(), 16},
+                                           {140, true, l.colMoyenneAn(), l.aideColMoyenneMois(), 16}};
     const MarquesMoisCalendaires marques = marquesMoisCalendaires(r.meilleursMois);
     const QLocale locale(l.localeName());
     QList<LignePeinte> lignes;
@@ -298,7 +300,7 @@ QWidget *VueRentabilite::carteMeilleursMois()
         QString nom = locale.standaloneMonthName(m, QLocale::LongFormat);
         if (!nom.isEmpty())
             nom[0] = nom[0].toUpper();
-        p.cellules.append({nom});
+        p.cellules.append(CellulePeinte{nom, std::nullopt, false, false, {}});
         std::optional<StatMoisCalendaire> stat;
         for (const StatMoisCalendaire &s : r.meilleursMois) {
             if (s.mois == m)
@@ -310,8 +312,8 @@ QWidget *VueRentabilite::carteMeilleursMois()
         } else {
             const int mt = marques.total[size_t(m - 1)];
             const int mm = marques.moyenne[size_t(m - 1)];
-            CellulePeinte total{formaterCentimesEntier(stat->total)};
-            CellulePeinte moyenne{formaterCentimesEntier(stat->moyenne())};
+            CellulePeinte total{formaterCentimesEntier(stat->total), std::nullopt, false, false, {}};
+            CellulePeinte moyenne{formaterCentimesEntier(stat->moyenne()), std::nullopt, false, false, {}};
             if (mt != 0) {
                 total.gras = true;
                 total.couleur = mt > 0 ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
