@@ -128,6 +128,37 @@ int mesurerTableaux(const QStringList &arguments)
     Vigie vigie;
     const qint64 patient = attendreFutur(base.creerPatient(QStringLiteral("BANC"), QStringLiteral("Essai")));
 
+    const auto ecrireDevis = [&] {
+        TableDevisCompanion d;
+        d.patientId = patient;
+        d.montantDevis = Centimes(150000);
+        d.montantAccepte = Centimes(100000);
+        d.tempsEstimeMin = qint64(45);
+        d.dateRdv = std::optional(QDateTime::currentDateTime().addDays(-3));
+        base.creerDevis(d);
+    };
+
+    // What no view can save: the write and the quotes query run again on the worker, until its
+    // delivery reaches the interface thread.
+    {
+        int livraisons = 0;
+        Abonnement seul = base.observerTousLesDevis([&livraisons](const QList<LigneDevis> &) { ++livraisons; });
+        attendreQue([&] { return livraisons > 0; });
+        Serie requete;
+        for (int tour = 0; tour < tours; ++tour) {
+            const int avant = livraisons;
+            QElapsedTimer chrono;
+            vigie.demarrer();
+            chrono.start();
+            ecrireDevis();
+            attendreQue([&] { return livraisons > avant; });
+            requete.mur.append(millisecondes(chrono));
+            requete.gel.append(vigie.arreter());
+        }
+        std::printf("quotes query alone\n");
+        afficher("saved quote re-delivered", requete);
+    }
+
     for (Section section : {Section::tableauBord, Section::rentabilite, Section::recap}) {
         std::printf("%s\n", qPrintable(nomSection(section)));
         Serie premier;
@@ -145,15 +176,7 @@ int mesurerTableaux(const QStringList &arguments)
 
         Serie ecritures;
         for (int tour = 0; tour < tours; ++tour) {
-            mesurer(vue, vigie, ecritures, [&] {
-                TableDevisCompanion d;
-                d.patientId = patient;
-                d.montantDevis = Centimes(150000);
-                d.montantAccepte = Centimes(100000);
-                d.tempsEstimeMin = qint64(45);
-                d.dateRdv = std::optional(QDateTime::currentDateTime().addDays(-3));
-                base.creerDevis(d);
-            });
+            mesurer(vue, vigie, ecritures, ecrireDevis);
         }
         afficher("saved quote drawn", ecritures);
 

@@ -38,6 +38,8 @@ private slots:
     void periodePerso_sansBorne_commeTout();
     void synthese_ignoreLaPeriode();
     void ecriture_redessineLaVue();
+    void masquee_rattrapeAuRetour();
+    void periode_retourSurUnePeriodeDejaVue();
 
 private:
     void ouvrirVue();
@@ -229,6 +231,37 @@ void TestTableauBord::ecriture_redessineLaVue()
     attendreApres([&] { devis(p, dateLocale(2022, 2, 2, 10), 100000, 100000); });
     QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("1"));
     QCOMPARE(m_vue->texteKpi(TableauBord::kpiTaux), QStringLiteral("100 %"));
+}
+
+void TestTableauBord::masquee_rattrapeAuRetour()
+{
+    const qint64 p = patient();
+    devis(p, dateLocale(2022, 2, 2, 10), 100000, 100000);
+    ouvrirVue();
+    m_vue->hide();
+    devis(p, dateLocale(2022, 3, 2, 10), 100000, 0);
+    stabiliser(*m_base);
+    QCOMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("1"));
+    m_vue->show();
+    QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("2"));
+    QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiTaux), QStringLiteral("50 %"));
+}
+
+void TestTableauBord::periode_retourSurUnePeriodeDejaVue()
+{
+    const qint64 p = patient();
+    devis(p, dateLocale(2020, 2, 2, 10), 100000, 100000);
+    ouvrirVue();
+    attendreApres([this] { m_vue->selecteur()->puce(Periode::anneeEnCours)->click(); });
+    QCOMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("0"));
+    attendreApres([this] { m_vue->selecteur()->puce(Periode::tout)->click(); });
+    QCOMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("1"));
+    // A write in between: the figures kept for the period are not reused.
+    attendreApres([&] { devis(p, dateLocale(2021, 2, 2, 10), 100000, 0); });
+    QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("2"));
+    attendreApres([this] { m_vue->selecteur()->puce(Periode::anneeEnCours)->click(); });
+    attendreApres([this] { m_vue->selecteur()->puce(Periode::tout)->click(); });
+    QCOMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestTableauBord)

@@ -187,12 +187,15 @@ TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
 
     m_abonnementDevis = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
         m_devis = devis;
+        ++m_versionDevis;
+        m_statsParPeriode.clear();
         m_statsPerimees = true;
         m_synthesePerimee = true;
         signalerChangement();
     });
     m_abonnementPatients = m_base.observerPatientsAvecDevis([this](const QList<GroupePatient> &groupes) {
         m_groupes = groupes;
+        ++m_versionPatients;
         m_provenancePerimee = true;
         signalerChangement();
     });
@@ -233,13 +236,30 @@ void TableauBord::actualiser()
         return;
     const QDateTime maintenant = QDateTime::currentDateTime();
     const Intervalle intervalle = m_selecteur->intervalle(maintenant);
+    QString cle;
+    if (m_selecteur->periode() == Periode::tout || m_selecteur->periode() == Periode::personnalise) {
+        const auto borne = [](const std::optional<QDateTime> &d) {
+            return d ? QString::number(d->toMSecsSinceEpoch()) : QStringLiteral("-");
+        };
+        cle = borne(intervalle.debut) + QLatin1Char('/') + borne(intervalle.fin);
+    }
+    std::optional<StatsTableau> dejaCalculees;
+    if (stats && !cle.isEmpty() && m_statsParPeriode.contains(cle))
+        dejaCalculees = m_statsParPeriode.value(cle);
     QList<LigneDevis> devis = *m_devis;
     QList<GroupePatient> groupes = provenance ? *m_groupes : QList<GroupePatient>();
     // The engines walk every quote: off the interface thread.
     calculerEnArrierePlan(
-        [devis = std::move(devis), groupes = std::move(groupes), intervalle, maintenant, stats, synthese, provenance] {
+        [devis = std::move(devis), groupes = std::move(groupes), intervalle, maintenant, stats, synthese, provenance,
+         dejaCalculees = std::move(dejaCalculees), cle, versionDevis = m_versionDevis,
+         versionPatients = m_versionPatients] {
             Calcul c;
-            if (stats) {
+            c.clePeriode = cle;
+            c.versionDevis = versionDevis;
+            c.versionPatients = versionPatients;
+            if (dejaCalculees) {
+                c.stats = dejaCalculees;
+            } else if (stats) {
                 if (intervalle.sansBorne()) {
                     c.stats = calculerStats(devis);
                 } else {
@@ -263,20 +283,23 @@ void TableauBord::actualiser()
 
 void TableauBord::appliquer(Calcul calcul)
 {
+    const bool devisAJour = calcul.versionDevis == m_versionDevis;
     if (calcul.stats) {
+        if (!calcul.clePeriode.isEmpty() && devisAJour)
+            m_statsParPeriode.insert(calcul.clePeriode, *calcul.stats);
         m_stats = std::move(*calcul.stats);
-        m_statsPerimees = false;
+        m_statsPerimees = !devisAJour;
         m_statsRecues = true;
         afficherStats();
     }
     if (calcul.synthese) {
         m_syntheseCalculee = std::move(*calcul.synthese);
-        m_synthesePerimee = false;
+        m_synthesePerimee = !devisAJour;
         afficherSynthese();
     }
     if (calcul.provenance) {
         m_statsProvenance = std::move(*calcul.provenance);
-        m_provenancePerimee = false;
+        m_provenancePerimee = calcul.versionPatients != m_versionPatients;
         afficherProvenance();
     }
     m_pages->setCurrentIndex(pageContenu);
@@ -429,8 +452,7 @@ void TableauBord::retraduire()
     m_legendeTaux->definirEntrees(tranches);
     if (m_statsRecues)
         afficherStats();
-    if (!m_synthesePerimee)
-        afficherSynthese();
+    afficherSynthese();
     afficherProvenance();
 }
 

@@ -5,6 +5,7 @@
 #include "services/synthese.h"
 #include "vues/communs/vue_section.h"
 
+#include <QHash>
 #include <QList>
 
 #include <array>
@@ -58,6 +59,11 @@ private:
         std::optional<StatsTableau> stats;
         std::optional<Synthese> synthese;
         std::optional<StatsProvenance> provenance;
+        QString clePeriode; // empty for a period that moves with the clock
+        // Deliveries the computation started from: a result older than the latest delivery is
+        // shown, but leaves its part out of date.
+        quint64 versionDevis = 0;
+        quint64 versionPatients = 0;
     };
     void appliquer(Calcul calcul);
     void afficherStats();
@@ -70,11 +76,16 @@ private:
     Abonnement m_abonnementPatients;
     std::optional<QList<LigneDevis>> m_devis;
     std::optional<QList<GroupePatient>> m_groupes;
+    quint64 m_versionDevis = 0;
+    quint64 m_versionPatients = 0;
     bool m_statsPerimees = true;
     bool m_synthesePerimee = true;
     bool m_provenancePerimee = true;
     bool m_statsRecues = false;
     StatsTableau m_stats;
+    // Figures of the periods with fixed bounds, kept until the next delivery: going back to a
+    // period already shown costs nothing.
+    QHash<QString, StatsTableau> m_statsParPeriode;
     Synthese m_syntheseCalculee;
     std::optional<StatsProvenance> m_statsProvenance;
 

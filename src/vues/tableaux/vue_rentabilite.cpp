@@ -32,6 +32,8 @@ namespace {
 
 enum Page { pageChargement = 0, pageContenu };
 
+constexpr int kLargeurMinCarte = 460;
+
 QString nomColonne(const QString &entete)
 {
     const qsizetype i = entete.indexOf(QStringLiteral(" ("));
@@ -403,7 +405,9 @@ void VueRentabilite::reconstruire()
         case TableauRenta::mois: carte = carteMois(); break;
         }
         carte->setObjectName(QStringLiteral("carte_") + nomTableauRenta(t));
-        carte->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+        // Sized to its table; a card of text only keeps room for its title and message.
+        carte->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        carte->setMinimumWidth(kLargeurMinCarte);
         m_dispositionTables->addWidget(carte, 0, Qt::AlignLeft);
         m_cartes.insert(int(t), carte);
     }
