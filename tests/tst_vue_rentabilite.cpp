@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +50,7 @@ private slots:
     void vue_periodeCourte_pasAssezDAnnees();
     void vue_toutMasquer_laisseLeChoixEtLaNote();
     void vue_anneesPliantes();
+    void vue_changementDeLangue_tablesRecalculees();
 
 private:
     void ouvrirVue();
@@ -237,6 +239,21 @@ void TestVueRentabilite::vue_anneesPliantes()
     devis(dateLocale(annee - 1, 6, 5, 9), 100000, 100000, 60);
     QTRY_VERIFY(espion.count() > 0);
     QVERIFY(m_vue->anneeOuverte(annee - 1));
+}
+
+void TestVueRentabilite::vue_changementDeLangue_tablesRecalculees()
+{
+    devis(dateLocale(2023, 5, 5, 9), 100000, 100000, 60);
+    ouvrirVue();
+    QVERIFY(m_vue->textesCarte(TableauRenta::age).join(QLatin1Char('\n')).contains(QStringLiteral("30–50 years")));
+    QSignalSpy espion(m_vue.get(), &VueSection::contenuAffiche);
+    AppLocalizations::installer(QStringLiteral("fr"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QTRY_VERIFY(espion.count() > 0);
+    const QString age = m_vue->textesCarte(TableauRenta::age).join(QLatin1Char('\n'));
+    AppLocalizations::installer(QStringLiteral("en"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QVERIFY2(age.contains(QStringLiteral("30–50 ans")), qPrintable(age));
 }
 
 QTEST_MAIN(TestVueRentabilite)

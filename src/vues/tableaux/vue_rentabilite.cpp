@@ -167,6 +167,8 @@ VueRentabilite::VueRentabilite(BaseDeDonnees &base, QWidget *parent) : VueSectio
 
     m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
         m_devis = devis;
+        ++m_versionDevis;
+        m_resultatsParPeriode.clear();
         signalerChangement();
     });
     retraduire();
@@ -188,6 +190,27 @@ void VueRentabilite::actualiser()
                                                           l.trancheAgePlus70()};
     const QString ageInconnu = l.ageInconnu();
     const QLocale locale(l.localeName());
+    QString cle;
+    if (m_selecteur->periode() == Periode::tout || m_selecteur->periode() == Periode::personnalise) {
+        const auto borne = [](const std::optional<QDateTime> &d) {
+            return d ? QString::number(d->toMSecsSinceEpoch()) : QStringLiteral("-");
+        };
+        cle = borne(intervalle.debut) + QLatin1Char('/') + borne(intervalle.fin);
+    }
+    const quint64 version = m_versionDevis;
+    const auto appliquer = [this, cle, version](ResultatsRenta r) {
+        if (!cle.isEmpty() && version == m_versionDevis)
+            m_resultatsParPeriode.insert(cle, r);
+        m_resultats = std::move(r);
+        m_calcule = true;
+        reconstruire();
+        m_pages->setCurrentIndex(pageContenu);
+        marquerContenuPret();
+    };
+    if (!cle.isEmpty() && m_resultatsParPeriode.contains(cle)) {
+        calculerEnArrierePlan([r = m_resultatsParPeriode.value(cle)] { return r; }, appliquer);
+        return;
+    }
     calculerEnArrierePlan(
         [devis = *m_devis, intervalle, maintenant, ages, ageInconnu, locale] {
             QList<LigneDevis> periode;
@@ -210,13 +233,7 @@ void VueRentabilite::actualiser()
             r.parMois = rentaParMoisGroupe(rentables, locale);
             return r;
         },
-        [this](ResultatsRenta r) {
-            m_resultats = std::move(r);
-            m_calcule = true;
-            reconstruire();
-            m_pages->setCurrentIndex(pageContenu);
-            marquerContenuPret();
-        });
+        appliquer);
 }
 
 TableauPeint *VueRentabilite::tableLignes(const QList<LigneRenta> &lignes, const QString &portee,
@@ -465,4 +482,8 @@ void VueRentabilite::retraduire()
         m_cases.at(i)->setText(libelles[size_t(i)]);
     m_note->setText(l.rentaNote());
     reconstruire();
+    // Month names and age bands are in the results: computed again in the new language.
+    m_resultatsParPeriode.clear();
+    if (m_calcule)
+        signalerChangement();
 }

@@ -62,6 +62,9 @@ private:
     Abonnement m_abonnement;
     std::optional<QList<LigneDevis>> m_devis;
     ResultatsRenta m_resultats;
+    quint64 m_versionDevis = 0;
+    // Results of the periods with fixed bounds, kept until the next delivery or change of language.
+    QHash<QString, ResultatsRenta> m_resultatsParPeriode;
     bool m_calcule = false;
     QHash<int, bool> m_ouverts;
 
