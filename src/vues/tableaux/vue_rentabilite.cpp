@@ -302,6 +302,8 @@ QWidget *VueRentabilite::carteMeilleursMois()
     if (!r.fenetre || r.meilleursMois.isEmpty()) {
         auto *texte = new QLabel(l.rentaPasAssezAnnees(), carte);
         texte->setWordWrap(true);
+        // A card aligned left gets no height for its width: the wrapped lines ask for theirs.
+        texte->setMinimumHeight(texte->heightForWidth(kLargeurMinCarte - 32));
         d->addWidget(texte);
         return carte;
     }
