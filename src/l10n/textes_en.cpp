@@ -504,6 +504,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphSyntheseRentaMasquee, "Profitability hidden: working time is missing on some of your quotes."),
     T(graphTauxTranche, "Acceptance rate by amount range"),
     T(graphVide, "No data"),
+    T(graphEnregistrerImage, "Save chart as image…"),
 
     // date…
     T(dateAberranteGardee, "Date kept"),

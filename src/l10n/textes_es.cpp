@@ -506,6 +506,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphSyntheseRentaMasquee, "Rentabilidad oculta: falta el tiempo de trabajo en algunos de sus presupuestos."),
     T(graphTauxTranche, "Tasa de aceptación por tramo de importe"),
     T(graphVide, "Sin datos"),
+    T(graphEnregistrerImage, "Guardar el gráfico como imagen…"),
 
     // date…
     T(dateAberranteGardee, "Fecha conservada"),

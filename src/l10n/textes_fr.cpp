@@ -504,6 +504,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphSyntheseRentaMasquee, "Rentabilité masquée\u00A0: le temps de travail manque sur une partie de vos devis."),
     T(graphTauxTranche, "Taux d'acceptation par tranche de montant"),
     T(graphVide, "Aucune donnée"),
+    T(graphEnregistrerImage, "Enregistrer le graphique en image…"),
 
     // date…
     T(dateAberranteGardee, "Date conservée"),

@@ -506,6 +506,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphSyntheseRentaMasquee, "Redditività nascosta: in una parte dei suoi preventivi manca il tempo di lavoro."),
     T(graphTauxTranche, "Tasso di accettazione per fascia di importo"),
     T(graphVide, "Nessun dato"),
+    T(graphEnregistrerImage, "Salva il grafico come immagine…"),
 
     // date…
     T(dateAberranteGardee, "Data mantenuta"),

@@ -504,6 +504,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphSyntheseRentaMasquee, "Rentabilidade oculta: falta o tempo de trabalho em alguns dos seus orçamentos."),
     T(graphTauxTranche, "Taxa de aceitação por escalão de montante"),
     T(graphVide, "Sem dados"),
+    T(graphEnregistrerImage, "Guardar o gráfico como imagem…"),
 
     // date…
     T(dateAberranteGardee, "Data mantida"),

@@ -9,6 +9,9 @@
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
 #include "vues/patients/liste_patients.h"
+#include "vues/tableaux/tableau_bord.h"
+#include "vues/tableaux/vue_recap.h"
+#include "vues/tableaux/vue_rentabilite.h"
 
 QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
 {
@@ -31,9 +34,12 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::devisRelancer:
         return new ListeDevis(base, PresetDevis::aRelancer, [](const AppLocalizations &l) { return l.devisARelancer(); },
                               parent);
-    case Section::recap:
     case Section::tableauBord:
+        return new TableauBord(base, parent);
+    case Section::recap:
+        return new VueRecap(base, parent);
     case Section::rentabilite:
+        return new VueRentabilite(base, parent);
     case Section::pilotage:
     case Section::nouveauxPatients:
     case Section::anniversaires:

@@ -1,0 +1,300 @@
+#include "vues/tableaux/vue_recap.h"
+
+#include "l10n/app_localizations.h"
+#include "services/analyse.h"
+#include "services/export_devis.h"
+#include "vues/communs/indicateur_progression.h"
+#include "vues/communs/interface_dialogues.h"
+#include "vues/fenetre/notices.h"
+#include "vues/tableaux/elements_tableaux.h"
+#include "vues/tableaux/tableau_peint.h"
+#include "vues/theme/couleurs.h"
+#include "vues/theme/couleurs_graphiques.h"
+#include "vues/theme/icones.h"
+#include "vues/theme/theme.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Page { pageChargement = 0, pageVide, pageTableau };
+
+// The heading without its unit: "Net margin (€)" gives "Net margin".
+QString nomColonne(const QString &entete)
+{
+    const qsizetype i = entete.indexOf(QStringLiteral(" ("));
+    return i < 0 ? entete : entete.left(i);
+}
+
+QList<ColonnePeinte> colonnesRecap(const AppLocalizations &l)
+{
+    return {
+        {150, false, {}, {}, 0},
+        {88, true, l.devis(), l.aideColDevis(), 16},
+        {120, true, l.colEmis(), l.aideColEmis(), 16},
+        {120, true, l.colFacture(), l.aideColFacture(), 16},
+        {120, true, l.colAttente(), l.aideColAttente(), 16},
+        {92, true, l.colPourcentage(), l.aideColPourcentage(), 16},
+        {92, true, l.colPctAttente(), l.aideColPctAttente(), 16},
+        // The margin block stands a little apart.
+        {120, true, l.colMargeNette(), l.aideColMargeNette(), 32},
+        {100, true, l.rentaHeure(), l.aideColRentaHeure(), 16},
+    };
+}
+
+} // namespace
+
+VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m_base(base)
+{
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(32, 24, 24, 12);
+    m_titre = new QLabel(this);
+    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
+    barre->addWidget(m_titre, 1);
+    m_imprimer = new QPushButton(this);
+    m_imprimer->setIcon(iconeMaterial("print"));
+    Theme::definirVariante(m_imprimer, Theme::VarianteBouton::texte);
+    m_pdf = new QPushButton(this);
+    Theme::definirVariante(m_pdf, Theme::VarianteBouton::texte);
+    barre->addWidget(m_imprimer);
+    barre->addWidget(m_pdf);
+    disposition->addLayout(barre);
+    connect(m_imprimer, &QPushButton::clicked, this, &VueRecap::imprimer);
+    connect(m_pdf, &QPushButton::clicked, this, &VueRecap::enregistrerPdf);
+
+    m_pages = new QStackedWidget(this);
+    auto *chargement = new QWidget(m_pages);
+    auto *dispositionChargement = new QVBoxLayout(chargement);
+    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
+    m_pages->addWidget(chargement);
+    m_vide = new QLabel(m_pages);
+    m_vide->setAlignment(Qt::AlignCenter);
+    m_pages->addWidget(m_vide);
+
+    auto *defilement = new QScrollArea(m_pages);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    auto *contenu = new QWidget(defilement);
+    auto *corps = new QVBoxLayout(contenu);
+    corps->setContentsMargins(16, 16, 16, 16);
+    corps->setSpacing(8);
+    m_tableau = new TableauPeint(contenu);
+    corps->addWidget(m_tableau, 0, Qt::AlignLeft);
+    corps->addSpacing(8);
+    m_noteAsterisque = elements_tableaux::noteMuette(contenu);
+    m_noteColonne = elements_tableaux::noteMuette(contenu);
+    m_noteMois = elements_tableaux::noteMuette(contenu);
+    for (QLabel *note : {m_noteAsterisque, m_noteColonne, m_noteMois})
+        corps->addWidget(note);
+    corps->addStretch(1);
+    defilement->setWidget(contenu);
+    m_pages->addWidget(defilement);
+    disposition->addWidget(m_pages, 1);
+
+    m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
+        m_devis = devis;
+        signalerChangement();
+    });
+    retraduire();
+}
+
+VueRecap::Etat VueRecap::etat() const
+{
+    switch (m_pages->currentIndex()) {
+    case pageChargement: return Etat::chargement;
+    case pageVide: return Etat::vide;
+    default: return Etat::tableau;
+    }
+}
+
+void VueRecap::actualiser()
+{
+    if (!m_devis)
+        return;
+    // The sums walk every quote: off the interface thread.
+    calculerEnArrierePlan([devis = *m_devis] { return agregerRecap(devis); },
+                          [this](RecapAgrege recap) {
+                              m_recap = std::move(recap);
+                              construire();
+                              marquerContenuPret();
+                          });
+}
+
+void VueRecap::construire()
+{
+    if (!m_recap)
+        return;
+    const AppLocalizations &l = AppLocalizations::of();
+    m_lignes = construireLignesRecap(*m_recap, l, QLocale(l.localeName()));
+    m_imprimer->setEnabled(!m_lignes.isEmpty());
+    m_pdf->setEnabled(!m_lignes.isEmpty());
+    if (m_lignes.isEmpty()) {
+        m_tableau->definir(colonnesRecap(l), {});
+        m_pages->setCurrentIndex(pageVide);
+        return;
+    }
+    const QList<ColonnePeinte> colonnes = colonnesRecap(l);
+    const QList<MarquesLigneRecap> marques = colorationsRecap(m_lignes);
+    QList<LignePeinte> lignes;
+    bool premiereAnnee = true;
+    for (int r = 0; r < m_lignes.size(); ++r) {
+        const LigneRecap &ligne = m_lignes.at(r);
+        LignePeinte p;
+        switch (ligne.type) {
+        case TypeLigneRecap::general:
+            p.majuscules = true;
+            p.gras = true;
+            p.fond = CouleursGraphiques::kTotalGeneral;
+            p.couleurTexte = CouleursGraphiques::kTexteSurCouleur;
+            p.ecartApres = 12;
+            break;
+        case TypeLigneRecap::annee:
+            p.gras = true;
+            p.fond = Couleurs::surfaceContainerHighest;
+            p.separateurAvant = !premiereAnnee;
+            premiereAnnee = false;
+            break;
+        case TypeLigneRecap::mois:
+            p.retrait = 12;
+            break;
+        }
+        for (int c = 0; c < kColonnesRecap; ++c) {
+            CellulePeinte cel;
+            cel.texte = texteCelluleRecap(ligne, c);
+            const MarqueRecap marque = marques.at(r)[c];
+            if (marque != MarqueRecap::aucune) {
+                const bool haut = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::hautAnnee;
+                const bool global = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::basGlobal;
+                cel.couleur = haut ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
+                cel.gras = true;
+                cel.surligne = global;
+                if (global)
+                    cel.texte += QStringLiteral(" *");
+                const QString nom = c == 1 ? l.colNbDevis() : nomColonne(colonnes.at(c).entete);
+                cel.infobulle = l.tipExtremeMensuel(nom, haut ? l.tipPlusEleve() : l.tipPlusBas(),
+                                                    global ? l.tipToutesAnnees() : l.tipPourAnnee(ligne.annee));
+            }
+            p.cellules.append(cel);
+        }
+        lignes.append(p);
+    }
+    m_tableau->definir(colonnes, lignes);
+    m_pages->setCurrentIndex(pageTableau);
+}
+
+void VueRecap::retraduire()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    m_titre->setText(l.recapTitre());
+    m_imprimer->setText(l.imprimer());
+    m_pdf->setText(l.imprimerPdf());
+    m_vide->setText(l.graphVide());
+    m_noteAsterisque->setText(l.recapLegendeAsterisque());
+    m_noteColonne->setText(l.recapLegendeColonne());
+    m_noteMois->setText(l.recapLegendeMois());
+    construire();
+}
+
+QStringList VueRecap::notes() const
+{
+    return {m_noteAsterisque->text(), m_noteColonne->text(), m_noteMois->text()};
+}
+
+int VueRecap::peindrePages(QPagedPaintDevice *appareil) const
+{
+    QPainter p;
+    if (!p.begin(appareil))
+        return 0;
+    const AppLocalizations &l = AppLocalizations::of();
+    // Logical pixels at 96 per inch, scaled down when the table is wider than the page.
+    const qreal pouce = appareil->logicalDpiX();
+    const QRect page(0, 0, appareil->width(), appareil->height());
+    qreal echelle = pouce / 96.0;
+    const int largeur = m_tableau->largeurTotale();
+    if (largeur * echelle > page.width())
+        echelle = page.width() / qreal(largeur);
+    const int hauteurPage = int(page.height() / echelle);
+    const int hauteurTitre = 40;
+    const QList<int> hauts = m_tableau->hautsLignes();
+    const int debutLignes = hauts.constFirst();
+    int pages = 0;
+    int debut = 0;
+    const int total = int(m_lignes.size());
+    while (debut < total) {
+        int fin = debut;
+        while (fin < total && hauts.at(fin + 1) - hauts.at(debut) + debutLignes + hauteurTitre <= hauteurPage)
+            ++fin;
+        fin = std::max(fin, debut + 1);
+        if (pages > 0)
+            appareil->newPage();
+        p.save();
+        p.scale(echelle, echelle);
+        p.setFont(Theme::police(Theme::Texte::titreGrand));
+        p.setPen(Couleurs::couleur(Couleurs::onSurface));
+        p.drawText(QRect(0, 0, largeur, hauteurTitre - 8), Qt::AlignLeft | Qt::AlignVCenter, l.recapTitre());
+        p.translate(0, hauteurTitre);
+        m_tableau->peindre(p, debut, fin);
+        p.restore();
+        ++pages;
+        debut = fin;
+    }
+    p.end();
+    return pages;
+}
+
+void VueRecap::imprimer()
+{
+    if (m_lignes.isEmpty())
+        return;
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageSize(QPageSize(QPageSize::A4));
+    imprimante.setPageOrientation(QPageLayout::Landscape);
+    imprimante.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    imprimante.setDocName(AppLocalizations::of().recapTitre());
+    QPrintPreviewDialog apercu(&imprimante, this);
+    apercu.setWindowTitle(AppLocalizations::of().recapTitre());
+    connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu, [this](QPrinter *p) { peindrePages(p); });
+    apercu.exec();
+}
+
+bool VueRecap::enregistrerPdf()
+{
+    if (m_lignes.isEmpty())
+        return false;
+    const AppLocalizations &l = AppLocalizations::of();
+    const std::optional<QString> chemin =
+        dialogues().choisirFichierAEnregistrer(this, l.imprimerPdf(), l.recapTitre() + QStringLiteral(".pdf"), QStringLiteral("pdf"));
+    if (!chemin)
+        return false;
+    // Drawn in memory, then written whole: a failure leaves an existing file as it was.
+    QByteArray octets;
+    bool ok = false;
+    {
+        QBuffer tampon(&octets);
+        tampon.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&tampon);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        pdf.setResolution(300);
+        pdf.setTitle(l.recapTitre());
+        pdf.setCreator(QStringLiteral("Praxelio"));
+        ok = peindrePages(&pdf) > 0;
+    }
+    ok = ok && !octets.isEmpty() && ecrireFichierOctets(*chemin, octets);
+    notices().afficher(ok ? l.exportReussi() : l.exportEchec());
+    return ok;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "donnees/base_de_donnees.h"
+#include "modeles/statistiques.h"
+#include "vues/communs/vue_section.h"
+#include "vues/tableaux/lignes_recap.h"
+
+#include <optional>
+
+class QLabel;
+class QPagedPaintDevice;
+class QPushButton;
+class QStackedWidget;
+class TableauPeint;
+
+// The practice's activity year by year and month by month, with the best and worst months marked.
+class VueRecap : public VueSection
+{
+    Q_OBJECT
+
+public:
+    explicit VueRecap(BaseDeDonnees &base, QWidget *parent = nullptr);
+
+    enum class Etat { chargement, vide, tableau };
+    Etat etat() const;
+    const QList<LigneRecap> &lignes() const { return m_lignes; }
+    TableauPeint *tableau() const { return m_tableau; }
+    QStringList notes() const;
+    QPushButton *boutonImprimer() const { return m_imprimer; }
+    QPushButton *boutonPdf() const { return m_pdf; }
+
+    // The table on the device's pages, heading repeated; the number of pages.
+    int peindrePages(QPagedPaintDevice *appareil) const;
+    void imprimer();
+    // Asks for a file name, writes the PDF; false when cancelled or failed.
+    bool enregistrerPdf();
+
+protected:
+    void actualiser() override;
+    void retraduire() override;
+
+private:
+    void construire();
+
+    BaseDeDonnees &m_base;
+    Abonnement m_abonnement;
+    std::optional<QList<LigneDevis>> m_devis;
+    std::optional<RecapAgrege> m_recap;
+    QList<LigneRecap> m_lignes;
+
+    QLabel *m_titre = nullptr;
+    QPushButton *m_imprimer = nullptr;
+    QPushButton *m_pdf = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_vide = nullptr;
+    TableauPeint *m_tableau = nullptr;
+    QLabel *m_noteAsterisque = nullptr;
+    QLabel *m_noteColonne = nullptr;
+    QLabel *m_noteMois = nullptr;
+};

@@ -1,0 +1,253 @@
+// The annual recap: its rows, the colouring of the best and worst months overall and per year, the
+// cells' texts and hover sentences, and the table on paper.
+#include "tst_gestion_outils.h"
+#include "tst_operations_outils.h"
+
+#include "l10n/app_localizations.h"
+#include "services/analyse.h"
+#include "services/format.h"
+#include "vues/tableaux/lignes_recap.h"
+#include "vues/tableaux/tableau_peint.h"
+#include "vues/tableaux/vue_recap.h"
+
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QBuffer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A month row of `annee`/`mois` with the given sums.
+LigneRecap mois(int annee, int m, qint64 nombre, Centimes emis, Centimes facture, Centimes cout = 0, qint64 temps = 60)
+{
+    LigneRecap l;
+    l.libelle = QString::number(m);
+    l.nombre = nombre;
+    l.emis = emis;
+    l.facture = facture;
+    l.attente = emis - facture;
+    l.cout = cout;
+    l.tempsMin = temps;
+    l.annee = annee;
+    l.mois = m;
+    return l;
+}
+
+LigneRecap annee(int a)
+{
+    LigneRecap l;
+    l.type = TypeLigneRecap::annee;
+    l.annee = a;
+    return l;
+}
+
+LigneDevis devis(QDateTime rdv, Centimes montant, std::optional<Centimes> accepte, qint64 temps = 60)
+{
+    LigneDevis l;
+    l.devis.dateRdv = rdv;
+    l.devis.montantDevis = montant;
+    l.devis.montantAccepte = accepte;
+    l.devis.tempsEstimeMin = temps;
+    return l;
+}
+
+} // namespace
+
+class TestVueRecap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppLocalizations::installer(QStringLiteral("en"));
+    }
+
+    void lignes_totalAnneesEtMois();
+    void coloration_unSeulMois_aucune();
+    void coloration_egaliteGlobale_leMoisLePlusRecent();
+    void coloration_anneeDUnMois_seulementGlobale();
+    void coloration_annuelle_plusieursMoisPartagent();
+    void cellules_textes_data();
+    void cellules_textes();
+    void vue_videPuisTableauEtInfobulles();
+    void vue_pdfUnePageOuPlus();
+};
+
+void TestVueRecap::lignes_totalAnneesEtMois()
+{
+    const QList<LigneDevis> l = {devis(dateLocale(2023, 1, 5, 9), 100000, 100000),
+                                 devis(dateLocale(2023, 3, 5, 9), 100000, std::nullopt),
+                                 devis(dateLocale(2024, 2, 5, 9), 50000, 0),
+                                 LigneDevis{}}; // no appointment date: nowhere
+    const QList<LigneRecap> lignes = construireLignesRecap(agregerRecap(l), AppLocalizations::of(), QLocale(QLocale::English));
+    QStringList libelles;
+    for (const LigneRecap &r : lignes)
+        libelles << r.libelle;
+    QCOMPARE(libelles, (QStringList{"Grand total", "Total 2024", "February", "Total 2023", "March", "January"}));
+    QCOMPARE(lignes.at(0).nombre, 3);
+    QCOMPARE(lignes.at(0).type, TypeLigneRecap::general);
+    QCOMPARE(lignes.at(4).type, TypeLigneRecap::mois);
+    QVERIFY(construireLignesRecap(agregerRecap({LigneDevis{}}), AppLocalizations::of(), QLocale()).isEmpty());
+}
+
+void TestVueRecap::coloration_unSeulMois_aucune()
+{
+    LigneRecap total = mois(0, 0, 3, 300000, 100000);
+    total.type = TypeLigneRecap::general;
+    const QList<LigneRecap> lignes = {total, annee(2024), mois(2024, 5, 3, 300000, 100000)};
+    for (const MarquesLigneRecap &m : colorationsRecap(lignes)) {
+        for (MarqueRecap x : m)
+            QCOMPARE(x, MarqueRecap::aucune);
+    }
+}
+
+void TestVueRecap::coloration_egaliteGlobale_leMoisLePlusRecent()
+{
+    // The same margin in March 2024 and May 2023: the 2024 month alone is highlighted.
+    const QList<LigneRecap> lignes = {annee(2024), mois(2024, 3, 2, 200000, 150000), mois(2024, 1, 1, 100000, 50000),
+                                      annee(2023), mois(2023, 5, 2, 200000, 150000), mois(2023, 2, 1, 100000, 20000)};
+    const QList<MarquesLigneRecap> m = colorationsRecap(lignes);
+    constexpr int marge = 7;
+    QCOMPARE(m.at(1)[marge], MarqueRecap::hautGlobal);
+    QCOMPARE(m.at(4)[marge], MarqueRecap::hautAnnee); // still the best of its own year
+    QCOMPARE(m.at(5)[marge], MarqueRecap::basGlobal);
+    QCOMPARE(m.at(2)[marge], MarqueRecap::basAnnee);
+    // Year rows are never coloured.
+    for (MarqueRecap x : m.at(0))
+        QCOMPARE(x, MarqueRecap::aucune);
+    // The count: 2 in both years' first months, only the latest one highlighted.
+    QCOMPARE(m.at(1)[1], MarqueRecap::hautGlobal);
+    QCOMPARE(m.at(4)[1], MarqueRecap::hautAnnee);
+}
+
+void TestVueRecap::coloration_anneeDUnMois_seulementGlobale()
+{
+    const QList<LigneRecap> lignes = {annee(2024), mois(2024, 6, 5, 500000, 400000), annee(2023),
+                                      mois(2023, 4, 1, 100000, 10000), mois(2023, 3, 2, 200000, 50000)};
+    const QList<MarquesLigneRecap> m = colorationsRecap(lignes);
+    for (int c = 1; c < kColonnesRecap; ++c)
+        QVERIFY(m.at(1)[c] != MarqueRecap::hautAnnee && m.at(1)[c] != MarqueRecap::basAnnee);
+    QCOMPARE(m.at(1)[2], MarqueRecap::hautGlobal);
+}
+
+void TestVueRecap::coloration_annuelle_plusieursMoisPartagent()
+{
+    const QList<LigneRecap> lignes = {annee(2024), mois(2024, 3, 1, 100000, 0), mois(2024, 2, 1, 100000, 0),
+                                      mois(2024, 1, 4, 100000, 100000), annee(2023), mois(2023, 1, 9, 900000, 0)};
+    const QList<MarquesLigneRecap> m = colorationsRecap(lignes);
+    // Count: 9 in 2023 is the overall best; 1 in March 2024 the overall lowest (most recent),
+    // February shares the year's lowest.
+    QCOMPARE(m.at(5)[1], MarqueRecap::hautGlobal);
+    QCOMPARE(m.at(1)[1], MarqueRecap::basGlobal);
+    QCOMPARE(m.at(2)[1], MarqueRecap::basAnnee);
+    QCOMPARE(m.at(3)[1], MarqueRecap::hautAnnee);
+}
+
+void TestVueRecap::cellules_textes_data()
+{
+    QTest::addColumn<LigneRecap>("ligne");
+    QTest::addColumn<QStringList>("textes");
+    const QString zero = formaterCentimesEntier(0);
+    QTest::newRow("tout en attente") << mois(2024, 1, 2, 300000, 0, 0, 0)
+                                     << QStringList{"2", formaterCentimesEntier(300000), zero,
+                                                    formaterCentimesEntier(300000), "0.0 %", "100.0 %", zero, "—"};
+    QTest::newRow("rien de propose") << mois(2024, 1, 1, 0, 0, 0, 0)
+                                     << QStringList{"1", zero, zero, zero, "—", "—", zero, "—"};
+    QTest::newRow("marge par heure") << mois(2024, 1, 3, 300000, 100000, 10000, 90)
+                                     << QStringList{"3", formaterCentimesEntier(300000), formaterCentimesEntier(100000),
+                                                    formaterCentimesEntier(200000), "33.3 %", "66.7 %",
+                                                    formaterCentimesEntier(90000), formaterCentimesEntier(60000) + "/h"};
+}
+
+void TestVueRecap::cellules_textes()
+{
+    QFETCH(LigneRecap, ligne);
+    QFETCH(QStringList, textes);
+    QStringList obtenus;
+    for (int c = 1; c < kColonnesRecap; ++c)
+        obtenus << texteCelluleRecap(ligne, c);
+    QCOMPARE(obtenus, textes);
+    // A quoted total of 0 has no share to compare.
+    if (ligne.emis == 0) {
+        QVERIFY(!valeurComparaisonRecap(ligne, 5));
+        QVERIFY(!valeurComparaisonRecap(ligne, 6));
+    }
+}
+
+void TestVueRecap::vue_videPuisTableauEtInfobulles()
+{
+    QTemporaryDir dossier;
+    BaseDeDonnees base(dossier.filePath(QStringLiteral("recap.sqlite")));
+    auto vue = std::make_unique<VueRecap>(base);
+    vue->resize(1300, 800);
+    vue->show();
+    QTRY_VERIFY(vue->contenuPret());
+    QCOMPARE(vue->etat(), VueRecap::Etat::vide);
+    QVERIFY(!vue->boutonImprimer()->isEnabled());
+
+    const qint64 p = attendre(base.creerPatient(QStringLiteral("DUPONT"), QStringLiteral("Jean")));
+    for (const auto &[m, montant] : {std::pair{1, 100000}, std::pair{2, 300000}}) {
+        TableDevisCompanion d;
+        d.patientId = p;
+        d.dateRdv = dateLocale(2024, m, 10, 9);
+        d.montantDevis = Centimes(montant);
+        d.montantAccepte = Centimes(montant);
+        d.tempsEstimeMin = qint64(60);
+        attendre(base.creerDevis(d));
+    }
+    QTRY_COMPARE(vue->etat(), VueRecap::Etat::tableau);
+    QTRY_COMPARE(vue->lignes().size(), 4);
+    const TableauPeint *t = vue->tableau();
+    QCOMPARE(t->lignes().at(0).majuscules, true);
+    // February, the better month, holds the overall highlight of the quoted amount.
+    const CellulePeinte &haut = t->lignes().at(2).cellules.at(2);
+    QCOMPARE(haut.texte, formaterCentimesEntier(300000) + " *");
+    QVERIFY(haut.surligne);
+    QCOMPARE(haut.infobulle, QStringLiteral("Quoted amount monthly the highest across all years"));
+    QCOMPARE(t->lignes().at(3).cellules.at(2).infobulle, QStringLiteral("Quoted amount monthly the lowest across all years"));
+    // One quote in each month: the counts are equal, so not coloured.
+    QVERIFY(t->lignes().at(3).cellules.at(1).infobulle.isEmpty());
+    QVERIFY(!t->lignes().at(3).cellules.at(1).couleur);
+    // Hovering a heading shows the heading and its help text.
+    const QList<int> hauts = t->hautsLignes();
+    QVERIFY(t->infobulleA(QPoint(150 + 16 + 10, 5)).startsWith(AppLocalizations::of().devis() + "\n\n"));
+    QCOMPARE(t->infobulleA(QPoint(150 + 16 + 88 + 16 + 10, hauts.at(2) + 5)), haut.infobulle);
+    QCOMPARE(vue->notes().size(), 3);
+}
+
+void TestVueRecap::vue_pdfUnePageOuPlus()
+{
+    QTemporaryDir dossier;
+    BaseDeDonnees base(dossier.filePath(QStringLiteral("recap.sqlite")));
+    const qint64 p = attendre(base.creerPatient(QStringLiteral("DUPONT"), QStringLiteral("Jean")));
+    for (int a = 2015; a <= 2024; ++a) {
+        for (int m = 1; m <= 12; ++m) {
+            TableDevisCompanion d;
+            d.patientId = p;
+            d.dateRdv = dateLocale(a, m, 10, 9);
+            d.montantDevis = Centimes(1000 * m + a);
+            attendre(base.creerDevis(d));
+        }
+    }
+    VueRecap vue(base);
+    vue.resize(1300, 800);
+    vue.show();
+    QTRY_COMPARE(vue.lignes().size(), 1 + 10 * 13);
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&tampon);
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    // 131 rows of 32 pixels do not fit one landscape page.
+    QVERIFY(vue.peindrePages(&pdf) > 2);
+    QVERIFY(octets.startsWith("%PDF"));
+}
+
+QTEST_MAIN(TestVueRecap)
+#include "tst_vue_recap.moc"
