@@ -127,7 +127,7 @@ void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
         }
     }
     QCOMPARE(codes, (QStringList{"en", "es", "fr", "it", "pt"}));
-    QCOMPARE(nombreCles, std::size_t(653));
+    QCOMPARE(nombreCles, std::size_t(654));
 }
 
 void TestL10n::marques_identiquesAAnglaisDansChaqueForme()

@@ -298,6 +298,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Procedures"),
+    T(colAge, "Age"),
     T(colAttente, "Pending amount (€)"),
     T(colCaAccepte, "Accepted revenue"),
     T(colCaPropose, "Quoted revenue"),

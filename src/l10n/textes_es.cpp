@@ -300,6 +300,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Tratamientos"),
+    T(colAge, "Edad"),
     T(colAttente, "Importe pendiente (€)"),
     T(colCaAccepte, "Facturación aceptada"),
     T(colCaPropose, "Facturación propuesta"),

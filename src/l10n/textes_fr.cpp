@@ -298,6 +298,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Actes"),
+    T(colAge, "Âge"),
     T(colAttente, "Montant en attente (€)"),
     T(colCaAccepte, "CA accepté"),
     T(colCaPropose, "CA proposé"),

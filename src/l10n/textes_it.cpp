@@ -300,6 +300,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Prestazioni"),
+    T(colAge, "Età"),
     T(colAttente, "Importo in attesa (€)"),
     T(colCaAccepte, "Fatturato accettato"),
     T(colCaPropose, "Fatturato proposto"),

@@ -298,6 +298,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Atos"),
+    T(colAge, "Idade"),
     T(colAttente, "Montante pendente (€)"),
     T(colCaAccepte, "Faturação aceite"),
     T(colCaPropose, "Valor proposto"),

@@ -9,6 +9,10 @@
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
 #include "vues/patients/liste_patients.h"
+#include "vues/suivis/vue_anniversaires.h"
+#include "vues/suivis/vue_fiches_incompletes.h"
+#include "vues/suivis/vue_nouveaux_patients.h"
+#include "vues/suivis/vue_relance_adresses.h"
 
 QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
 {
@@ -31,15 +35,19 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::devisRelancer:
         return new ListeDevis(base, PresetDevis::aRelancer, [](const AppLocalizations &l) { return l.devisARelancer(); },
                               parent);
+    case Section::nouveauxPatients:
+        return new VueNouveauxPatients(base, parent);
+    case Section::anniversaires:
+        return new VueAnniversaires(base, parent);
+    case Section::fichesIncompletes:
+        return new VueFichesIncompletes(base, parent);
+    case Section::relanceAdresses:
+        return new VueRelanceAdresses(base, parent);
     case Section::recap:
     case Section::tableauBord:
     case Section::rentabilite:
     case Section::pilotage:
-    case Section::nouveauxPatients:
-    case Section::anniversaires:
-    case Section::fichesIncompletes:
     case Section::analyse:
-    case Section::relanceAdresses:
         break;
     }
     return new PageSection(section, parent);
