@@ -198,7 +198,12 @@ void TestVueSuivis::fiches_garderLaDateDemandeEtRetireLaLigne()
     stabiliser(*vue);
     QCOMPARE(titres(*vue->modele()), QStringList{"Roux Ana | Inconsistent appointment date: 04/03/1924"});
     QCOMPARE(vue->modele()->index(0, 0).data(liste_suivi::RoleBouton).toString(), QStringLiteral("Keep the date"));
-    QVERIFY(!vue->liste()->zoneBouton(0).isEmpty());
+    // A click on the button asks; a click elsewhere on the line would open the quote form.
+    const QRect bouton = vue->liste()->zoneBouton(0);
+    QVERIFY(!bouton.isEmpty());
+    QTest::mouseClick(vue->liste()->viewport(), Qt::LeftButton, {}, bouton.center());
+    QCOMPARE(m_dialogues.posees.size(), 1);
+    m_dialogues.posees.clear();
 
     // Cancelled: nothing written.
     m_dialogues.reponses = {ReponseQuestion{QStringLiteral("annuler"), false}};

@@ -9,9 +9,31 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLayoutItem>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// Cells drawn edge to edge, so that figures line up exactly under their heading cells.
+class DelegueCellules : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        const QVariant police = index.data(Qt::FontRole);
+        p->setFont(police.isValid() ? police.value<QFont>() : Theme::police(Theme::Texte::corps));
+        p->setPen(Couleurs::couleur(Couleurs::onSurface));
+        p->drawText(option.rect, index.data(Qt::TextAlignmentRole).toInt(), index.data().toString());
+        p->restore();
+    }
+};
+
+} // namespace
 
 QString ModeleNouveaux::libelleMois(int annee, int mois)
 {
@@ -98,8 +120,7 @@ VueNouveauxPatients::VueNouveauxPatients(BaseDeDonnees &base, QWidget *parent) :
     m_tableau->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableau->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableau->viewport()->setAutoFillBackground(false);
-    // The cells' own padding is taken out so that figures line up under their headings.
-    m_tableau->setStyleSheet(QStringLiteral("QTableView::item { padding: 0px; border: none; }"));
+    m_tableau->setItemDelegate(new DelegueCellules(m_tableau));
     int largeur = 0;
     for (int c = 0; c < ModeleNouveaux::nombre; ++c) {
         // Each column after the first carries the gap before it.
