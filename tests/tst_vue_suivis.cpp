@@ -240,6 +240,7 @@ void TestVueSuivis::anniversaires_duMoisAvecAgeEtImpression()
     const DocumentSuivi doc = vue->documentImpression();
     QCOMPARE(doc.lignes.size(), 2);
     QCOMPARE(doc.lignes.at(1), (QStringList{"Bissextile Eva", "29/02/1988", "37 years"}));
+    QCOMPARE(doc.compte, QStringLiteral("2 patients"));
     m_dialogues.fichier = m_dossier.filePath(QStringLiteral("anniversaires.pdf"));
     vue->enregistrerPdf();
     QFile pdf(*m_dialogues.fichier);
@@ -273,6 +274,12 @@ void TestVueSuivis::relances_lignesDetailsEtVide()
              (QStringList{"Abel Jo | Specialist : Dr Lenoir · Specialist appt. : — · Next appointment : 17/02/2025",
                           "Roux Ana | Specialist : Dr Lenoir · Specialist appt. : 05/02/2025 · Next appointment : —"}));
     QCOMPARE(vue->documentImpression().lignes.first(), (QStringList{"Abel Jo", "Dr Lenoir", "—", "17/02/2025"}));
+    // Abel's second referral: one line more, no patient more.
+    creerDevis(q, std::nullopt, 1000, dr);
+    stabiliser(*vue);
+    QCOMPARE(vue->documentImpression().lignes.size(), 3);
+    QCOMPARE(vue->documentImpression().compte, QStringLiteral("2 patients"));
+    attendre(m_base->supprimerDevis(vue->modele()->ligne(1).devisId));
 
     // A visit booked after the specialist's: Roux's line goes.
     creerDevis(p, kMaintenant.addDays(3));

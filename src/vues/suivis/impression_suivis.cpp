@@ -48,7 +48,7 @@ int peindreDocumentSuivi(QPagedPaintDevice *appareil, const DocumentSuivi &doc)
     const int hauteurTitre = QFontMetrics(titre, appareil).height();
     const int hauteurEntete = hauteurTitre + mm(2) + QFontMetrics(normal, appareil).height() + mm(5);
     const QString ligneDate = l.impressionLe(formaterDate(doc.maintenant)) + QStringLiteral("  ·  ")
-                              + l.nbResultats(doc.lignes.size());
+                              + doc.compte;
 
     const int disponible = zone.height() - hauteurPied;
     const int parPremiere = qMax(1, (disponible - hauteurEntete - hauteurLigne) / hauteurLigne);

@@ -8,7 +8,7 @@
 class QPagedPaintDevice;
 class QWidget;
 
-// A follow-up list on paper or in a PDF: the list's name, the date and the number of lines, then a
+// A follow-up list on paper or in a PDF: the list's name, the date and what the lines count, then a
 // table of the lines in the order shown, page after page.
 struct ColonneSuivi {
     QString titre;
@@ -21,6 +21,8 @@ struct DocumentSuivi {
     QDateTime maintenant;
     QList<ColonneSuivi> colonnes;
     QList<QStringList> lignes;
+    // What the lines count, in words ("12 patients").
+    QString compte;
 };
 
 // Lays the document out on the device's pages; the number of pages drawn.

@@ -102,11 +102,12 @@ void VueAnniversaires::activerLigne(int rangee)
 DocumentSuivi VueAnniversaires::documentImpression() const
 {
     const AppLocalizations &l = AppLocalizations::of();
-    DocumentSuivi doc{titre(), maintenant(), {}, {}};
+    DocumentSuivi doc{titre(), maintenant(), {}, {}, {}};
     doc.colonnes = {{l.patient(), 0.50, Qt::AlignLeft},
                     {l.dateNaissance(), 0.25, Qt::AlignRight},
                     {l.colAge(), 0.25, Qt::AlignRight}};
     for (const LigneAnniversaire &a : m_modele->lignes())
         doc.lignes.append({a.patient.nomComplet(), formaterDate(a.patient.dateNaissance), l.ageAns(a.age)});
+    doc.compte = l.nbPatients(doc.lignes.size());
     return doc;
 }

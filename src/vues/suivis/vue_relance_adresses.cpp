@@ -6,6 +6,8 @@
 #include "vues/suivis/impression_suivis.h"
 #include "vues/suivis/liste_suivi.h"
 
+#include <QSet>
+
 namespace {
 
 QString dateOuTiret(const std::optional<QDateTime> &date)
@@ -115,13 +117,18 @@ void VueRelanceAdresses::activerLigne(int rangee)
 DocumentSuivi VueRelanceAdresses::documentImpression() const
 {
     const AppLocalizations &l = AppLocalizations::of();
-    DocumentSuivi doc{titre(), maintenant(), {}, {}};
+    DocumentSuivi doc{titre(), maintenant(), {}, {}, {}};
     doc.colonnes = {{l.patient(), 0.34, Qt::AlignLeft},
                     {l.relanceColCorrespondant(), 0.26, Qt::AlignLeft},
                     {l.relanceColRdvCorrespondant(), 0.20, Qt::AlignRight},
                     {l.relanceColProchainRdv(), 0.20, Qt::AlignRight}};
-    for (const RelanceAdresse &r : m_modele->lignes())
+    QSet<qint64> patients;
+    for (const RelanceAdresse &r : m_modele->lignes()) {
         doc.lignes.append({r.patient.nomComplet(), r.nomCorrespondant, dateOuTiret(r.dateRdvCorrespondant),
                            dateOuTiret(r.prochainRdv)});
+        patients.insert(r.patient.id);
+    }
+    // A patient with two referrals counts once.
+    doc.compte = l.nbPatients(patients.size());
     return doc;
 }

@@ -93,7 +93,7 @@ void VueSuivi::retraduireImpression()
 
 DocumentSuivi VueSuivi::documentImpression() const
 {
-    return {titre(), maintenant(), {}, {}};
+    return {titre(), maintenant(), {}, {}, {}};
 }
 
 void VueSuivi::imprimer()
