@@ -24,6 +24,7 @@ const QSet<QString> kIdentiquesPermis = {
     QStringLiteral("evolVerdictPhraseSimple"), // "{1} {2}."
     QStringLiteral("patient"),                 // Patient
     QStringLiteral("patients"),                // Patients
+    QStringLiteral("nbPatients"),              // "1 patient", "{n} patients"
     QStringLiteral("enteteDate"),              // Date
     QStringLiteral("totalAnnee"),              // "Total {1}"
 };
@@ -127,7 +128,7 @@ void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
         }
     }
     QCOMPARE(codes, (QStringList{"en", "es", "fr", "it", "pt"}));
-    QCOMPARE(nombreCles, std::size_t(671));
+    QCOMPARE(nombreCles, std::size_t(673));
 }
 
 void TestL10n::marques_identiquesAAnglaisDansChaqueForme()

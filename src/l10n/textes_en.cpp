@@ -298,6 +298,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Procedures"),
+    T(colAge, "Age"),
     T(colAttente, "Pending amount (€)"),
     T(colCaAccepte, "Accepted revenue"),
     T(colCaPropose, "Quoted revenue"),
@@ -768,6 +769,10 @@ constexpr EntreeTexte kTextes[] = {
        "no quotes",
        "1 quote",
        "{n} quotes"),
+    PZ(nbPatients,
+       "no patients",
+       "1 patient",
+       "{n} patients"),
     PZ(nbResultats,
        "no quotes",
        "1 quote",

@@ -300,6 +300,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Tratamientos"),
+    T(colAge, "Edad"),
     T(colAttente, "Importe pendiente (€)"),
     T(colCaAccepte, "Facturación aceptada"),
     T(colCaPropose, "Facturación propuesta"),
@@ -770,6 +771,10 @@ constexpr EntreeTexte kTextes[] = {
        "ningún presupuesto",
        "1 presupuesto",
        "{n} presupuestos"),
+    PZ(nbPatients,
+       "ningún paciente",
+       "1 paciente",
+       "{n} pacientes"),
     PZ(nbResultats,
        "ningún presupuesto",
        "1 presupuesto",

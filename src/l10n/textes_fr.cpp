@@ -298,6 +298,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Actes"),
+    T(colAge, "Âge"),
     T(colAttente, "Montant en attente (€)"),
     T(colCaAccepte, "CA accepté"),
     T(colCaPropose, "CA proposé"),
@@ -768,6 +769,10 @@ constexpr EntreeTexte kTextes[] = {
        "aucun devis",
        "1 devis",
        "{n} devis"),
+    PZ(nbPatients,
+       "aucun patient",
+       "1 patient",
+       "{n} patients"),
     PZ(nbResultats,
        "aucun devis",
        "1 devis",

@@ -300,6 +300,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Prestazioni"),
+    T(colAge, "Età"),
     T(colAttente, "Importo in attesa (€)"),
     T(colCaAccepte, "Fatturato accettato"),
     T(colCaPropose, "Fatturato proposto"),
@@ -770,6 +771,10 @@ constexpr EntreeTexte kTextes[] = {
        "nessun preventivo",
        "1 preventivo",
        "{n} preventivi"),
+    PZ(nbPatients,
+       "nessun paziente",
+       "1 paziente",
+       "{n} pazienti"),
     PZ(nbResultats,
        "nessun preventivo",
        "1 preventivo",

@@ -298,6 +298,7 @@ constexpr EntreeTexte kTextes[] = {
 
     // col…
     T(colActes, "Atos"),
+    T(colAge, "Idade"),
     T(colAttente, "Montante pendente (€)"),
     T(colCaAccepte, "Faturação aceite"),
     T(colCaPropose, "Valor proposto"),
@@ -768,6 +769,10 @@ constexpr EntreeTexte kTextes[] = {
        "nenhum orçamento",
        "1 orçamento",
        "{n} orçamentos"),
+    PZ(nbPatients,
+       "nenhum paciente",
+       "1 paciente",
+       "{n} pacientes"),
     PZ(nbResultats,
        "nenhum orçamento",
        "1 orçamento",

@@ -9,6 +9,10 @@
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
 #include "vues/patients/liste_patients.h"
+#include "vues/suivis/vue_anniversaires.h"
+#include "vues/suivis/vue_fiches_incompletes.h"
+#include "vues/suivis/vue_nouveaux_patients.h"
+#include "vues/suivis/vue_relance_adresses.h"
 #include "vues/tableaux/tableau_bord.h"
 #include "vues/tableaux/vue_recap.h"
 #include "vues/tableaux/vue_rentabilite.h"
@@ -34,6 +38,14 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::devisRelancer:
         return new ListeDevis(base, PresetDevis::aRelancer, [](const AppLocalizations &l) { return l.devisARelancer(); },
                               parent);
+    case Section::nouveauxPatients:
+        return new VueNouveauxPatients(base, parent);
+    case Section::anniversaires:
+        return new VueAnniversaires(base, parent);
+    case Section::fichesIncompletes:
+        return new VueFichesIncompletes(base, parent);
+    case Section::relanceAdresses:
+        return new VueRelanceAdresses(base, parent);
     case Section::tableauBord:
         return new TableauBord(base, parent);
     case Section::recap:
@@ -41,11 +53,7 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::rentabilite:
         return new VueRentabilite(base, parent);
     case Section::pilotage:
-    case Section::nouveauxPatients:
-    case Section::anniversaires:
-    case Section::fichesIncompletes:
     case Section::analyse:
-    case Section::relanceAdresses:
         break;
     }
     return new PageSection(section, parent);

@@ -38,6 +38,8 @@ inline constexpr QRgb scrim = 0xFF000000;
 // Fixed colours named by the screens.
 inline constexpr QRgb ambre700 = 0xFFFFA000;
 inline constexpr QRgb orange500 = 0xFFFF9800;
+// Orange 800: the inconsistent-date lines of the incomplete records.
+inline constexpr QRgb orange800 = 0xFFEF6C00;
 inline constexpr QRgb vert500 = 0xFF4CAF50;
 // Green 800: the "up to date" check of the update section.
 inline constexpr QRgb vert800 = 0xFF388E3C;
@@ -83,6 +85,7 @@ inline constexpr Role kRoles[] = {
     {"scrim", scrim},
     {"ambre700", ambre700},
     {"orange500", orange500},
+    {"orange800", orange800},
     {"vert500", vert500},
     {"vert800", vert800},
     {"bleu500", bleu500},

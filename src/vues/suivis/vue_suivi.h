@@ -1,0 +1,66 @@
+#pragma once
+
+#include "vues/communs/vue_section.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+struct DocumentSuivi;
+
+// What the four follow-up lists share: a title bar, then a loading indicator, a centred text when
+// there is nothing to show, or the content. Lists that a front desk works through on paper add a
+// print button (preview, or PDF).
+class VueSuivi : public VueSection
+{
+    Q_OBJECT
+
+public:
+    enum class Etat { chargement, vide, contenu };
+    Etat etat() const;
+    QString texteVide() const;
+    QString titre() const;
+
+    // The clock the lists read (tests).
+    void definirHorloge(std::function<QDateTime()> horloge) { m_horloge = std::move(horloge); }
+
+    // The document "Print…" and "Save as PDF…" lay out.
+    virtual DocumentSuivi documentImpression() const;
+    void imprimer();
+    void enregistrerPdf();
+
+protected:
+    explicit VueSuivi(QWidget *parent = nullptr);
+
+    // Puts the content page in place; called once by the subclass.
+    void definirContenu(QWidget *contenu);
+    // Adds the print button to the title bar.
+    void ajouterImpression();
+    void afficherChargement();
+    void afficherVide(const QString &texte);
+    void afficherContenu();
+    void definirTitre(const QString &titre);
+    QDateTime maintenant() const { return m_horloge(); }
+    // Puts `bande` between the title bar and the pages (the criteria bar).
+    void insererSousTitre(QWidget *bande);
+
+    void retraduireImpression();
+
+private:
+    QLabel *m_titre = nullptr;
+    QVBoxLayout *m_disposition = nullptr;
+    QHBoxLayout *m_barre = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_vide = nullptr;
+    QToolButton *m_impression = nullptr;
+    QMenu *m_menuImpression = nullptr;
+    QAction *m_actionImprimer = nullptr;
+    QAction *m_actionPdf = nullptr;
+    std::function<QDateTime()> m_horloge;
+};
