@@ -11,6 +11,7 @@ paquets=(
   nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev libfreexl-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth librsvg2-bin tzdata
+  desktop-file-utils appstream
 )
 
 manquants=()

@@ -22,6 +22,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Praxelio"));
     QApplication::setApplicationName(QStringLiteral("Praxelio"));
     QApplication::setApplicationVersion(QStringLiteral(PRAXELIO_VERSION));
+    // Lets the desktop tie the window to the installed launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.praxelio.Praxelio"));
     Theme::appliquer(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/praxelio_icone.png")));
 

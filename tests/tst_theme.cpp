@@ -172,8 +172,9 @@ void TestTheme::logo_livreAvecLeProgramme()
 {
     const QImage logo(QStringLiteral(":/images/praxelio_logo.png"));
     QVERIFY(!logo.isNull());
-    // Sharp at twice the 34-pixel height of the sidebar.
+    // Sharp at twice the 34-pixel height of the sidebar and the 260-pixel width of the welcome page.
     QVERIFY(logo.height() >= 68);
+    QVERIFY(logo.width() >= 520);
     QVERIFY(!QImage(QStringLiteral(":/images/praxelio_icone.png")).isNull());
     QVERIFY(!QImage(QStringLiteral(":/images/fleche_bas.svg")).isNull());
 }
