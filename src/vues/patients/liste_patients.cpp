@@ -183,7 +183,13 @@ void ListePatients::construire()
     boutons->addWidget(m_bienvenueImport);
     boutons->addStretch(1);
     dispositionBloc->addLayout(boutons);
-    dispositionBienvenue->addWidget(bloc, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than an alignment flag: an aligned item gets the height its
+    // wrapped text needs at the page's width, not at its own, and the logo was cut.
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(bloc, 100);
+    centre->addStretch(1);
+    dispositionBienvenue->addLayout(centre);
     dispositionBienvenue->addStretch(2);
     m_pages->addWidget(bienvenue);
     connect(m_bienvenuePatient, &QPushButton::clicked, m_nouveauPatient, &QPushButton::click);
