@@ -2,51 +2,24 @@
 
 #include "l10n/app_localizations.h"
 #include "modeles/statut.h"
-#include "services/export_devis.h"
 #include "services/format.h"
 #include "services/liste_devis.h"
-#include "vues/communs/interface_dialogues.h"
+#include "vues/communs/impression_tableau.h"
 #include "vues/communs/pastille_statut.h"
-#include "vues/fenetre/notices.h"
-#include "vues/theme/couleurs.h"
-#include "vues/theme/theme.h"
-
-#include <QBuffer>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-
-#include <array>
 
 namespace {
 
-struct Colonne {
-    QString titre;
-    double part; // share of the width
-    Qt::Alignment alignement;
-};
-
-QFont policeEnPoints(qreal points, bool gras = false)
-{
-    QFont f(Theme::police(Theme::Texte::corps).family());
-    f.setPointSizeF(points);
-    f.setBold(gras);
-    return f;
-}
-
-QList<Colonne> colonnes(const DocumentImpression &doc)
+QList<ColonneImpression> colonnes(const DocumentImpression &doc)
 {
     const AppLocalizations &l = AppLocalizations::of();
-    QList<Colonne> c = {{l.patient(), 0.40, Qt::AlignLeft},
-                        {l.colDateRdv(), 0.17, Qt::AlignRight},
-                        {l.colMontantDevis(), 0.18, Qt::AlignRight},
-                        {l.statut(), 0.15, Qt::AlignRight}};
+    QList<ColonneImpression> c = {{l.patient(), 0.40, Qt::AlignLeft},
+                                  {l.colDateRdv(), 0.17, Qt::AlignRight},
+                                  {l.colMontantDevis(), 0.18, Qt::AlignRight},
+                                  {l.statut(), 0.15, Qt::AlignRight}};
     if (doc.joursDepuisRdv) {
         c[0].part = 0.30;
         c.append({l.colJoursDepuisRdv(), 0.10, Qt::AlignRight});
     }
-    // The last column gets what rounding left over.
     return c;
 }
 
@@ -63,143 +36,34 @@ QStringList cellules(const LigneDevis &ligne, const DocumentImpression &doc)
     return c;
 }
 
-} // namespace
-
-int peindreImpression(QPagedPaintDevice *appareil, const DocumentImpression &doc)
+// The heading holds the list's name, the filters in force, the date and the count.
+TableauImpression tableau(const DocumentImpression &doc)
 {
     const AppLocalizations &l = AppLocalizations::of();
-    QPainter p;
-    if (!p.begin(appareil))
-        return 0;
-    const int dpi = appareil->logicalDpiY();
-    const QRect page = appareil->pageLayout().paintRectPixels(appareil->logicalDpiX());
-    const QRect zone(0, 0, page.width(), page.height());
-    const auto mm = [dpi](double millimetres) { return int(millimetres * dpi / 25.4); };
+    TableauImpression t;
+    t.titre = doc.titre;
+    t.entete = {doc.filtres.isEmpty() ? l.aucunFiltre() : doc.filtres.join(QStringLiteral("  ·  ")),
+                l.impressionLe(formaterDate(doc.maintenant)) + QStringLiteral("  ·  ") + l.nbResultats(doc.lignes.size())};
+    t.colonnes = colonnes(doc);
+    t.lignes.reserve(doc.lignes.size());
+    for (const LigneDevis &ligne : doc.lignes)
+        t.lignes.append(cellules(ligne, doc));
+    return t;
+}
 
-    const QFont titre = policeEnPoints(15, true);
-    const QFont normal = policeEnPoints(9);
-    const QFont gras = policeEnPoints(9, true);
-    const QFont petit = policeEnPoints(8);
-    const int hauteurLigne = QFontMetrics(normal, appareil).height() + mm(2.2);
-    const int hauteurPied = QFontMetrics(petit, appareil).height() + mm(2);
+} // namespace
 
-    // The heading: name, filters, date and count.
-    const QString ligneFiltres = doc.filtres.isEmpty() ? l.aucunFiltre() : doc.filtres.join(QStringLiteral("  ·  "));
-    const QString ligneDate = l.impressionLe(formaterDate(doc.maintenant)) + QStringLiteral("  ·  ")
-                              + l.nbResultats(doc.lignes.size());
-    const int hauteurTitre = QFontMetrics(titre, appareil).height();
-    const QRect mesureFiltres = QFontMetrics(normal, appareil)
-                                    .boundingRect(zone, Qt::TextWordWrap | Qt::AlignLeft, ligneFiltres);
-    const int hauteurEntete = hauteurTitre + mm(2) + mesureFiltres.height() + mm(1)
-                              + QFontMetrics(normal, appareil).height() + mm(5);
-
-    const int disponible = zone.height() - hauteurPied;
-    const int parPremiere = qMax(1, (disponible - hauteurEntete - hauteurLigne) / hauteurLigne);
-    const int parSuivante = qMax(1, (disponible - hauteurLigne) / hauteurLigne);
-    const qsizetype n = doc.lignes.size();
-    const int pages = n <= parPremiere ? 1 : 1 + int((n - parPremiere + parSuivante - 1) / parSuivante);
-
-    const QList<Colonne> cols = colonnes(doc);
-    const int ecart = mm(3);
-    QList<QRect> zonesColonnes;
-    int x = 0;
-    for (int c = 0; c < cols.size(); ++c) {
-        const int largeur = c + 1 == cols.size() ? zone.width() - x : int(zone.width() * cols.at(c).part);
-        zonesColonnes.append(QRect(x, 0, largeur - (c + 1 == cols.size() ? 0 : ecart), hauteurLigne));
-        x += largeur;
-    }
-    const QColor encre = Couleurs::couleur(Couleurs::onSurface);
-    const QColor discret = Couleurs::couleur(Couleurs::onSurfaceVariant);
-    const QColor trait = Couleurs::couleur(Couleurs::outlineVariant);
-
-    const auto rangee = [&](int y, const QStringList &textes, const QFont &police) {
-        p.setFont(police);
-        for (int c = 0; c < cols.size(); ++c) {
-            const QRect r = zonesColonnes.at(c).translated(0, y);
-            p.drawText(r, Qt::AlignVCenter | cols.at(c).alignement,
-                       p.fontMetrics().elidedText(textes.value(c), Qt::ElideRight, r.width()));
-        }
-    };
-    QStringList titres;
-    for (const Colonne &c : cols)
-        titres.append(c.titre);
-
-    qsizetype suivante = 0;
-    for (int numero = 1; numero <= pages; ++numero) {
-        if (numero > 1)
-            appareil->newPage();
-        int y = 0;
-        p.setPen(encre);
-        if (numero == 1) {
-            p.setFont(titre);
-            p.drawText(QRect(0, y, zone.width(), hauteurTitre), Qt::AlignLeft | Qt::AlignVCenter, doc.titre);
-            y += hauteurTitre + mm(2);
-            p.setFont(normal);
-            p.setPen(discret);
-            p.drawText(QRect(0, y, zone.width(), mesureFiltres.height()), Qt::TextWordWrap | Qt::AlignLeft, ligneFiltres);
-            y += mesureFiltres.height() + mm(1);
-            p.drawText(QRect(0, y, zone.width(), QFontMetrics(normal, appareil).height()), Qt::AlignLeft, ligneDate);
-            y = hauteurEntete;
-            p.setPen(encre);
-        }
-        rangee(y, titres, gras);
-        y += hauteurLigne;
-        p.setPen(QPen(encre, qMax(1, mm(0.3))));
-        p.drawLine(0, y, zone.width(), y);
-        const int place = numero == 1 ? parPremiere : parSuivante;
-        for (int i = 0; i < place && suivante < n; ++i, ++suivante) {
-            p.setPen(encre);
-            rangee(y, cellules(doc.lignes.at(suivante), doc), normal);
-            y += hauteurLigne;
-            p.setPen(QPen(trait, qMax(1, mm(0.15))));
-            p.drawLine(0, y, zone.width(), y);
-        }
-        p.setFont(petit);
-        p.setPen(discret);
-        p.drawText(QRect(0, zone.height() - hauteurPied, zone.width(), hauteurPied), Qt::AlignRight | Qt::AlignBottom,
-                   l.impressionPage(numero, pages));
-        p.drawText(QRect(0, zone.height() - hauteurPied, zone.width(), hauteurPied), Qt::AlignLeft | Qt::AlignBottom,
-                   doc.titre);
-    }
-    p.end();
-    return pages;
+int peindreImpression(QPagedPaintDevice *appareil, const DocumentImpression &document)
+{
+    return peindreTableau(appareil, tableau(document));
 }
 
 void imprimerDevis(QWidget *contexte, const DocumentImpression &document)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setPageSize(QPageSize(QPageSize::A4));
-    imprimante.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    imprimante.setDocName(document.titre);
-    QPrintPreviewDialog apercu(&imprimante, contexte);
-    apercu.setWindowTitle(document.titre);
-    QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu,
-                     [&document](QPrinter *p) { peindreImpression(p, document); });
-    apercu.exec();
+    imprimerTableau(contexte, tableau(document));
 }
 
 bool enregistrerPdfDevis(QWidget *contexte, const DocumentImpression &document)
 {
-    const AppLocalizations &l = AppLocalizations::of();
-    const std::optional<QString> chemin =
-        dialogues().choisirFichierAEnregistrer(contexte, l.imprimerPdf(), QStringLiteral("devis.pdf"), QStringLiteral("pdf"));
-    if (!chemin)
-        return false;
-    // Drawn in memory, then written whole: a failure leaves any existing file as it was.
-    QByteArray octets;
-    bool ok = false;
-    {
-        QBuffer tampon(&octets);
-        tampon.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&tampon);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(document.titre);
-        pdf.setCreator(QStringLiteral("Praxelio"));
-        ok = peindreImpression(&pdf, document) > 0;
-    }
-    ok = ok && !octets.isEmpty() && ecrireFichierOctets(*chemin, octets);
-    notices().afficher(ok ? l.exportReussi() : l.exportEchec());
-    return ok;
+    return enregistrerPdfTableau(contexte, tableau(document), QStringLiteral("devis.pdf"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vues/communs/impression_tableau.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,11 +12,7 @@ class QWidget;
 
 // A follow-up list on paper or in a PDF: the list's name, the date and what the lines count, then a
 // table of the lines in the order shown, page after page.
-struct ColonneSuivi {
-    QString titre;
-    double part = 0; // share of the width; the last column takes what is left
-    Qt::Alignment alignement = Qt::AlignLeft;
-};
+using ColonneSuivi = ColonneImpression;
 
 struct DocumentSuivi {
     QString titre;

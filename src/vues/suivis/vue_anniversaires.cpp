@@ -52,8 +52,7 @@ void VueAnniversaires::actualiser()
 {
     if (!m_groupes)
         return;
-    const QDate aujourdhui = maintenant().date();
-    m_jourCalcule = aujourdhui;
+    const QDate aujourdhui = instantDeCalcul().date();
     calculerEnArrierePlan(
         [groupes = *m_groupes, aujourdhui] {
             QList<LigneAnniversaire> lignes;
@@ -64,22 +63,8 @@ void VueAnniversaires::actualiser()
             return lignes;
         },
         [this](QList<LigneAnniversaire> lignes) {
-            const bool vide = lignes.isEmpty();
-            m_modele->remplacer(std::move(lignes));
-            if (vide)
-                afficherVide(AppLocalizations::of().graphVide());
-            else
-                afficherContenu();
-            marquerContenuPret();
+            presenter(m_modele, std::move(lignes), AppLocalizations::of().graphVide());
         });
-}
-
-void VueAnniversaires::showEvent(QShowEvent *event)
-{
-    VueSuivi::showEvent(event);
-    // Another month, or another year for the ages, since the last computation.
-    if (contenuPret() && m_jourCalcule != maintenant().date())
-        actualiser();
 }
 
 void VueAnniversaires::retraduire()

@@ -50,13 +50,11 @@ public:
 protected:
     void actualiser() override;
     void retraduire() override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     BaseDeDonnees &m_base;
     Abonnement m_abonnement;
     std::optional<QList<GroupePatient>> m_groupes;
-    QDate m_jourCalcule;
 
     ListeSuivi *m_liste = nullptr;
     ModeleAnniversaires *m_modele = nullptr;

@@ -141,13 +141,7 @@ void VueFichesIncompletes::actualiser()
         return;
     calculerEnArrierePlan([groupes = *m_groupes, c] { return calculerFichesIncompletes(groupes, c); },
                           [this](QList<EntreeFiche> lignes) {
-                              const bool vide = lignes.isEmpty();
-                              m_modele->remplacer(std::move(lignes));
-                              if (vide)
-                                  afficherVide(AppLocalizations::of().graphVide());
-                              else
-                                  afficherContenu();
-                              marquerContenuPret();
+                              presenter(m_modele, std::move(lignes), AppLocalizations::of().graphVide());
                           });
 }
 

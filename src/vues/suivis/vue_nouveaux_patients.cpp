@@ -163,13 +163,7 @@ void VueNouveauxPatients::actualiser()
         return;
     calculerEnArrierePlan([groupes = *m_groupes] { return calculerNouveauxPatients(groupes); },
                           [this](QList<MoisNouveaux> mois) {
-                              const bool vide = mois.isEmpty();
-                              m_modele->remplacer(std::move(mois));
-                              if (vide)
-                                  afficherVide(AppLocalizations::of().graphVide());
-                              else
-                                  afficherContenu();
-                              marquerContenuPret();
+                              presenter(m_modele, std::move(mois), AppLocalizations::of().graphVide());
                           });
 }
 

@@ -74,27 +74,12 @@ void VueRelanceAdresses::actualiser()
 {
     if (!m_noms || !m_groupes)
         return;
-    const QDateTime instant = maintenant();
-    m_jourCalcule = instant.date();
+    const QDateTime instant = instantDeCalcul();
     calculerEnArrierePlan(
         [groupes = *m_groupes, noms = *m_noms, instant] { return calculerRelancesAdresses(groupes, noms, instant); },
         [this](QList<RelanceAdresse> lignes) {
-            const bool vide = lignes.isEmpty();
-            m_modele->remplacer(std::move(lignes));
-            if (vide)
-                afficherVide(AppLocalizations::of().relanceAucun());
-            else
-                afficherContenu();
-            marquerContenuPret();
+            presenter(m_modele, std::move(lignes), AppLocalizations::of().relanceAucun());
         });
-}
-
-void VueRelanceAdresses::showEvent(QShowEvent *event)
-{
-    VueSuivi::showEvent(event);
-    // Specialist dates pass with the days: a new day may bring new lines.
-    if (contenuPret() && m_jourCalcule != maintenant().date())
-        actualiser();
 }
 
 void VueRelanceAdresses::retraduire()

@@ -46,7 +46,6 @@ public:
 protected:
     void actualiser() override;
     void retraduire() override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     BaseDeDonnees &m_base;
@@ -54,7 +53,6 @@ private:
     Abonnement m_abonnementPatients;
     std::optional<QHash<qint64, QString>> m_noms;
     std::optional<QList<GroupePatient>> m_groupes;
-    QDate m_jourCalcule;
 
     ListeSuivi *m_liste = nullptr;
     ModeleRelances *m_modele = nullptr;

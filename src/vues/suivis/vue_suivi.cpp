@@ -108,6 +108,20 @@ void VueSuivi::enregistrerPdf()
         enregistrerPdfSuivi(this, documentImpression());
 }
 
+QDateTime VueSuivi::instantDeCalcul()
+{
+    const QDateTime instant = maintenant();
+    m_jourCalcule = instant.date();
+    return instant;
+}
+
+void VueSuivi::showEvent(QShowEvent *event)
+{
+    VueSection::showEvent(event);
+    if (m_jourCalcule.isValid() && contenuPret() && m_jourCalcule != maintenant().date())
+        actualiser();
+}
+
 void VueSuivi::afficherChargement()
 {
     m_pages->setCurrentIndex(pageChargement);

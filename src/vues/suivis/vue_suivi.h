@@ -47,10 +47,26 @@ protected:
     void afficherContenu();
     void definirTitre(const QString &titre);
     QDateTime maintenant() const { return m_horloge(); }
+    // The instant a computation starts from; the list is then computed again when it is shown on a
+    // later day (birthdays of another month, specialist dates that have passed).
+    QDateTime instantDeCalcul();
+    // Puts the computed lines in the model, then shows them, or `texteVide` when there are none.
+    template <typename Modele, typename Lignes>
+    void presenter(Modele *modele, Lignes lignes, const QString &texteVide)
+    {
+        const bool vide = lignes.isEmpty();
+        modele->remplacer(std::move(lignes));
+        if (vide)
+            afficherVide(texteVide);
+        else
+            afficherContenu();
+        marquerContenuPret();
+    }
     // Puts `bande` between the title bar and the pages (the criteria bar).
     void insererSousTitre(QWidget *bande);
 
     void retraduireImpression();
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLabel *m_titre = nullptr;
@@ -63,4 +79,5 @@ private:
     QAction *m_actionImprimer = nullptr;
     QAction *m_actionPdf = nullptr;
     std::function<QDateTime()> m_horloge;
+    QDate m_jourCalcule;
 };
