@@ -13,13 +13,8 @@
 #include "vues/patients/liste_patients.h"
 #include "vues/patients/modele_patients.h"
 #include "vues/patients/tableau_patients.h"
-#include "vues/theme/theme.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QLineEdit>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
@@ -77,27 +72,11 @@ void dessiner(ListePatients &liste)
 
 int mesurerEcrans(const QStringList &arguments)
 {
-    const QString source = optionBench(arguments, QStringLiteral("--base"));
-    const int tours = optionBench(arguments, QStringLiteral("--tours"), QStringLiteral("5")).toInt();
-    if (source.isEmpty() || !QFile::exists(source) || tours < 1) {
-        std::fprintf(stderr, "mesurer-ecrans --base FILE [--tours N]\n");
-        return 2;
-    }
-    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!application) {
-        std::fprintf(stderr, "mesurer-ecrans needs the widgets application\n");
-        return 2;
-    }
-    Theme::appliquer(*application);
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir copie;
-    const QString chemin = copie.filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier));
-    if (!QFile::copy(source, chemin)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-        return 1;
-    }
-
-    BaseDeDonnees base(chemin);
+    const CopieBanc banc = preparerMesureEcran(arguments, "mesurer-ecrans");
+    if (banc.erreur)
+        return banc.erreur;
+    const int tours = banc.tours;
+    BaseDeDonnees base(banc.chemin);
     reglages().charger();
     reglages().definirRappelSauvegardeMasque(true);
     AppLocalizations::installer(QStringLiteral("fr"));

@@ -13,12 +13,7 @@
 #include "vues/fenetre/sections.h"
 #include "vues/patients/liste_patients.h"
 #include "vues/suivis/vue_suivi.h"
-#include "vues/theme/theme.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -41,27 +36,11 @@ void dessiner(QWidget *vue)
 
 int mesurerSuivis(const QStringList &arguments)
 {
-    const QString source = optionBench(arguments, QStringLiteral("--base"));
-    const int tours = optionBench(arguments, QStringLiteral("--tours"), QStringLiteral("5")).toInt();
-    if (source.isEmpty() || !QFile::exists(source) || tours < 1) {
-        std::fprintf(stderr, "mesurer-suivis --base FILE [--tours N]\n");
-        return 2;
-    }
-    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!application) {
-        std::fprintf(stderr, "mesurer-suivis needs the widgets application\n");
-        return 2;
-    }
-    Theme::appliquer(*application);
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir copie;
-    const QString chemin = copie.filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier));
-    if (!QFile::copy(source, chemin)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-        return 1;
-    }
-
-    BaseDeDonnees base(chemin);
+    const CopieBanc banc = preparerMesureEcran(arguments, "mesurer-suivis");
+    if (banc.erreur)
+        return banc.erreur;
+    const int tours = banc.tours;
+    BaseDeDonnees base(banc.chemin);
     reglages().charger();
     reglages().definirRappelSauvegardeMasque(true);
     // Every criterion, the largest incomplete-record list.

@@ -13,13 +13,8 @@
 #include "vues/tableaux/selecteur_periode.h"
 #include "vues/tableaux/tableau_bord.h"
 #include "vues/tableaux/vue_rentabilite.h"
-#include "vues/theme/theme.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -99,26 +94,11 @@ SelecteurPeriode *selecteurDe(VueSection *vue)
 
 int mesurerTableaux(const QStringList &arguments)
 {
-    const QString source = optionBench(arguments, QStringLiteral("--base"));
-    const int tours = optionBench(arguments, QStringLiteral("--tours"), QStringLiteral("5")).toInt();
-    if (source.isEmpty() || !QFile::exists(source) || tours < 1) {
-        std::fprintf(stderr, "mesurer-tableaux --base FILE [--tours N]\n");
-        return 2;
-    }
-    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!application) {
-        std::fprintf(stderr, "mesurer-tableaux needs the widgets application\n");
-        return 2;
-    }
-    Theme::appliquer(*application);
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir copie;
-    const QString chemin = copie.filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier));
-    if (!QFile::copy(source, chemin)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-        return 1;
-    }
-    BaseDeDonnees base(chemin);
+    const CopieBanc banc = preparerMesureEcran(arguments, "mesurer-tableaux");
+    if (banc.erreur)
+        return banc.erreur;
+    const int tours = banc.tours;
+    BaseDeDonnees base(banc.chemin);
     reglages().charger();
     reglages().definirRappelSauvegardeMasque(true);
     AppLocalizations::installer(QStringLiteral("fr"));

@@ -1,6 +1,16 @@
 #include "outils_bench.h"
 
-#include <QCoreApplication>
+#include "commandes.h"
+
+#include "donnees/base_de_donnees.h"
+#include "vues/theme/theme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -11,4 +21,31 @@ void attendreQue(const std::function<bool()> &fini)
     reveil.start(20);
     while (!fini())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+CopieBanc preparerMesureEcran(const QStringList &arguments, const char *commande)
+{
+    CopieBanc banc;
+    const QString source = optionBench(arguments, QStringLiteral("--base"));
+    banc.tours = optionBench(arguments, QStringLiteral("--tours"), QStringLiteral("5")).toInt();
+    if (source.isEmpty() || !QFile::exists(source) || banc.tours < 1) {
+        std::fprintf(stderr, "%s --base FILE [--tours N]\n", commande);
+        banc.erreur = 2;
+        return banc;
+    }
+    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!application) {
+        std::fprintf(stderr, "%s needs the widgets application\n", commande);
+        banc.erreur = 2;
+        return banc;
+    }
+    Theme::appliquer(*application);
+    QStandardPaths::setTestModeEnabled(true);
+    banc.dossier = std::make_unique<QTemporaryDir>();
+    banc.chemin = banc.dossier->filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier));
+    if (!QFile::copy(source, banc.chemin)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        banc.erreur = 1;
+    }
+    return banc;
 }

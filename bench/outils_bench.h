@@ -5,8 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <QStringList>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 // Turns the event loop until `fini` holds (deliveries of live queries arrive through it).
 void attendreQue(const std::function<bool()> &fini);
@@ -37,3 +41,13 @@ inline double mediane(QList<double> valeurs)
     const qsizetype n = valeurs.size();
     return n % 2 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2;
 }
+
+// What a screen measurement starts from: a copy of --base in a temporary folder (measurements
+// write), the number of --tours, the widgets application themed, settings in test mode.
+struct CopieBanc {
+    std::unique_ptr<QTemporaryDir> dossier;
+    QString chemin;
+    int tours = 0;
+    int erreur = 0; // the exit status when the set-up failed
+};
+CopieBanc preparerMesureEcran(const QStringList &arguments, const char *commande);
