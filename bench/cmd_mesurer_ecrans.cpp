@@ -14,6 +14,7 @@
 #include "vues/patients/modele_patients.h"
 #include "vues/patients/tableau_patients.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <cstdio>

@@ -15,6 +15,7 @@
 #include "vues/suivis/vue_suivi.h"
 
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {

@@ -14,6 +14,7 @@
 #include "vues/tableaux/tableau_bord.h"
 #include "vues/tableaux/vue_rentabilite.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QTimer>
 
