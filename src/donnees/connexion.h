@@ -4,6 +4,7 @@
 #include "donnees/erreurs.h"
 #include "donnees/miroir.h"
 #include "donnees/session.h"
+#include "services/liberation.h"
 
 #include <QFuture>
 #include <QObject>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // A live query's result, computed once per run and handed to every subscriber of that query.
@@ -154,13 +156,20 @@ Abonnement Connexion::observer(QObject *recepteur, const std::string &cle, Table
     auto calculer = [requete = std::move(requete)](Session &s) -> ResultatVivant {
         return std::make_shared<const T>(requete(s));
     };
-    // The worker computes, then hands the value to the receiver's thread.
-    auto livrer = [rappel = std::move(rappel), etat, recepteur](const ResultatVivant &resultat) {
+    // The worker computes, then hands the value to the receiver's thread. The previous value is
+    // held until the receiver has taken the new one, then let go on a pool thread: the receiver's
+    // copy was the last but one, and the last one frees the whole list.
+    auto precedent = std::make_shared<ResultatVivant>();
+    auto livrer = [rappel = std::move(rappel), etat, recepteur, precedent](const ResultatVivant &resultat) {
         QMetaObject::invokeMethod(
             recepteur,
-            [etat, rappel, resultat] {
-                if (etat->actif)
-                    rappel(*static_cast<const T *>(resultat.get()));
+            [etat, rappel, resultat, precedent] {
+                if (!etat->actif)
+                    return;
+                ResultatVivant ancien = std::exchange(*precedent, resultat);
+                rappel(*static_cast<const T *>(resultat.get()));
+                if (ancien)
+                    libererEnArrierePlan(std::move(ancien));
             },
             Qt::QueuedConnection);
     };

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "services/analyse.h"
 #include "services/format.h"
+#include "services/liberation.h"
 #include "vues/communs/champ_date.h"
 #include "vues/communs/champ_libelle.h"
 #include "vues/communs/disposition_flux.h"
@@ -299,7 +300,7 @@ void ListeDevis::actualiser()
             return index;
         },
         [this](IndexDevis index) {
-            m_index = std::move(index);
+            libererEnArrierePlan(std::exchange(m_index, std::optional<IndexDevis>(std::move(index))));
             recalculer();
         });
 }

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "l10n/app_localizations.h"
+#include "services/liberation.h"
 #include "vues/communs/champ_date.h"
 #include "vues/communs/effaceur_borne.h"
 #include "vues/communs/indicateur_progression.h"
@@ -301,7 +302,7 @@ void ListePatients::actualiser()
             return std::pair(std::move(index), std::move(liste));
         },
         [this, parametres](std::pair<std::shared_ptr<const IndexPatients>, ListePatientsCalculee> resultat) {
-            m_index = std::move(resultat.first);
+            libererEnArrierePlan(std::exchange(m_index, std::move(resultat.first)));
             // Typed or switched meanwhile: the rows are computed again for what the screen asks now.
             if (parametresListe() == parametres)
                 appliquer(std::move(resultat.second), parametres);
