@@ -19,7 +19,7 @@ const QStringList kNonTraduites = {};
 const QSet<QString> kIdentiquesPermis = {
     QStringLiteral("titreApplication"),        // Praxelio
     QStringLiteral("provenanceInternet"),      // Internet
-    QStringLiteral("tipExtreme"),              // "{1} {2} {3}"
+    QStringLiteral("tipExtreme"),              // "{1}: {2} {3}"
     QStringLiteral("evolVerdictPhrase"),       // "{1} {2} ({3})."
     QStringLiteral("evolVerdictPhraseSimple"), // "{1} {2}."
     QStringLiteral("patient"),                 // Patient
@@ -231,7 +231,7 @@ void TestL10n::textes_inseresTelsQuels()
              QStringLiteral("Delete {n} 100% and all their quotes? This action cannot be undone."));
     QCOMPARE(en.aucunPatientTrouve(QString()), QStringLiteral("No patient matches \u201C\u201D."));
     QCOMPARE(en.ajouterActeTexte(QStringLiteral("Inlay \"X\"")),
-             QStringLiteral("Add \"Inlay \"X\"\" to the procedure list"));
+             QStringLiteral("Add \u201CInlay \"X\"\u201D to the procedure list"));
 }
 
 void TestL10n::resolution_parCodeDeLangue_data()
