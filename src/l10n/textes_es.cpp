@@ -627,7 +627,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aucunResultat, "Sin resultados."),
 
     // ca…
-    T(caAnnuelAttendu, "Facturación estimada a {1}"),
+    T(caAnnuelAttendu, "Facturación estimada al {1}"),
     T(caAnnuelAttenduAide, "facturación conseguida + presupuestos pendientes por convertir (en su fecha probable de aceptación)"),
     T(caAttendu, "Facturación esperada"),
     T(caAttenduAide, "presupuestos pendientes × tasa de aceptación"),
