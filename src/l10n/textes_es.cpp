@@ -152,7 +152,7 @@ constexpr EntreeTexte kTextes[] = {
     T(comResteOk1, "El ritmo mensual de facturación ({1}) ya supera la necesidad por mes restante ({2}): el objetivo está claramente a su alcance."),
     T(comResteOk2, "Con {1} al mes para {2} necesarios, la trayectoria es muy cómoda."),
     T(comResteOk3, "{1} al mes frente a {2} necesarios: la clínica tiene un margen real hasta final de año."),
-    T(comResteProche1, "El ritmo actual ({1}) está muy cerca de la necesidad mensual ({2}): el objetivo depende de muy poco."),
+    T(comResteProche1, "El ritmo actual ({1}) está muy cerca de la necesidad mensual ({2}): el objetivo está a un paso."),
     T(comResteProche2, "{1} al mes para {2} previstos: el objetivo está al alcance de la mano."),
     T(comResteProche3, "La diferencia entre el ritmo ({1}) y la necesidad mensual ({2}) es mínima: el objetivo sigue bien encaminado."),
     T(comResteSous1, "Harían falta {2} por mes restante frente a {1} hoy: bastaría un ligero empujón para acercarse."),

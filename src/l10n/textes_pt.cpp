@@ -150,7 +150,7 @@ constexpr EntreeTexte kTextes[] = {
     T(comResteOk1, "O ritmo mensal de faturação ({1}) já supera a necessidade por mês restante ({2}): o objetivo está claramente ao alcance."),
     T(comResteOk2, "Com {1} por mês para {2} necessários, a trajetória é muito confortável."),
     T(comResteOk3, "{1} por mês contra {2} necessários: o consultório tem uma margem real até ao fim do ano."),
-    T(comResteProche1, "O ritmo atual ({1}) está muito próximo da necessidade mensal ({2}): o objetivo depende de muito pouco."),
+    T(comResteProche1, "O ritmo atual ({1}) está muito próximo da necessidade mensal ({2}): o objetivo está muito perto."),
     T(comResteProche2, "{1} por mês para {2} previstos: o objetivo está ao alcance da mão."),
     T(comResteProche3, "A diferença entre o ritmo ({1}) e a necessidade mensal ({2}) é mínima: o objetivo continua bem à vista."),
     T(comResteSous1, "Seriam precisos {2} por mês restante contra {1} atualmente: um pequeno esforço extra bastaria para se aproximar."),
