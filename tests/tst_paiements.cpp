@@ -217,7 +217,7 @@ void TestPaiements::dialogue_ajouterBasculerModifierSupprimer()
 
     // Edit: the amount starts as a plain number; cleared dates are stored as none.
     pendantDialogue<EditerEcheanceDialog>([](EditerEcheanceDialog *e) {
-        QCOMPARE(e->titre()->text(), QStringLiteral("Installment"));
+        QCOMPARE(e->titre()->text(), QStringLiteral("Instalment"));
         QCOMPARE(e->champMontant()->edition()->text(), QStringLiteral("1000"));
         e->champMontant()->edition()->setText(QStringLiteral("3 500,5"));
         e->champDatePaiement()->effacer();
