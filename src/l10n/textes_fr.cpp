@@ -750,7 +750,7 @@ constexpr EntreeTexte kTextes[] = {
     T(importer, "Importer"),
     T(importerPatients, "Importer des patients…"),
     T(informations, "Informations"),
-    T(kpiDelaiMoyen, "Délai médian d'acceptation (jours)"),
+    T(kpiDelaiMoyen, "Délai médian (jours)"),
     T(kpiMontantAccepte, "Montant accepté"),
     T(kpiMontantPropose, "Montant proposé"),
     T(kpiNbDevis, "Nombre de devis"),
