@@ -19,7 +19,7 @@ const QStringList kNonTraduites = {};
 const QSet<QString> kIdentiquesPermis = {
     QStringLiteral("titreApplication"),        // Praxelio
     QStringLiteral("provenanceInternet"),      // Internet
-    QStringLiteral("tipExtreme"),              // "{1} {2} {3}"
+    QStringLiteral("tipExtreme"),              // "{1}: {2} {3}"
     QStringLiteral("evolVerdictPhrase"),       // "{1} {2} ({3})."
     QStringLiteral("evolVerdictPhraseSimple"), // "{1} {2}."
     QStringLiteral("patient"),                 // Patient
@@ -67,6 +67,60 @@ QSet<QString> marques(const QString &texte)
     return trouvees;
 }
 
+// The parameter names of each template, as cles.inc declares them.
+struct ParametresModele
+{
+    const char *cle;
+    const char *noms;
+};
+
+const ParametresModele kParametresModeles[] = {
+#define TEXTE(cle)
+#define MODELE(cle, signature, ...) {#cle, #__VA_ARGS__},
+#define PLURIEL(cle)
+#define PLURIEL_ZERO(cle)
+#include "l10n/cles.inc"
+#undef TEXTE
+#undef MODELE
+#undef PLURIEL
+#undef PLURIEL_ZERO
+};
+
+// Names that the templates give to a count of things (quotes, patients, days, periods).
+const QSet<QString> kNomsDeCompte = {"n", "nombre", "nombreDevis", "jours", "patients", "devis"};
+
+// Templates whose count is never 0 or 1 by construction, so the plural always fits.
+const QSet<QString> kComptesToujoursPluriels = {
+    QStringLiteral("evolMeilleur"),           // at least three periods compared
+    QStringLiteral("evolPire"),               // idem
+    QStringLiteral("evolRang"),               // idem
+    QStringLiteral("raisonMeilleur"),         // idem
+    QStringLiteral("raisonPire"),             // idem
+    QStringLiteral("constatMoyennePeriodes"), // two periods or more; one has its own text
+    QStringLiteral("conseilDelaiLong"),       // only above 21 days
+};
+
+Cle cleNommee(const QString &nom)
+{
+    for (std::size_t i = 0; i < nombreCles; ++i) {
+        if (nom == QLatin1String(infosCles[i].nom))
+            return static_cast<Cle>(i);
+    }
+    qFatal("unknown key");
+}
+
+// Every text of a language, with the name of its key.
+QList<QPair<QString, QString>> textesDe(const AppLocalizations &l)
+{
+    QList<QPair<QString, QString>> liste;
+    for (std::size_t i = 0; i < nombreCles; ++i) {
+        const Cle cle = static_cast<Cle>(i);
+        for (const Forme &forme : formes(l.entree(cle)))
+            liste.append({QLatin1String(infoCle(cle).nom), texteDe(forme.texte)});
+    }
+    return liste;
+}
+
 // Counts the LanguageChange events that Qt sends when a translator comes or goes.
 class Temoin : public QWidget
 {
@@ -107,6 +161,13 @@ private slots:
     void traductions_differentDeLAnglais_data();
     void traductions_differentDeLAnglais();
     void francais_typographie();
+    void comptes_sansAccordAFaire();
+    void typographie_uneParLangue_data();
+    void typographie_uneParLangue();
+    void titres_sansMotAnglais_data();
+    void titres_sansMotAnglais();
+    void analyseObjectif_nommeLeTauxDAcceptation_data();
+    void analyseObjectif_nommeLeTauxDAcceptation();
 };
 
 void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
@@ -231,7 +292,7 @@ void TestL10n::textes_inseresTelsQuels()
              QStringLiteral("Delete {n} 100% and all their quotes? This action cannot be undone."));
     QCOMPARE(en.aucunPatientTrouve(QString()), QStringLiteral("No patient matches \u201C\u201D."));
     QCOMPARE(en.ajouterActeTexte(QStringLiteral("Inlay \"X\"")),
-             QStringLiteral("Add \"Inlay \"X\"\" to the procedure list"));
+             QStringLiteral("Add \u201CInlay \"X\"\u201D to the procedure list"));
 }
 
 void TestL10n::resolution_parCodeDeLangue_data()
@@ -399,6 +460,143 @@ void TestL10n::francais_typographie()
         }
     }
     QVERIFY2(fautives.isEmpty(), qPrintable(fautives.join(QStringLiteral(", "))));
+}
+
+void TestL10n::comptes_sansAccordAFaire()
+{
+    // A count inside a template stands after a label and before no word ("Quotes: {1}."), so
+    // that nothing has to agree with it; 0 and 1 would otherwise read "1 quotes", "1 días".
+    // Plurals have their own entries (P, PZ).
+    static const QRegularExpression pseudoPluriel(QStringLiteral("\\w\\((s|es)\\)|\\w/(i|s)\\b"));
+    // French "devis" is the same in the singular and the plural.
+    const QSet<QString> permis = {QStringLiteral("fr conseilActeFrequent")};
+    QStringList fautes;
+    for (const AppLocalizations *l : catalogues()) {
+        for (const ParametresModele &m : kParametresModeles) {
+            const QString cle = QLatin1String(m.cle);
+            const QStringList noms = QString::fromLatin1(m.noms).split(QLatin1Char(','));
+            const QString texte = texteDe(l->entree(cleNommee(cle)).texte);
+            for (qsizetype k = 0; k < noms.size(); ++k) {
+                if (!kNomsDeCompte.contains(noms.at(k).trimmed()) || kComptesToujoursPluriels.contains(cle))
+                    continue;
+                const QRegularExpression apresEtiquette(
+                    QStringLiteral("[:(][ \\x{00A0}]?\\{%1\\}(?![ \\x{00A0}]*\\p{L})").arg(k + 1));
+                if (!texte.contains(apresEtiquette) && !permis.contains(l->localeName() + QLatin1Char(' ') + cle))
+                    fautes.append(l->localeName() + QLatin1Char(' ') + cle);
+            }
+        }
+        for (const auto &[cle, texte] : textesDe(*l)) {
+            if (texte.contains(pseudoPluriel))
+                fautes.append(l->localeName() + QLatin1Char(' ') + cle + QStringLiteral(" (pseudo-plural)"));
+        }
+    }
+    QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QStringLiteral(", "))));
+}
+
+void TestL10n::typographie_uneParLangue_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<QString>("avantPourcent");
+    QTest::addColumn<QString>("guillemets");
+    QTest::newRow("en") << "en" << "" << "\u201C\u201D";
+    QTest::newRow("es") << "es" << "\u00A0" << "«»";
+    QTest::newRow("fr") << "fr" << "\u00A0" << "«»";
+    QTest::newRow("it") << "it" << "" << "«»";
+    QTest::newRow("pt") << "pt" << "" << "«»";
+}
+
+void TestL10n::typographie_uneParLangue()
+{
+    QFETCH(QString, langue);
+    QFETCH(QString, avantPourcent);
+    QFETCH(QString, guillemets);
+    // A percentage after a number or a placeholder, with whatever space stands before the sign.
+    static const QRegularExpression pourcentage(QStringLiteral("[0-9}]([ \\x{00A0}\\x{202F}]?)%"));
+    static const QString marques = QStringLiteral("«»\u201C\u201D\u201E\u2018\u2019\"");
+    // American spellings in the British texts.
+    static const QRegularExpression americain(
+        QStringLiteral("\\b(installments?|colou?r(?<!colour)|center|favor\\w*|analyz\\w*|customiz\\w*|organiz\\w*|"
+                       "canceled|behavior|catalog)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const AppLocalizations &l = lookupAppLocalizations(langue);
+    QStringList fautes;
+    for (const auto &[cle, texte] : textesDe(l)) {
+        for (auto it = pourcentage.globalMatch(texte); it.hasNext();) {
+            if (it.next().captured(1) != avantPourcent)
+                fautes.append(cle + QStringLiteral(" (%)"));
+        }
+        for (const QChar c : texte) {
+            if (marques.contains(c) && !guillemets.contains(c))
+                fautes.append(cle + QStringLiteral(" (") + c + QLatin1Char(')'));
+        }
+        if (langue == u"en" && texte.contains(americain))
+            fautes.append(cle + QStringLiteral(" (spelling)"));
+    }
+    fautes.removeDuplicates();
+    QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QStringLiteral(", "))));
+}
+
+void TestL10n::titres_sansMotAnglais_data()
+{
+    QTest::addColumn<QString>("langue");
+    for (const char *code : {"es", "fr", "it", "pt"})
+        QTest::newRow(code) << QString::fromLatin1(code);
+}
+
+void TestL10n::titres_sansMotAnglais()
+{
+    QFETCH(QString, langue);
+    // Words of the English titles that no other language borrows (unlike "backup" or "internet").
+    static const QSet<QString> anglais = {
+        "follow", "up", "reminders", "quotes", "quote", "dashboard", "settings", "revenue", "profitability",
+        "trends", "targets", "forecast", "summary", "tracking", "expenses", "records", "birthdays", "help",
+        "management", "procedures", "updates", "and", "the", "of", "by"};
+    static const QRegularExpression separateurs(QStringLiteral("[^\\p{L}]+"));
+    static const QStringList autresTitres = {"tableauBord", "tousLesDevis", "tousLesPatients", "devisARelancer",
+                                             "rentabilite",  "recapTitre",   "majSection"};
+    const AppLocalizations &l = lookupAppLocalizations(langue);
+    QStringList fautes;
+    for (const auto &[cle, texte] : textesDe(l)) {
+        if (!cle.startsWith(u"section") && !cle.startsWith(u"titre") && !cle.startsWith(u"cat")
+            && !autresTitres.contains(cle))
+            continue;
+        for (const QString &mot : texte.toLower().split(separateurs, Qt::SkipEmptyParts)) {
+            if (anglais.contains(mot))
+                fautes.append(cle + QStringLiteral(" (") + mot + QLatin1Char(')'));
+        }
+    }
+    QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QStringLiteral(", "))));
+}
+
+void TestL10n::analyseObjectif_nommeLeTauxDAcceptation_data()
+{
+    QTest::addColumn<QString>("langue");
+    for (const char *code : {"en", "es", "fr", "it", "pt"})
+        QTest::newRow(code) << QString::fromLatin1(code);
+}
+
+void TestL10n::analyseObjectif_nommeLeTauxDAcceptation()
+{
+    QFETCH(QString, langue);
+    // The dashboard's conversion rate is accepted ÷ proposed amounts; the objective analysis,
+    // its comments and the steering figures use won ÷ decided quotes, the acceptance rate. One
+    // name per figure: they never borrow the dashboard's name.
+    const AppLocalizations &l = lookupAppLocalizations(langue);
+    const QString conversion = l.kpiTauxTransfo().toLower();
+    const QString acceptation = l.kpiTauxAcceptation().toLower();
+    static const QStringList pilotage = {"caAttenduAide", "aideRythmeRealise", "devisAConvertirAide"};
+    QStringList fautes;
+    int nommes = 0;
+    for (const auto &[cle, texte] : textesDe(l)) {
+        if (!cle.startsWith(u"obj") && !cle.startsWith(u"com") && !pilotage.contains(cle))
+            continue;
+        if (texte.toLower().contains(conversion))
+            fautes.append(cle);
+        if (texte.toLower().contains(acceptation))
+            ++nommes;
+    }
+    QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QStringLiteral(", "))));
+    QVERIFY2(nommes >= 10, qPrintable(QString::number(nommes)));
 }
 
 QTEST_MAIN(TestL10n)

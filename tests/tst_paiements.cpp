@@ -196,7 +196,7 @@ void TestPaiements::dialogue_ajouterBasculerModifierSupprimer()
     // Add: amount and due date typed in the instalment dialog.
     const QDate echeance(2031, 5, 20);
     pendantDialogue<EditerEcheanceDialog>([echeance](EditerEcheanceDialog *e) {
-        QCOMPARE(e->titre()->text(), QStringLiteral("Add an installment"));
+        QCOMPARE(e->titre()->text(), QStringLiteral("Add an instalment"));
         QCOMPARE(e->champMontant()->edition()->text(), QString());
         QTest::keyClicks(e->champMontant()->edition(), QStringLiteral("1000"));
         e->champDatePrevue()->choisir(echeance);
@@ -217,7 +217,7 @@ void TestPaiements::dialogue_ajouterBasculerModifierSupprimer()
 
     // Edit: the amount starts as a plain number; cleared dates are stored as none.
     pendantDialogue<EditerEcheanceDialog>([](EditerEcheanceDialog *e) {
-        QCOMPARE(e->titre()->text(), QStringLiteral("Installment"));
+        QCOMPARE(e->titre()->text(), QStringLiteral("Instalment"));
         QCOMPARE(e->champMontant()->edition()->text(), QStringLiteral("1000"));
         e->champMontant()->edition()->setText(QStringLiteral("3 500,5"));
         e->champDatePaiement()->effacer();

@@ -283,7 +283,7 @@ void TestVueListePatients::donneesTest_confirmeesPuisAjouteesAvecLeurMessage()
     // Running: the action waits for the end, the screen is still usable.
     QVERIFY(m_vue->generationEnCours());
     QVERIFY(!action->isEnabled());
-    QTRY_COMPARE(m_notices.textes, (QStringList{"1200 test patients added."}));
+    QTRY_COMPARE(m_notices.textes, (QStringList{"Test patients added: 1200."}));
     QVERIFY(!m_vue->generationEnCours());
     QCOMPARE(compter(*m_base, "table_patients"), 1200);
     stabiliserVue();

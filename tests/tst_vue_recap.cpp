@@ -209,8 +209,8 @@ void TestVueRecap::vue_videPuisTableauEtInfobulles()
     const CellulePeinte &haut = t->lignes().at(2).cellules.at(2);
     QCOMPARE(haut.texte, formaterCentimesEntier(300000) + " *");
     QVERIFY(haut.surligne);
-    QCOMPARE(haut.infobulle, QStringLiteral("Quoted amount monthly the highest across all years"));
-    QCOMPARE(t->lignes().at(3).cellules.at(2).infobulle, QStringLiteral("Quoted amount monthly the lowest across all years"));
+    QCOMPARE(haut.infobulle, QStringLiteral("Quoted amount: highest value among the months, across all years"));
+    QCOMPARE(t->lignes().at(3).cellules.at(2).infobulle, QStringLiteral("Quoted amount: lowest value among the months, across all years"));
     // One quote in each month: the counts are equal, so not coloured.
     QVERIFY(t->lignes().at(3).cellules.at(1).infobulle.isEmpty());
     QVERIFY(!t->lignes().at(3).cellules.at(1).couleur);

@@ -11,16 +11,16 @@ namespace {
 constexpr EntreeTexte kTextes[] = {
     // obj…
     T(objActionRenta, "mejorar su rentabilidad por hora"),
-    T(objActionTaux, "convertir más presupuestos en tratamientos"),
+    T(objActionTaux, "conseguir que se acepten más presupuestos"),
     T(objActionTemps, "aumentar claramente sus horas de trabajo"),
     T(objAlerteRecord, "Atención: este objetivo supera con creces sus años anteriores. Su mejor año hasta la fecha fue {2}, con {1}. Una diferencia así rara vez se logra en un solo año: compruebe que siga siendo realista."),
     T(objAnalyseSansDonnees, "Todavía no hay datos suficientes para analizar este objetivo. Añada presupuestos (aceptados o pendientes) y el análisis aparecerá aquí."),
     T(objAnalyseTitre, "Análisis del objetivo"),
     T(objApportLevier, "Aportación: +{1}."),
     T(objComboRenta, "Rentabilidad por hora: {1} → {2}\u00A0€/h (+{3}\u00A0%) — dé prioridad a los tratamientos rentables."),
-    T(objComboTaux, "Tasa de conversión: {1}\u00A0% → {2}\u00A0% (+{3} puntos) — haga seguimiento de los presupuestos pendientes."),
-    T(objComboTauxMax, "Tasa de conversión: {1}\u00A0% — ya cerca del máximo alcanzable, esta palanca apenas tiene recorrido."),
-    T(objComboTauxMaxAtteint, "Tasa de conversión: {1}\u00A0% — esta palanca ha llegado a su máximo y ya no puede aportar más."),
+    T(objComboTaux, "Tasa de aceptación: {1}\u00A0% → {2}\u00A0% (+{3} puntos) — envíe recordatorios de los presupuestos pendientes."),
+    T(objComboTauxMax, "Tasa de aceptación: {1}\u00A0% — ya cerca del máximo alcanzable, esta palanca apenas tiene recorrido."),
+    T(objComboTauxMaxAtteint, "Tasa de aceptación: {1}\u00A0% — esta palanca ha llegado a su máximo y ya no puede aportar más."),
     T(objComboTemps, "Tiempo de trabajo: {1}\u00A0h de tratamientos al día en total (horas actuales incluidas), 6 días de cada 7 — es decir, unas {2}\u00A0h más de trabajo en el año (sin contar gestiones administrativas ni descansos)."),
     T(objComboTempsFaible, "Tiempo de trabajo: menos de 30 minutos más al mes — un aumento insignificante, el objetivo está casi alcanzado sin esfuerzo adicional."),
     T(objComboTempsHorsDePortee, "Tiempo de trabajo: harían falta {1}\u00A0h de tratamientos al día, 6 días de cada 7. Por encima de 7\u00A0h de tratamientos al día, el objetivo es demasiado alto — mejor rebajarlo o repartirlo en un plazo más largo."),
@@ -52,15 +52,15 @@ constexpr EntreeTexte kTextes[] = {
     T(objDiagRentaBaisse, "Rentabilidad por hora: {1} → {2}\u00A0€/h (−{3}\u00A0%)."),
     T(objDiagRentaHausse, "Rentabilidad por hora: {1} → {2}\u00A0€/h (+{3}\u00A0%)."),
     T(objDiagRentaStable, "Rentabilidad por hora: estable, en torno a {1}\u00A0€/h."),
-    T(objDiagTauxBaisse, "Tasa de conversión: {1}\u00A0% → {2}\u00A0% (−{3} puntos)."),
-    T(objDiagTauxHausse, "Tasa de conversión: {1}\u00A0% → {2}\u00A0% (+{3} puntos)."),
-    T(objDiagTauxStable, "Tasa de conversión: estable, en torno al {1}\u00A0%."),
+    T(objDiagTauxBaisse, "Tasa de aceptación: {1}\u00A0% → {2}\u00A0% (−{3} puntos)."),
+    T(objDiagTauxHausse, "Tasa de aceptación: {1}\u00A0% → {2}\u00A0% (+{3} puntos)."),
+    T(objDiagTauxStable, "Tasa de aceptación: estable, en torno al {1}\u00A0%."),
     T(objDiagTempsBaisse, "Tiempo de trabajo: {1} → {2}\u00A0h/mes (−{3}\u00A0%)."),
     T(objDiagTempsHausse, "Tiempo de trabajo: {1} → {2}\u00A0h/mes (+{3}\u00A0%)."),
     T(objDiagTempsStable, "Tiempo de trabajo: estable, en torno a {1}\u00A0h/mes."),
-    T(objLeviers, "Tres palancas pueden llevarle hasta ahí: su tasa de conversión, su rentabilidad por hora y su tiempo de trabajo."),
-    T(objLeviers2, "Para conseguirlo, tres palancas: convertir más presupuestos, mejorar la rentabilidad por hora o aumentar su tiempo de trabajo."),
-    T(objLeviers3, "Tres formas de actuar: su tasa de conversión, su rentabilidad horaria y sus horas de sillón."),
+    T(objLeviers, "Tres palancas pueden llevarle hasta ahí: su tasa de aceptación, su rentabilidad por hora y su tiempo de trabajo."),
+    T(objLeviers2, "Para conseguirlo, tres palancas: lograr que se acepten más presupuestos, mejorar la rentabilidad por hora o aumentar su tiempo de trabajo."),
+    T(objLeviers3, "Tres formas de actuar: su tasa de aceptación, su rentabilidad horaria y sus horas de sillón."),
     T(objObjectifImpossible1, "Objetivo fuera de alcance: supera con creces lo que puede producir una clínica, incluso en varios años. Fije un objetivo mucho más realista."),
     T(objObjectifImpossible2, "Objetivo poco realista: la distancia con su actividad actual es tal que ningún ritmo de trabajo sostenible permite alcanzarlo. Revíselo a la baja."),
     T(objOptionTitre1a, "Una opción para alcanzar {1}, con una sola palanca:"),
@@ -72,14 +72,14 @@ constexpr EntreeTexte kTextes[] = {
     T(objProjectionAvance, "Al ritmo actual, su facturación de {1} se estima en {2}, es decir, {3} por encima de su objetivo: va por buen camino."),
     T(objProjectionRetard, "Al ritmo actual, su facturación de {1} se estima en {2}; le faltan {3} para alcanzar su objetivo."),
     T(objRefAnneeEnCours, "A falta de un año anterior, la comparación se basa en su año en curso, proyectado a doce meses."),
-    T(objSimulationBase, "En {1}, la tasa de conversión fue del {2}\u00A0%, la rentabilidad por hora de {3}\u00A0€/h y el tiempo de trabajo de {4}\u00A0h/mes (según la duración de los tratamientos)."),
+    T(objSimulationBase, "En {1}, la tasa de aceptación fue del {2}\u00A0%, la rentabilidad por hora de {3}\u00A0€/h y el tiempo de trabajo de {4}\u00A0h/mes (según la duración de los tratamientos)."),
     T(objSimulationBase2, "Punto de partida en {1}: un {2}\u00A0% de presupuestos firmados, una rentabilidad de {3}\u00A0€/h y {4}\u00A0h de trabajo al mes (según la duración de los tratamientos)."),
-    T(objSimulationBase3, "Sus cifras de {1}: tasa de conversión del {2}\u00A0%, rentabilidad de {3}\u00A0€/h, tiempo de trabajo de {4}\u00A0h/mes (estimado según la duración de los tratamientos)."),
+    T(objSimulationBase3, "Sus cifras de {1}: tasa de aceptación del {2}\u00A0%, rentabilidad de {3}\u00A0€/h, tiempo de trabajo de {4}\u00A0h/mes (estimado según la duración de los tratamientos)."),
     T(objSuggestionHausse, "Podría aspirar a entre {1} y {2} sin dejar de ser realista."),
-    T(objTauxInsuffisantSansTemps, "Llevar la tasa de conversión al máximo no basta por sí solo: alcanzar {1} exige también mejorar la rentabilidad por hora y el tiempo de trabajo — algo que no puede cuantificarse aquí porque sus presupuestos no tienen duraciones registradas."),
+    T(objTauxInsuffisantSansTemps, "Llevar la tasa de aceptación al máximo no basta por sí solo: alcanzar {1} exige también mejorar la rentabilidad por hora y el tiempo de trabajo — algo que no puede cuantificarse aquí porque sus presupuestos no tienen duraciones registradas."),
     T(objTempsIrrealiste1, "Fuera de alcance en un año: a su ritmo de producción actual, harían falta más de 7 horas de tratamientos al día, 6 días a la semana. Plantéeselo mejor a más largo plazo, avanzando paso a paso, o revíselo."),
     T(objTempsIrrealiste2, "Objetivo muy elevado: con su productividad actual, alcanzarlo exigiría más horas de las que tiene un año. Plantéeselo a más largo plazo, creciendo de forma gradual, o ajústelo."),
-    T(objTempsNonRenseigne, "El tiempo de trabajo no figura en sus presupuestos: aquí solo puede cuantificarse la conversión de presupuestos. Regístrelo para obtener el análisis completo (rentabilidad por hora y tiempo de trabajo)."),
+    T(objTempsNonRenseigne, "El tiempo de trabajo no figura en sus presupuestos: aquí solo puede cuantificarse la aceptación de presupuestos. Regístrelo para obtener el análisis completo (rentabilidad por hora y tiempo de trabajo)."),
     T(objTempsTresRealiste1, "Objetivo muy realista: a su ritmo de producción actual, bastan unas pocas horas al día para alcanzarlo."),
     T(objTempsTresRealiste2, "Objetivo cómodo: el tiempo de trabajo necesario sigue siendo moderado con su productividad actual."),
     T(objTempsTresRealiste3, "Totalmente a su alcance: bastan unas pocas horas de trabajo al día."),
@@ -116,9 +116,9 @@ constexpr EntreeTexte kTextes[] = {
     T(comObjExigeant1, "{1}\u00A0% del objetivo con el {2}\u00A0% del año: alcanzarlo exigiría un cambio de escala — un gran esfuerzo y cambios reales en los meses que quedan."),
     T(comObjExigeant2, "Con el {2}\u00A0% del año y el {1}\u00A0% del objetivo, la diferencia es tal que la clínica tendría que transformarse a fondo antes de fin de año, no solo acelerar."),
     T(comObjExigeant3, "{1}\u00A0% alcanzado con el año al {2}\u00A0%: cerrar semejante brecha requeriría un salto de actividad, no un simple empujón."),
-    T(comObjHorsDatteinte1, "El año ya va por el {2}\u00A0% y el objetivo solo por el {1}\u00A0%: aun llevando al máximo la rentabilidad, la tasa de conversión y el tiempo de trabajo en los meses que quedan, ya no puede alcanzarse este año."),
+    T(comObjHorsDatteinte1, "El año ya va por el {2}\u00A0% y el objetivo solo por el {1}\u00A0%: aun llevando al máximo la rentabilidad, la tasa de aceptación y el tiempo de trabajo en los meses que quedan, ya no puede alcanzarse este año."),
     T(comObjHorsDatteinte2, "Con el {1}\u00A0% del objetivo y el {2}\u00A0% del año transcurrido, la diferencia ya no puede cerrarse antes de fin de año, ni siquiera con todas las palancas al máximo — mejor fijar un objetivo realista."),
-    T(comObjHorsDatteinte3, "{2}\u00A0% del año transcurrido para un {1}\u00A0% del objetivo: fuera de alcance este año, aun llevando al máximo la rentabilidad, la tasa de conversión y el tiempo de trabajo en los meses que quedan."),
+    T(comObjHorsDatteinte3, "{2}\u00A0% del año transcurrido para un {1}\u00A0% del objetivo: fuera de alcance este año, aun llevando al máximo la rentabilidad, la tasa de aceptación y el tiempo de trabajo en los meses que quedan."),
     T(comObjRetard1, "{1}\u00A0% del objetivo con el {2}\u00A0% del año: queda todo el margen para avanzar en los próximos meses."),
     T(comObjRetard2, "El año va por el {2}\u00A0% y el objetivo por el {1}\u00A0%: quedan buenos meses por delante para cerrar la diferencia."),
     T(comObjRetard3, "{1}\u00A0% conseguido con el {2}\u00A0% del año: la dinámica está en marcha y lo que viene puede marcar la diferencia."),
@@ -132,7 +132,7 @@ constexpr EntreeTexte kTextes[] = {
     T(comPrevExigeant2, "Con una diferencia de {2} sobre una proyección de {1}, cerrarla requiere transformar la clínica, no un ajuste de final de año."),
     T(comPrevExigeant3, "La diferencia de {2} respecto a la proyección ({1}) es demasiado amplia para recuperarla: haría falta un cambio de escala."),
     T(comPrevHorsDatteinte1, "La proyección se sitúa en {1}; faltan {2} y el objetivo está fuera de alcance este año, aun llevando cada palanca al máximo en los meses que quedan."),
-    T(comPrevHorsDatteinte2, "Con {1} proyectados, la diferencia de {2} ya no puede cerrarse este año, ni siquiera con la rentabilidad, la tasa de conversión y el tiempo de trabajo al máximo — mejor fijar un objetivo realista."),
+    T(comPrevHorsDatteinte2, "Con {1} proyectados, la diferencia de {2} ya no puede cerrarse este año, ni siquiera con la rentabilidad, la tasa de aceptación y el tiempo de trabajo al máximo — mejor fijar un objetivo realista."),
     T(comPrevHorsDatteinte3, "Proyección de {1}, es decir, {2} por debajo del objetivo: fuera de alcance este año, aun forzando al límite cada palanca en los meses que quedan."),
     T(comPrevNiveau1, "La facturación anual estimada ({1}) está cerca del objetivo: la meta está casi a la vista."),
     T(comPrevNiveau2, "Proyección anual al nivel del objetivo, con unos pocos euros de diferencia: la meta está al alcance de la mano."),
@@ -143,16 +143,16 @@ constexpr EntreeTexte kTextes[] = {
     T(comResteExigeant1, "Harían falta {2} por cada mes restante, frente a {1} hoy: un auténtico cambio de escala, no un simple esfuerzo final."),
     T(comResteExigeant2, "Pasar de {1} a {2} al mes de aquí a fin de año supone multiplicar la actividad, mucho más que un esfuerzo puntual."),
     T(comResteExigeant3, "{2} necesarios cada mes restante frente a {1} conseguidos: el objetivo exige un cambio de dimensión de la clínica."),
-    T(comResteHorsDatteinte1, "Harían falta {2} por cada mes restante, frente a {1} hoy: fuera de alcance este año, aun llevando al máximo la rentabilidad, la tasa de conversión y el tiempo de trabajo."),
+    T(comResteHorsDatteinte1, "Harían falta {2} por cada mes restante, frente a {1} hoy: fuera de alcance este año, aun llevando al máximo la rentabilidad, la tasa de aceptación y el tiempo de trabajo."),
     T(comResteHorsDatteinte2, "La necesidad — {2} por mes restante, lejos de los {1} actuales — no puede cubrirse este año, ni siquiera con todas las palancas al máximo. Mejor revisar el objetivo."),
     T(comResteHorsDatteinte3, "Harían falta {2} por mes restante (frente a {1} hoy): el objetivo está fuera de alcance este año, aun forzando al límite cada palanca."),
     T(comResteLoin1, "Harían falta {2} por cada mes restante, frente a los {1} conseguidos hoy: el objetivo exigiría un cambio de escala."),
     T(comResteLoin2, "La necesidad mensual ({2}) está muy por encima del ritmo actual ({1}): este objetivo no se conseguirá con pequeños ajustes."),
     T(comResteLoin3, "{2} necesarios cada mes frente a {1} conseguidos: la diferencia es grande — convendría revisar el objetivo o plantearlo a más largo plazo, avanzando paso a paso."),
     T(comResteOk1, "El ritmo mensual de facturación ({1}) ya supera la necesidad por mes restante ({2}): el objetivo está claramente a su alcance."),
-    T(comResteOk2, "Con {1} ingresados cada mes para {2} necesarios, la trayectoria es muy cómoda."),
+    T(comResteOk2, "Con {1} al mes para {2} necesarios, la trayectoria es muy cómoda."),
     T(comResteOk3, "{1} al mes frente a {2} necesarios: la clínica tiene un margen real hasta final de año."),
-    T(comResteProche1, "El ritmo actual ({1}) está muy cerca de la necesidad mensual ({2}): el objetivo depende de muy poco."),
+    T(comResteProche1, "El ritmo actual ({1}) está muy cerca de la necesidad mensual ({2}): el objetivo está a un paso."),
     T(comResteProche2, "{1} al mes para {2} previstos: el objetivo está al alcance de la mano."),
     T(comResteProche3, "La diferencia entre el ritmo ({1}) y la necesidad mensual ({2}) es mínima: el objetivo sigue bien encaminado."),
     T(comResteSous1, "Harían falta {2} por mes restante frente a {1} hoy: bastaría un ligero empujón para acercarse."),
@@ -174,7 +174,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideColPourcentage, "Parte de los importes propuestos que se ha aceptado: importe facturado ÷ importe propuesto. Es su tasa de conversión en euros."),
     T(aideColRentaHeure, "Margen neto dividido entre el tiempo de trabajo estimado de los presupuestos realizados: lo que gana por hora trabajada."),
     T(aideConseilsCorps,
-      "• Haga seguimiento de los presupuestos pendientes: consulte con regularidad «Seguimiento de presupuestos».\n"
+      "• Recuerde a los pacientes sus presupuestos pendientes: consulte con regularidad «Recordatorios de presupuestos».\n"
       "• Felicite los cumpleaños: un gesto sencillo que cuida la relación.\n"
       "• Complete las fichas incompletas para obtener análisis más fiables.\n"
       "• Vigile su tasa de aceptación (Cuadro de mando) e intente mejorarla.\n"
@@ -203,7 +203,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideObjectifsCorps,
       "Praxelio le ayuda a hacer el seguimiento de sus pacientes y a analizar sus presupuestos para gestionar su clínica.\n"
       "\n"
-      "• No pierda ningún presupuesto: controle los pendientes y haga el seguimiento en el momento oportuno.\n"
+      "• No pierda ningún presupuesto: controle los pendientes y envíe un recordatorio en el momento oportuno.\n"
       "• Entienda su actividad: tasa de aceptación, importes, plazos, rentabilidad.\n"
       "• Decida con datos: objetivos de facturación, comparativas, cuadros de mando.\n"
       "• Confidencialidad: sus datos se quedan en su ordenador, sin nube."),
@@ -225,7 +225,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideRentaMoyenne, "margen neto ÷ horas trabajadas"),
     T(aideResteAFaire, "objetivo − conseguido − presupuestos pendientes por convertir"),
     T(aideResteMoyenneMois, "facturación por generar (sin contar los presupuestos pendientes por convertir) ÷ meses restantes"),
-    T(aideRythmeRealise, "(conseguido + presupuestos pendientes × tasa de conversión) ÷ meses transcurridos"),
+    T(aideRythmeRealise, "(conseguido + presupuestos pendientes × tasa de aceptación) ÷ meses transcurridos"),
     T(aideSauvegardeCorps,
       "Sus datos se guardan únicamente en su ordenador (sin nube), conforme al RGPD.\n"
       "\n"
@@ -238,7 +238,7 @@ constexpr EntreeTexte kTextes[] = {
       "\n"
       "Presupuestos\n"
       "• Todos los presupuestos: búsqueda, filtros y ordenación de todos los presupuestos.\n"
-      "• Seguimiento de presupuestos: los presupuestos pendientes desde hace más de 7 días.\n"
+      "• Recordatorios de presupuestos: los presupuestos pendientes desde hace más de 7 días.\n"
       "\n"
       "Seguimiento de pacientes\n"
       "• Pacientes nuevos por mes: el número de pacientes nuevos de cada mes.\n"
@@ -288,7 +288,7 @@ constexpr EntreeTexte kTextes[] = {
     T(importMappageIntro, "Elija qué columna de su archivo corresponde a cada dato. Una fila = un paciente y su presupuesto."),
     T(importMappageTitre, "Asociar las columnas"),
     T(importNomRequis, "Asocie al menos la columna «Apellidos»."),
-    T(importResume, "Importación terminada: {1} paciente(s), {2} presupuesto(s)."),
+    T(importResume, "Importación terminada. Pacientes: {1}; presupuestos: {2}."),
     T(importSectionDevis, "Presupuesto"),
     T(importValiderImport, "Confirmar la importación"),
     T(importVerifIntro, "Vista previa de las primeras filas tal como se importarán. Compruebe que cada columna corresponde."),
@@ -302,8 +302,8 @@ constexpr EntreeTexte kTextes[] = {
     T(colActes, "Tratamientos"),
     T(colAge, "Edad"),
     T(colAttente, "Importe pendiente (€)"),
-    T(colCaAccepte, "Facturación aceptada"),
-    T(colCaPropose, "Facturación propuesta"),
+    T(colCaAccepte, "Importe aceptado"),
+    T(colCaPropose, "Importe propuesto"),
     T(colCoutElements, "Coste"),
     T(colCumul, "Acumulado"),
     T(colDateAccord, "Fecha de aceptación"),
@@ -413,7 +413,7 @@ constexpr EntreeTexte kTextes[] = {
     T(titrePaiements, "Seguimiento de pagos"),
     T(titrePilotage, "Objetivos y previsión"),
     T(titreReglages, "Ajustes"),
-    T(titreRelanceAdresses, "Seguimiento de derivaciones"),
+    T(titreRelanceAdresses, "Recordatorios a pacientes derivados"),
     T(titreRentaActe, "Rentabilidad: por tratamiento"),
     T(titreRentaAge, "Rentabilidad: por tramo de edad de los pacientes"),
     T(titreRentaChrono, "Rentabilidad: tiempo dedicado por tratamiento"),
@@ -423,16 +423,16 @@ constexpr EntreeTexte kTextes[] = {
 
     // conseil…
     T(conseilActeChrono, "Tratamiento que más tiempo ocupa: «{1}»."),
-    T(conseilActeFrequent, "Tratamiento más presupuestado: «{1}» — {2} presupuestos."),
+    T(conseilActeFrequent, "Tratamiento más presupuestado: «{1}» (presupuestos: {2})."),
     T(conseilActeRentable, "Tratamiento más rentable: «{1}» ({2}/h)."),
     T(conseilCaPeriode, "Facturación prevista del periodo: {1}."),
     T(conseilCaPrevuExplication, "Facturación prevista = facturación aceptada + (presupuestos pendientes × tasa de aceptación). Sin esta corrección, un periodo reciente parecería siempre más flojo, porque parte de sus presupuestos todavía no ha recibido respuesta."),
     T(conseilDelaiLong, "Plazo de aceptación largo ({1} días)."),
-    T(conseilDelaiMoyen, "Plazo mediano de aceptación: {1} días."),
+    T(conseilDelaiMoyen, "Mediana del plazo de aceptación, en días: {1}."),
     T(conseilFiches, "Fichas de pacientes incompletas (sin fecha de nacimiento): {1}. Puede completarlas en «{2}»."),
     T(conseilMargeExplication, "Margen neto previsto = margen de los presupuestos aceptados + (margen potencial de los presupuestos pendientes × tasa de aceptación). Sin esta corrección, un periodo reciente parecería menos rentable, porque parte de sus presupuestos todavía no ha recibido respuesta."),
     T(conseilMargeNette, "Margen neto previsto del periodo: {1}."),
-    T(conseilRelances, "Presupuestos pendientes desde hace más de 7 días: {1}. Haga el seguimiento en «{2}»."),
+    T(conseilRelances, "Presupuestos pendientes desde hace más de 7 días: {1}. Envíe un recordatorio desde «{2}»."),
     T(conseilTauxBon, "Buena tasa de aceptación: sus presupuestos se convierten bien."),
     T(conseilTauxFaible, "Tasa de aceptación baja: hay margen de mejora."),
     T(conseilTauxNiveau, "Tasa de aceptación del periodo: {1}\u00A0%."),
@@ -546,7 +546,7 @@ constexpr EntreeTexte kTextes[] = {
        "en retroceso respecto a la media de los periodos anteriores"),
 
     // synthese…
-    T(syntheseActivite, "Durante el periodo se emitieron {1} presupuestos por un importe total propuesto de {2}. Los presupuestos pendientes suman un total de {3}. La tasa de aceptación (sin contar los pendientes) es del {4}\u00A0%."),
+    T(syntheseActivite, "Presupuestos emitidos durante el periodo: {1}, por un importe total propuesto de {2}. Los presupuestos pendientes suman un total de {3}. La tasa de aceptación (sin contar los pendientes) es del {4}\u00A0%."),
     T(syntheseCaPrevu, "Para comparar los periodos sin sesgo, la facturación y el margen se analizan como valores previstos (conseguido + presupuestos pendientes × tasa de aceptación): la facturación prevista es de {1} en el periodo, y el mismo principio se aplica al margen neto."),
     T(syntheseTendanceExcellente, "La dinámica general es excelente: la mayoría de los indicadores mejoran claramente."),
     T(syntheseTendanceInsuffisant, "El historial es todavía demasiado corto para identificar una tendencia; hace falta más perspectiva."),
@@ -627,10 +627,10 @@ constexpr EntreeTexte kTextes[] = {
     T(aucunResultat, "Sin resultados."),
 
     // ca…
-    T(caAnnuelAttendu, "Facturación estimada a {1}"),
+    T(caAnnuelAttendu, "Facturación estimada al {1}"),
     T(caAnnuelAttenduAide, "facturación conseguida + presupuestos pendientes por convertir (en su fecha probable de aceptación)"),
     T(caAttendu, "Facturación esperada"),
-    T(caAttenduAide, "presupuestos pendientes × tasa de conversión"),
+    T(caAttenduAide, "presupuestos pendientes × tasa de aceptación"),
     T(caPotentiel, "Facturación potencial (pendiente)"),
 
     // objectif…
@@ -660,8 +660,8 @@ constexpr EntreeTexte kTextes[] = {
     // devis…
     T(devis, "Presupuestos"),
     T(devisAConvertir, "Presupuestos por convertir"),
-    T(devisAConvertirAide, "presupuestos pendientes × tasa de conversión (conseguido + por convertir = facturación estimada)"),
-    T(devisARelancer, "Seguimiento de presupuestos"),
+    T(devisAConvertirAide, "presupuestos pendientes × tasa de aceptación (conseguido + por convertir = facturación estimada)"),
+    T(devisARelancer, "Recordatorios de presupuestos"),
 
     // fiches…
     T(fichesCritereSansDdn, "Falta la fecha de nacimiento"),
@@ -752,7 +752,7 @@ constexpr EntreeTexte kTextes[] = {
     T(importer, "Importar"),
     T(importerPatients, "Importar pacientes…"),
     T(informations, "Información"),
-    T(kpiDelaiMoyen, "Plazo mediano (días)"),
+    T(kpiDelaiMoyen, "Mediana del plazo de aceptación (días)"),
     T(kpiMontantAccepte, "Importe aceptado"),
     T(kpiMontantPropose, "Importe propuesto"),
     T(kpiNbDevis, "Número de presupuestos"),
@@ -787,7 +787,7 @@ constexpr EntreeTexte kTextes[] = {
     T(nouveauPatient, "Nuevo paciente"),
     T(patient, "Paciente"),
     T(patientAdresse, "Paciente derivado"),
-    T(patientAdresseExplication, "Anote aquí los pacientes que deriva a un especialista, para hacerles seguimiento después de su cita."),
+    T(patientAdresseExplication, "Anote aquí los pacientes que deriva a un especialista, para volver a contactarlos después de su cita."),
     T(patients, "Pacientes"),
     T(pctAttendu, "% facturación anual estimada / objetivo"),
     T(plusDActions, "Más acciones"),
@@ -803,7 +803,7 @@ constexpr EntreeTexte kTextes[] = {
     T(rechercherActe, "Buscar un tratamiento"),
     T(reglageRappelSauvegarde, "Recordatorio de copia de seguridad al cerrar"),
     T(reinitialiser, "Restablecer los filtros"),
-    T(relanceAucun, "Por ahora no hay ningún paciente derivado al que hacer seguimiento."),
+    T(relanceAucun, "Por ahora no hay ningún paciente derivado al que enviar un recordatorio."),
     T(relanceColCorrespondant, "Especialista"),
     T(relanceColProchainRdv, "Próxima cita"),
     T(relanceColRdvCorrespondant, "Cita con especialista"),
@@ -845,9 +845,9 @@ constexpr EntreeTexte kTextes[] = {
     T(viderBaseFait, "La base de datos se ha vaciado."),
     T(menuDonneesTest, "Generar datos de demostración…"),
     T(donneesTestTitre, "Generar datos de prueba"),
-    T(donneesTestConfirmer, "¿Añadir 1200 pacientes ficticios, con presupuestos repartidos en 3 años (orígenes variados, algunos pacientes derivados, facturación ≈ 180 k€ el primer año y luego +5 % al año)?"),
+    T(donneesTestConfirmer, "¿Añadir 1200 pacientes ficticios, con presupuestos repartidos en 3 años (orígenes variados, algunos pacientes derivados, facturación ≈ 180 k€ el primer año y luego +5\u00A0% al año)?"),
     T(donneesTestGenerer, "Generar"),
-    T(donneesTestAjoutes, "{1} pacientes de prueba añadidos."),
+    T(donneesTestAjoutes, "Pacientes de prueba añadidos: {1}."),
     T(ouvertureTitre, "Base de datos no disponible"),
     T(ouvertureImpossible, "No se puede abrir ni crear el archivo de base de datos {1}."),
     T(ouvertureLectureSeule, "No se puede escribir en el archivo de base de datos {1}: compruebe los permisos de la carpeta y del archivo."),
