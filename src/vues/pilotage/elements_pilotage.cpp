@@ -91,8 +91,7 @@ CarteChiffre::CarteChiffre(const QString &libelle, const QString &valeur, const 
     m_etiquette->setFont(Theme::police(Theme::Texte::titrePetit));
     m_chiffre = new QLabel(this);
     QFont grande = Theme::police(Theme::Texte::titreGrand);
-    grande.setPixelSize(22);
-    grande.setBold(true);
+    grande.setPixelSize(20);
     m_chiffre->setFont(grande);
     m_explication = new QLabel(this);
     m_explication->setFont(Theme::police(Theme::Texte::corpsPetit));
