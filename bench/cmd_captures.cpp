@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -131,7 +132,7 @@ int captures(const QStringList &arguments)
     // Only these sections (names as nomSection writes them, comma-separated); all by default.
     const QStringList choisies = optionBench(arguments, QStringLiteral("--sections")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (source.isEmpty() || dossier.isEmpty() || largeur < 200 || hauteur < 200) {
-        std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H] [--formulaires]\n");
+        std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H] [--formulaires] [--objectif CENTS] [--sans-analyses]\n");
         return 2;
     }
     if (!AppLocalizations::isSupported(langue)) {
@@ -161,6 +162,11 @@ int captures(const QStringList &arguments)
     BaseDeDonnees base(chemin);
     reglages().charger();
     reglages().definirRappelSauvegardeMasque(true);
+    // The steering view shows the objective stored in the settings; these options store one first.
+    const QString objectif = optionBench(arguments, QStringLiteral("--objectif"));
+    if (!objectif.isEmpty())
+        reglages().definirObjectif(std::max<Centimes>(0, objectif.toLongLong()));
+    reglages().definirAfficherAnalysesPilotage(!arguments.contains(QStringLiteral("--sans-analyses")));
     QLocale::setDefault(QLocale(langue));
     AppLocalizations::installer(langue);
     try {
@@ -213,6 +219,6 @@ int captures(const QStringList &arguments)
 }
 
 const EnregistrementCommande enregistrement(
-    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--sections a,b] [--formulaires]", captures});
+    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--sections a,b] [--formulaires] [--objectif CENTS] [--sans-analyses]", captures});
 
 } // namespace

@@ -20,6 +20,9 @@ double SimulationObjectif::comboFacteurTaux() const
 
 double SimulationObjectif::comboFacteurRenta() const
 {
+    // A margin per hour of zero or below cannot be raised by a percentage: time makes up the rest.
+    if (rentaHoraire && *rentaHoraire <= 0)
+        return 1;
     return std::clamp(facteurObjectif / comboFacteurTaux(), 1.0, kHausseRentaMax);
 }
 

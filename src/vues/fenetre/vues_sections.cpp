@@ -9,6 +9,7 @@
 #include "vues/reglages/vue_aide.h"
 #include "vues/reglages/vue_reglages.h"
 #include "vues/patients/liste_patients.h"
+#include "vues/pilotage/vue_pilotage.h"
 #include "vues/suivis/vue_anniversaires.h"
 #include "vues/suivis/vue_fiches_incompletes.h"
 #include "vues/suivis/vue_nouveaux_patients.h"
@@ -53,6 +54,7 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::rentabilite:
         return new VueRentabilite(base, parent);
     case Section::pilotage:
+        return new VuePilotage(base, parent);
     case Section::analyse:
         break;
     }

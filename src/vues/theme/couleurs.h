@@ -51,6 +51,9 @@ inline constexpr QRgb erreur20 = 0xFF690005;
 inline constexpr QRgb vertTitreBloc = 0xFF0B5E29;
 inline constexpr QRgb vertFondTitreBloc = 0xFF12A642;
 inline constexpr QRgb vertSuggestion = 0xFF3BE86A;
+// The steering figures: the negative tone (red 700) and the tint of a card toned below green.
+inline constexpr QRgb rouge700 = 0xFFD32F2F;
+inline constexpr QRgb bleuTeinteCarte = 0xFFA6B8DC;
 
 // Every colour above by name, as style sheets spell them.
 struct Role {
@@ -94,6 +97,8 @@ inline constexpr Role kRoles[] = {
     {"vertTitreBloc", vertTitreBloc},
     {"vertFondTitreBloc", vertFondTitreBloc},
     {"vertSuggestion", vertSuggestion},
+    {"rouge700", rouge700},
+    {"bleuTeinteCarte", bleuTeinteCarte},
 };
 
 // State layers: opacity of the content colour laid over its container on hover and press.
