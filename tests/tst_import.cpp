@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
 
 #include <zip.h>
 
@@ -152,6 +155,62 @@ QList<std::pair<const char *, QByteArray>> classeurAvecFeuille(const QByteArray 
             {"xl/worksheets/sheet1.xml", feuille}};
 }
 
+// A part of `espaces` blanks between a start and an end, produced as libzip compresses it, so that
+// a part far larger than memory can be written.
+struct SourceEspaces {
+    QByteArray debut;
+    QByteArray fin;
+    qint64 espaces = 0;
+    qint64 position = 0;
+    zip_error_t erreur;
+};
+
+zip_int64_t lireEspaces(void *u, void *donnees, zip_uint64_t taille, zip_source_cmd_t commande)
+{
+    auto *s = static_cast<SourceEspaces *>(u);
+    const qint64 total = s->debut.size() + s->espaces + s->fin.size();
+    switch (commande) {
+    case ZIP_SOURCE_OPEN:
+        s->position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        char *sortie = static_cast<char *>(donnees);
+        const qint64 n = std::min<qint64>(qint64(taille), total - s->position);
+        for (qint64 i = 0; i < n;) {
+            const qint64 p = s->position + i;
+            if (p < s->debut.size()) {
+                sortie[i++] = s->debut.at(p);
+            } else if (p < s->debut.size() + s->espaces) {
+                const qint64 bloc = std::min(n - i, s->debut.size() + s->espaces - p);
+                std::memset(sortie + i, ' ', std::size_t(bloc));
+                i += bloc;
+            } else {
+                sortie[i++] = s->fin.at(p - s->debut.size() - s->espaces);
+            }
+        }
+        s->position += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(donnees);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(total);
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->erreur, donnees, taille);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
 } // namespace
 
 class TestImport : public QObject
@@ -177,6 +236,7 @@ private slots:
     void fichiersRefuses_data();
     void fichiersRefuses();
     void classeurSansFeuille_tableVide();
+    void classeursDemesures_refuses();
     void suivi_arreteLaLecture();
     void doublons_dansLeFichierEtReponsesMemorisees();
     void doublons_memePersonneAutreDevisNEstPasUnDoublon();
@@ -394,6 +454,44 @@ void TestImport::classeurSansFeuille_tableVide()
     const QString faux = dossier.filePath(QStringLiteral("faux.xlsx"));
     QVERIFY(ecrireZip(faux, classeurAvecFeuille("<worksheet><sheetData><row><c t=\"s\"><v>3</v></c></row></sheetData></worksheet>")));
     QVERIFY_THROWS_EXCEPTION(ErreurLectureImport, lireTableDepuisFichier(faux));
+}
+
+void TestImport::classeursDemesures_refuses()
+{
+    QTemporaryDir dossier;
+    // A few hundred cells in the last column: millions of empty cells to fill in before them.
+    QByteArray creuse = "<worksheet><sheetData>";
+    for (int r = 1; r <= 400; ++r)
+        creuse += "<row><c r=\"XFD" + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    creuse += "</sheetData></worksheet>";
+    const QString cheminCreuse = dossier.filePath(QStringLiteral("creuse.xlsx"));
+    QVERIFY(ecrireZip(cheminCreuse, classeurAvecFeuille(creuse)));
+    QVERIFY_THROWS_EXCEPTION(ErreurLectureImport, lireTableDepuisFichier(cheminCreuse));
+
+    // A sheet of 520 MB that compresses to well under a megabyte.
+    const QString cheminBombe = dossier.filePath(QStringLiteral("bombe.xlsx"));
+    SourceEspaces source;
+    zip_error_init(&source.erreur);
+    source.debut = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Nom</t></is></c></row>";
+    source.fin = "</sheetData></worksheet>";
+    source.espaces = 520LL * 1024 * 1024;
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(cheminBombe).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    QVERIFY(z);
+    // libzip reads the buffers when the archive closes.
+    const QList<std::pair<const char *, QByteArray>> autres = classeurAvecFeuille(QByteArray());
+    for (const auto &[nom, contenu] : autres) {
+        if (QByteArray(nom) == "xl/worksheets/sheet1.xml")
+            continue;
+        zip_file_add(z, nom, zip_source_buffer(z, contenu.constData(), zip_uint64_t(contenu.size()), 0), 0);
+    }
+    const zip_int64_t index = zip_file_add(z, "xl/worksheets/sheet1.xml", zip_source_function(z, lireEspaces, &source), 0);
+    QVERIFY(index >= 0);
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    QCOMPARE(zip_close(z), 0);
+    zip_error_fini(&source.erreur);
+    QVERIFY(QFileInfo(cheminBombe).size() < 4 * 1024 * 1024);
+    QVERIFY_THROWS_EXCEPTION(ErreurLectureImport, lireTableDepuisFichier(cheminBombe));
 }
 
 void TestImport::suivi_arreteLaLecture()
