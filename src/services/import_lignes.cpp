@@ -152,11 +152,33 @@ QString normImport(const QString &texte)
     return sansAccents(texte.trimmed().toLower());
 }
 
+namespace {
+
+// Seconds since the epoch of local date-times, remembered for the length of one batch of
+// signatures: each conversion of a local time asks the system's zone, and dates repeat.
+thread_local QHash<qint64, qint64> t_secondes;
+
+void oublierSecondes()
+{
+    t_secondes.clear();
+}
+
+} // namespace
+
 QString sigDate(const std::optional<QDateTime> &date)
 {
     if (!date || !date->isValid())
         return QString();
-    return QString::number(date->toMSecsSinceEpoch() / 1000);
+    if (date->timeSpec() != Qt::LocalTime)
+        return QString::number(date->toMSecsSinceEpoch() / 1000);
+    const qint64 cle = date->date().toJulianDay() * 86'400'000 + date->time().msecsSinceStartOfDay();
+    auto it = t_secondes.constFind(cle);
+    if (it == t_secondes.constEnd()) {
+        if (t_secondes.size() > 500'000)
+            t_secondes.clear();
+        it = t_secondes.insert(cle, date->toMSecsSinceEpoch() / 1000);
+    }
+    return QString::number(*it);
 }
 
 MappageImport autoDetecter(const QStringList &entetes)
@@ -205,6 +227,16 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
 {
     QList<LigneImport> resultat;
     resultat.reserve(lignes.size());
+    // The same dates come back row after row; each local-time conversion asks the system's zone.
+    QHash<QString, std::optional<QDateTime>> datesLues;
+    const auto date = [&datesLues](const QString &cellule) {
+        if (cellule.isEmpty())
+            return std::optional<QDateTime>();
+        auto it = datesLues.constFind(cellule);
+        if (it == datesLues.constEnd())
+            it = datesLues.insert(cellule, analyserDateImport(cellule));
+        return *it;
+    };
     for (const QStringList &ligne : lignes) {
         const auto cellule = [&](ChampImport c) {
             const int i = mappage[c];
@@ -213,20 +245,20 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
         LigneImport l;
         l.nom = cellule(ChampImport::nom);
         l.prenom = cellule(ChampImport::prenom);
-        l.dateNaissance = analyserDateImport(cellule(ChampImport::dateNaissance));
+        l.dateNaissance = date(cellule(ChampImport::dateNaissance));
         const QString provenance = cellule(ChampImport::provenance);
         if (!provenance.isEmpty()) {
             const auto it = provenances.constFind(sansAccents(provenance));
             if (it != provenances.constEnd())
                 l.provenance = *it;
         }
-        l.dateRdv = analyserDateImport(cellule(ChampImport::dateRdv));
+        l.dateRdv = date(cellule(ChampImport::dateRdv));
         const std::optional<Centimes> devis = montant(cellule(ChampImport::montantDevis));
         l.montantDevis = devis.value_or(0);
         const std::optional<Centimes> cout = montant(cellule(ChampImport::coutElements));
         l.coutElements = cout.value_or(0);
         l.montantAccepte = montant(cellule(ChampImport::montantAccepte));
-        l.dateAccord = analyserDateImport(cellule(ChampImport::dateAccord));
+        l.dateAccord = date(cellule(ChampImport::dateAccord));
         QString chiffres;
         for (QChar c : cellule(ChampImport::tempsEstime)) {
             if (c >= u'0' && c <= u'9')
@@ -273,6 +305,7 @@ QString signatureLigne(const LigneImport &l)
 
 QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
 {
+    oublierSecondes();
     QSet<QString> signatures;
     signatures.reserve(patients.size() * 2);
     for (const GroupePatient &g : patients) {
@@ -292,6 +325,7 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
 TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
                             const QuestionDoublon &demander)
 {
+    oublierSecondes();
     TriImport tri;
     QSet<QString> acceptees;
     std::optional<bool> decision;
