@@ -21,6 +21,9 @@
 
 namespace {
 
+// Generous: the machine may be busy, and each step waits on the database worker.
+constexpr int kAttente = 30000;
+
 class DialoguesScriptes : public InterfaceDialogues
 {
 public:
@@ -54,9 +57,9 @@ public:
 
 // Runs `action` on the first visible dialog of type T, once it shows (dialogs block in exec()).
 template <typename T>
-void quandOuvert(std::function<void(T *)> action)
+void quandOuvert(QObject *proprietaire, std::function<void(T *)> action)
 {
-    auto *minuterie = new QTimer;
+    auto *minuterie = new QTimer(proprietaire);
     minuterie->setInterval(5);
     QObject::connect(minuterie, &QTimer::timeout, [minuterie, action] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -156,18 +159,17 @@ QString TestDialogueImport::ecrireFichier(const char *nom, const QByteArray &con
 
 void TestDialogueImport::importerAvecApercuValide(bool attendreFermeture)
 {
-    bool fini = false;
-    quandOuvert<DialogueMappage>([&](DialogueMappage *d) {
-        quandOuvert<DialogueApercu>([](DialogueApercu *a) { a->boutonValider()->click(); });
+    bool vu = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
         d->boutonImporter()->click();
-        if (!attendreFermeture)
-            fini = true;
+        vu = true;
     });
     importerPatients(m_fenetre.get(), *m_base);
+    // Seen, then closed (the dialog lives on the stack of the flow).
+    QTRY_VERIFY_WITH_TIMEOUT(vu, kAttente);
     if (attendreFermeture)
-        QTRY_VERIFY(!m_fenetre->findChild<DialogueMappage *>() || !m_fenetre->findChild<DialogueMappage *>()->isVisible());
-    else
-        QTRY_VERIFY(fini);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->findChild<DialogueMappage *>(), kAttente);
 }
 
 void TestDialogueImport::choixAnnule_rienNeSePasse()
@@ -197,7 +199,7 @@ void TestDialogueImport::fichierSansDonnees_ouIllisible_message()
     QFETCH(QString, message);
     m_dialogues.fichier = ecrireFichier(qPrintable(nom), contenu);
     importerPatients(m_fenetre.get(), *m_base);
-    QTRY_COMPARE(m_notices.textes, QStringList{message});
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{message}, kAttente);
     QVERIFY(!m_fenetre->findChild<DialogueMappage *>());
 }
 
@@ -207,13 +209,13 @@ void TestDialogueImport::import_complet_doublonsDemandesEtResume()
     // The first duplicate: added; the second: not added, box unticked, so asked again.
     m_dialogues.reponses = {reponse("oui", false), reponse("non", false)};
     MappageImport propose;
-    quandOuvert<DialogueMappage>([&](DialogueMappage *d) {
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
         propose = d->mappage();
         QCOMPARE(d->liste(ChampImport::montantAccepte)->currentText(), QStringLiteral("Montant accepté"));
         QCOMPARE(d->liste(ChampImport::provenance)->currentIndex(), 0);
         QVERIFY(d->messageNomRequis()->isHidden());
         QVERIFY(d->boutonImporter()->isEnabled());
-        quandOuvert<DialogueApercu>([](DialogueApercu *a) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) {
             const AppLocalizations &l = AppLocalizations::of();
             QStringList textes;
             for (QLabel *e : a->findChildren<QLabel *>())
@@ -227,7 +229,7 @@ void TestDialogueImport::import_complet_doublonsDemandesEtResume()
         d->boutonImporter()->click();
     });
     importerPatients(m_fenetre.get(), *m_base);
-    QTRY_COMPARE(m_notices.textes.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
 
     QCOMPARE(propose[ChampImport::nom], 0);
     QCOMPARE(propose[ChampImport::prenom], 1);
@@ -259,7 +261,7 @@ void TestDialogueImport::secondImport_neRienAjouterPourTous_toutEstIgnore()
     m_dialogues.posees.clear();
     m_dialogues.reponses = {reponse("non", true)};
     importerAvecApercuValide();
-    QTRY_COMPARE(m_notices.textes.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
     const AppLocalizations &l = AppLocalizations::of();
     QCOMPARE(m_dialogues.posees.size(), 1);
     // Every row with a name is a duplicate now; the row without a name is not counted.
@@ -271,14 +273,14 @@ void TestDialogueImport::apercuAnnule_rienNEstEcritEtLeDialogueResteOuvert()
 {
     m_dialogues.fichier = ecrireFichier("patients.csv", kDeuxFoisLea);
     bool resteOuvert = false;
-    quandOuvert<DialogueMappage>([&](DialogueMappage *d) {
-        quandOuvert<DialogueApercu>([](DialogueApercu *a) { a->boutonAnnuler()->click(); });
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonAnnuler()->click(); });
         d->boutonImporter()->click();
         resteOuvert = d->isVisible() && !d->importEnCours() && d->boutonImporter()->isEnabled();
         d->boutonAnnuler()->click();
     });
     importerPatients(m_fenetre.get(), *m_base);
-    QTRY_VERIFY(resteOuvert);
+    QTRY_VERIFY_WITH_TIMEOUT(resteOuvert, kAttente);
     QTest::qWait(20);
     QCOMPARE(compter(*m_base, "table_patients"), 0);
     QVERIFY(m_notices.textes.isEmpty());
@@ -288,7 +290,7 @@ void TestDialogueImport::nomNonAssocie_importImpossible()
 {
     m_dialogues.fichier = ecrireFichier("sans_nom.csv", "Colonne A;;Montant\nx;y;100\n");
     bool verifie = false;
-    quandOuvert<DialogueMappage>([&](DialogueMappage *d) {
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
         QCOMPARE(d->mappage()[ChampImport::nom], -1);
         QVERIFY(!d->messageNomRequis()->isHidden());
         QVERIFY(!d->boutonImporter()->isEnabled());
@@ -302,7 +304,7 @@ void TestDialogueImport::nomNonAssocie_importImpossible()
         d->reject();
     });
     importerPatients(m_fenetre.get(), *m_base);
-    QTRY_VERIFY(verifie);
+    QTRY_VERIFY_WITH_TIMEOUT(verifie, kAttente);
 }
 
 void TestDialogueImport::ecritureEchouee_baseIntacteEtDialogueOuvert()
@@ -314,15 +316,15 @@ void TestDialogueImport::ecritureEchouee_baseIntacteEtDialogueOuvert()
     m_dialogues.fichier = ecrireFichier("patients.csv", kDeuxFoisLea);
     m_dialogues.reponses = {reponse("oui", true)};
     bool apresEchec = false;
-    quandOuvert<DialogueMappage>([&](DialogueMappage *d) {
-        quandOuvert<DialogueApercu>([](DialogueApercu *a) { a->boutonValider()->click(); });
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
         d->boutonImporter()->click();
-        QTRY_VERIFY(!d->importEnCours());
+        QTRY_VERIFY_WITH_TIMEOUT(!d->importEnCours(), kAttente);
         apresEchec = d->isVisible() && d->boutonImporter()->isEnabled() && d->liste(ChampImport::nom)->isEnabled();
         d->reject();
     });
     importerPatients(m_fenetre.get(), *m_base);
-    QTRY_VERIFY(apresEchec);
+    QTRY_VERIFY_WITH_TIMEOUT(apresEchec, kAttente);
     QCOMPARE(m_notices.textes, QStringList{AppLocalizations::of().importEchec()});
     QCOMPARE(compter(*m_base, "table_patients"), 1);
     QCOMPARE(compter(*m_base, "table_devis"), 0);
@@ -335,12 +337,12 @@ void TestDialogueImport::depuisLaListeDesPatients()
     liste.show();
     m_dialogues.fichier = ecrireFichier("patients.csv", "Nom;Prénom\nMartin;Léa\n");
     m_dialogues.reponses = {reponse("importer", false)};
-    quandOuvert<DialogueMappage>([](DialogueMappage *d) {
-        quandOuvert<DialogueApercu>([](DialogueApercu *a) { a->boutonValider()->click(); });
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [this](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
         d->boutonImporter()->click();
     });
     liste.expliquerImport();
-    QTRY_COMPARE(m_notices.textes, QStringList{AppLocalizations::of().importResume(1, 0)});
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{AppLocalizations::of().importResume(1, 0)}, kAttente);
     QCOMPARE(m_dialogues.posees.first().texte, AppLocalizations::of().importExplication());
 }
 
