@@ -29,7 +29,8 @@ int main(int argc, char *argv[])
     // the rest needs no GUI.
     const bool graphique = argc > 1 && (std::strcmp(argv[1], "captures") == 0 || std::strcmp(argv[1], "mesurer-ecrans") == 0
                                         || std::strcmp(argv[1], "mesurer-tableaux") == 0
-                                        || std::strcmp(argv[1], "demo") == 0 || std::strcmp(argv[1], "mesurer-suivis") == 0);
+                                        || std::strcmp(argv[1], "demo") == 0 || std::strcmp(argv[1], "mesurer-suivis") == 0
+                                        || std::strcmp(argv[1], "captures-import") == 0);
     if (graphique && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =

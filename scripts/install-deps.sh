@@ -9,6 +9,7 @@ paquets=(
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
   nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev libfreexl-dev
+  clang libclang-rt-14-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth librsvg2-bin tzdata
   desktop-file-utils appstream

@@ -8,3 +8,5 @@ cmake -S "$racine" -B "$racine/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$racine/build"
 cd "$racine/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+# The import readers under libFuzzer for a short while (skipped without clang).
+"$racine/scripts/fuzz.sh" "${PRAXELIO_FUZZ_SECONDES:-10}"

@@ -863,6 +863,7 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoEchec, "Today's automatic backup could not be written."),
     T(sauvegardesAutoTaille, "Size"),
     T(reglagesEcritureEchec, "Your settings could not be saved: check the free space on the disk."),
+    T(importLectureEnCours, "Reading the file…"),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -865,6 +865,7 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoEchec, "No se ha podido escribir la copia automática de hoy."),
     T(sauvegardesAutoTaille, "Tamaño"),
     T(reglagesEcritureEchec, "No se han podido guardar sus ajustes: compruebe el espacio libre en el disco."),
+    T(importLectureEnCours, "Leyendo el archivo…"),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -863,6 +863,7 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoEchec, "La sauvegarde automatique du jour n'a pas pu être écrite."),
     T(sauvegardesAutoTaille, "Taille"),
     T(reglagesEcritureEchec, "Vos réglages n'ont pas pu être enregistrés\u00A0: vérifiez l'espace libre sur le disque."),
+    T(importLectureEnCours, "Lecture du fichier…"),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -865,6 +865,7 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoEchec, "Non è stato possibile scrivere il backup automatico di oggi."),
     T(sauvegardesAutoTaille, "Dimensione"),
     T(reglagesEcritureEchec, "Non è stato possibile salvare le sue impostazioni: verifichi lo spazio libero sul disco."),
+    T(importLectureEnCours, "Lettura del file…"),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -863,6 +863,7 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoEchec, "Não foi possível escrever a cópia automática de hoje."),
     T(sauvegardesAutoTaille, "Tamanho"),
     T(reglagesEcritureEchec, "Não foi possível guardar as suas definições: verifique o espaço livre no disco."),
+    T(importLectureEnCours, "A ler o ficheiro…"),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

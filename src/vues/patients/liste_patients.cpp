@@ -10,6 +10,7 @@
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/widgets_communs.h"
 #include "vues/fenetre/notices.h"
+#include "vues/import/dialogue_import.h"
 #include "vues/patients/modele_patients.h"
 #include "vues/patients/tableau_patients.h"
 #include "vues/theme/couleurs.h"
@@ -480,7 +481,7 @@ void ListePatients::expliquerImport()
     const ReponseQuestion r = dialogues().demander(this, q);
     if (!r.choix || *r.choix != u"importer" || !isVisible())
         return;
-    // The column-mapping import takes over from here once it is there.
+    importerPatients(this, m_base);
 }
 
 void ListePatients::viderLaBase()

@@ -1,0 +1,194 @@
+// importer: the whole import of a spreadsheet without dialogs (read, the proposed mapping, the
+// lines, the duplicate rule applied to all, one transaction), with the time of each step.
+// fabriquer-import: writes a spreadsheet of N realistic rows to import (CSV or xlsx).
+#include "commandes.h"
+#include "outils_bench.h"
+
+#include "donnees/base_de_donnees.h"
+#include "l10n/app_localizations.h"
+#include "services/import_lignes.h"
+#include "services/import_table.h"
+#include "vues/communs/champ_provenance.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+int importer(const QStringList &arguments)
+{
+    const QString chemin = optionBench(arguments, QStringLiteral("--base"));
+    const QString depuis = optionBench(arguments, QStringLiteral("--depuis"));
+    const QString doublons = optionBench(arguments, QStringLiteral("--doublons"), QStringLiteral("ignorer"));
+    const QString langue = optionBench(arguments, QStringLiteral("--langue"), QStringLiteral("fr"));
+    if (chemin.isEmpty() || depuis.isEmpty() || (doublons != u"ajouter" && doublons != u"ignorer")
+        || !AppLocalizations::isSupported(langue)) {
+        std::fprintf(stderr, "importer --base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls [--doublons ajouter|ignorer] "
+                             "[--langue en|fr|es|it|pt]\n");
+        return 2;
+    }
+    AppLocalizations::installer(langue);
+    const AppLocalizations &l = AppLocalizations::of();
+
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer t;
+    t.start();
+    TableBrute table;
+    try {
+        table = lireTableDepuisFichier(depuis);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(l.importEchec()), e.what());
+        return 1;
+    }
+    const double lecture = millisecondes(t);
+    if (table.entetes.isEmpty() || table.lignes.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(l.importFichierVide()));
+        return 1;
+    }
+    t.start();
+    const MappageImport mappage = autoDetecter(table.entetes);
+    if (mappage[ChampImport::nom] < 0) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(l.importNomRequis()));
+        return 1;
+    }
+    const QList<LigneImport> lignes = construireLignesImport(
+        table.lignes, mappage, tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); }));
+    const double construction = millisecondes(t);
+
+    BaseDeDonnees base(chemin);
+    t.start();
+    std::optional<QList<GroupePatient>> stockes;
+    Abonnement abonnement = base.observerPatientsAvecDevis([&stockes](const QList<GroupePatient> &p) {
+        if (!stockes)
+            stockes = p;
+    });
+    attendreQue([&stockes] { return stockes.has_value(); });
+    abonnement.annuler();
+    const double lectureBase = millisecondes(t);
+
+    t.start();
+    const bool ajouter = doublons == u"ajouter";
+    const TriImport tri = trierLignesImport(lignes, signaturesStockees(*stockes),
+                                            [ajouter](qsizetype) { return DecisionDoublon{ajouter, true}; });
+    const double tri_ms = millisecondes(t);
+
+    t.start();
+    ResultatImport resultat;
+    try {
+        resultat = attendreFutur(base.creerLignesImport(tri.acceptees));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(l.importEchec()), e.what());
+        return 1;
+    }
+    const double ecriture = millisecondes(t);
+    const double tout = millisecondes(total);
+
+    std::printf("%s\n", qUtf8Printable(l.importResume(resultat.patients, resultat.devis)));
+    std::printf("  patients created %lld, quotes created %lld, duplicates skipped %lld (rows read %lld)\n",
+                static_cast<long long>(resultat.patients), static_cast<long long>(resultat.devis),
+                static_cast<long long>(tri.doublonsIgnores), static_cast<long long>(table.lignes.size()));
+    std::printf("  reading the file %.1f ms, mapping and lines %.1f ms, stored patients %.1f ms, duplicates %.1f ms, "
+                "writing %.1f ms; total %.1f ms\n",
+                lecture, construction, lectureBase, tri_ms, ecriture, tout);
+    return 0;
+}
+
+const QStringList kEntetes = {QStringLiteral("Nom"),           QStringLiteral("Prénom"),
+                              QStringLiteral("Date de naissance"), QStringLiteral("Provenance"),
+                              QStringLiteral("Date RDV"),      QStringLiteral("Montant devis"),
+                              QStringLiteral("Coût labo"),     QStringLiteral("Temps"),
+                              QStringLiteral("Actes"),         QStringLiteral("Date accord"),
+                              QStringLiteral("Montant accepté"), QStringLiteral("Commentaires")};
+
+// One row of text cells; a few rows in a hundred repeat an earlier one.
+QStringList rangeeFabriquee(std::mt19937_64 &alea, int i)
+{
+    static const QStringList noms = {"Martin", "Bernard", "Dubois", "Thomas", "Robert", "Richard", "Petit",
+                                     "Durand", "Leroy",   "Moreau", "Simon",  "Laurent", "Lefèvre", "Michel"};
+    static const QStringList prenoms = {"Léa", "Hugo", "Chloé", "Louis", "Emma", "Jules", "Inès", "Gabriel", "Zoé"};
+    static const QStringList provenances = {"Doctolib", "Recommandation", "Internet", "Autre", ""};
+    static const QStringList actes = {"Couronne", "Implant;Couronne", "Bridge", "Détartrage", "Inlay-core;Couronne"};
+    const auto tirage = [&alea](int n) { return int(alea() % std::uint64_t(n)); };
+    const int montant = 100 + tirage(5000);
+    const bool accepte = tirage(3) == 0;
+    const QDate rdv = QDate(2023, 1, 1).addDays(tirage(1000));
+    return {noms.at(tirage(int(noms.size()))) + (tirage(4) ? QString() : QString::number(i % 97)),
+            prenoms.at(tirage(int(prenoms.size()))),
+            QDate(1940, 1, 1).addDays(tirage(25000)).toString(QStringLiteral("dd/MM/yyyy")),
+            provenances.at(tirage(int(provenances.size()))),
+            rdv.toString(QStringLiteral("dd/MM/yyyy")),
+            QStringLiteral("%1,%2 €").arg(montant).arg(tirage(100), 2, 10, QLatin1Char('0')),
+            QString::number(tirage(400)),
+            tirage(2) ? QStringLiteral("%1 min").arg(15 + tirage(120)) : QStringLiteral("1h%1").arg(tirage(60)),
+            actes.at(tirage(int(actes.size()))),
+            accepte ? rdv.addDays(tirage(30)).toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+            accepte ? QString::number(montant) : QString(),
+            tirage(5) ? QString() : QStringLiteral("Rappeler; après 18h")};
+}
+
+QString champCsv(const QString &c)
+{
+    if (!c.contains(QLatin1Char(';')) && !c.contains(QLatin1Char('"')) && !c.contains(QLatin1Char('\n')))
+        return c;
+    QString q = c;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+int fabriquer(const QStringList &arguments)
+{
+    const int n = optionBench(arguments, QStringLiteral("--lignes"), QStringLiteral("10000")).toInt();
+    const QString vers = optionBench(arguments, QStringLiteral("--vers"));
+    const bool xlsx = vers.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+    if (n <= 0 || (!xlsx && !vers.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))) {
+        std::fprintf(stderr, "fabriquer-import --lignes N --vers OUT.csv|OUT.xlsx\n");
+        return 2;
+    }
+    std::mt19937_64 alea(20251217);
+    QList<QStringList> rangees;
+    rangees.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rangees.append(i > 10 && alea() % 50 == 0 ? rangees.at(int(alea() % std::uint64_t(i))) : rangeeFabriquee(alea, i));
+    if (!xlsx) {
+        QString texte = kEntetes.join(QLatin1Char(';')) + QLatin1String("\r\n");
+        for (const QStringList &r : rangees) {
+            QStringList cellules;
+            for (const QString &c : r)
+                cellules.append(champCsv(c));
+            texte += cellules.join(QLatin1Char(';')) + QLatin1String("\r\n");
+        }
+        QFile f(vers);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texte.toUtf8()) < 0)
+            return 1;
+        return 0;
+    }
+    lxw_workbook *classeur = workbook_new(QFile::encodeName(vers).constData());
+    if (!classeur)
+        return 1;
+    lxw_worksheet *feuille = workbook_add_worksheet(classeur, nullptr);
+    for (int c = 0; c < kEntetes.size(); ++c)
+        worksheet_write_string(feuille, 0, lxw_col_t(c), kEntetes.at(c).toUtf8().constData(), nullptr);
+    for (int r = 0; r < rangees.size(); ++r) {
+        for (int c = 0; c < rangees.at(r).size(); ++c) {
+            const QString &v = rangees.at(r).at(c);
+            if (!v.isEmpty())
+                worksheet_write_string(feuille, lxw_row_t(r + 1), lxw_col_t(c), v.toUtf8().constData(), nullptr);
+        }
+    }
+    return workbook_close(classeur) == LXW_NO_ERROR ? 0 : 1;
+}
+
+const EnregistrementCommande enregistrement(
+    "importer", {"--base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls [--doublons ajouter|ignorer] [--langue en|fr|es|it|pt]",
+                 importer});
+const EnregistrementCommande enregistrementFabriquer("fabriquer-import",
+                                                     {"--lignes N --vers OUT.csv|OUT.xlsx", fabriquer});
+
+} // namespace

@@ -1,0 +1,106 @@
+// CSV import: separator ";" when the text holds one anywhere, else ","; fields may be quoted, bad
+// quoting is tolerated, every cell stays text.
+#include "services/import_table.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace {
+
+// Windows-1252 between 0x80 and 0x9F; the other bytes are the Latin-1 code points. The five
+// unassigned bytes keep their own value, as Windows does.
+constexpr std::array<char16_t, 32> kWindows1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString depuisWindows1252(const QByteArray &octets)
+{
+    QString texte(octets.size(), Qt::Uninitialized);
+    QChar *sortie = texte.data();
+    for (const char c : octets) {
+        const auto o = static_cast<unsigned char>(c);
+        *sortie++ = (o >= 0x80 && o <= 0x9F) ? QChar(kWindows1252[o - 0x80]) : QChar(o);
+    }
+    return texte;
+}
+
+} // namespace
+
+QString decoderTexteCsv(const QByteArray &octets)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString texte = utf8.decode(octets);
+    // Spreadsheet programs on French systems write Windows-1252 unless told otherwise.
+    if (utf8.hasError())
+        texte = depuisWindows1252(octets);
+    if (texte.startsWith(QChar(0xFEFF)))
+        texte.remove(0, 1);
+    return texte;
+}
+
+TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi)
+{
+    QString texte = decoderTexteCsv(octets);
+    texte.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QChar separateur = texte.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+    const QChar guillemet = QLatin1Char('"');
+    const QChar finLigne = QLatin1Char('\n');
+
+    QList<QStringList> lignes;
+    QStringList ligne;
+    QString cellule;
+    qint64 cellules = 0;
+    bool entreGuillemets = false;
+    bool debutCellule = true;
+    const qsizetype n = texte.size();
+    const QChar *c = texte.constData();
+
+    const auto finirCellule = [&] {
+        if (++cellules > kCellulesMax)
+            throw ErreurLectureImport("trop de cellules");
+        ligne.append(std::move(cellule));
+        cellule = QString();
+        debutCellule = true;
+    };
+
+    for (qsizetype i = 0; i < n; ++i) {
+        if (suivi && (i & 0xFFFF) == 0 && !suivi(int(i * 1000 / n)))
+            throw ImportInterrompu();
+        const QChar ch = c[i];
+        if (entreGuillemets) {
+            if (ch == guillemet) {
+                if (i + 1 < n && c[i + 1] == guillemet) {
+                    cellule.append(guillemet);
+                    ++i;
+                } else {
+                    entreGuillemets = false;
+                }
+            } else {
+                cellule.append(ch); // separators and line breaks included
+            }
+            continue;
+        }
+        if (ch == separateur) {
+            finirCellule();
+        } else if (ch == finLigne) {
+            finirCellule();
+            lignes.append(std::move(ligne));
+            ligne = QStringList();
+        } else if (ch == guillemet && debutCellule) {
+            entreGuillemets = true;
+            debutCellule = false;
+        } else {
+            // A quote inside an unquoted cell, or text after a closing quote, is kept as written.
+            cellule.append(ch);
+            debutCellule = false;
+        }
+    }
+    if (!cellule.isEmpty() || !ligne.isEmpty() || !debutCellule) {
+        finirCellule();
+        lignes.append(std::move(ligne));
+    }
+    return finirTable(std::move(lignes));
+}

@@ -1,0 +1,375 @@
+#include "services/import_lignes.h"
+
+#include "modeles/actes.h"
+#include "services/format.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+struct MotsCles {
+    ChampImport champ;
+    std::initializer_list<const char *> mots;
+};
+
+const std::array<MotsCles, kNombreChampsImport> &motsCles()
+{
+    static const std::array<MotsCles, kNombreChampsImport> table = {{
+        {ChampImport::nom, {"nom", "name", "apellido", "cognome", "sobrenome"}},
+        {ChampImport::prenom, {"prenom", "firstname", "first name", "nombre", "given", "nome"}},
+        {ChampImport::dateNaissance, {"naissance", "birth", "nacimiento", "nascita", "nascimento", "dob"}},
+        {ChampImport::provenance, {"provenance", "source", "procedencia", "provenienza", "origine", "origem"}},
+        {ChampImport::dateRdv, {"rdv", "rendez", "appointment", "cita", "appuntamento", "consulta", "visita"}},
+        {ChampImport::montantDevis, {"devis", "propose", "presupuesto", "preventivo", "orcamento", "quote", "estimate"}},
+        {ChampImport::coutElements, {"cout", "coste", "costo", "custo", "labo", "prothes", "element"}},
+        {ChampImport::tempsEstime, {"temps", "time", "tiempo", "tempo", "duree", "minute", "min"}},
+        {ChampImport::actes, {"acte", "procedure", "prestazione", "procedimiento", "procedimento", "treatment", "soin", "tratam"}},
+        {ChampImport::dateAccord, {"accord", "acceptation", "acceptance", "aceptacion", "accettazione", "aceitac"}},
+        {ChampImport::montantAccepte, {"accepte", "accepted", "aceptado", "accettato", "aceite"}},
+        {ChampImport::commentaires, {"comment", "note", "observ", "commento", "comentario", "osservaz"}},
+    }};
+    return table;
+}
+
+// Reads 1 to `max` digits (exactly `exact` when given) at `i`.
+std::optional<int> lireNombre(QStringView t, qsizetype &i, int min, int max)
+{
+    int valeur = 0;
+    int chiffres = 0;
+    while (i < t.size() && chiffres < max && t[i] >= u'0' && t[i] <= u'9') {
+        valeur = valeur * 10 + (t[i].unicode() - u'0');
+        ++chiffres;
+        ++i;
+    }
+    // More digits than the field takes is no match either.
+    if (chiffres < min || (i < t.size() && t[i] >= u'0' && t[i] <= u'9'))
+        return std::nullopt;
+    return valeur;
+}
+
+enum class Partie { jour, mois, an4, an2 };
+struct Motif {
+    std::array<Partie, 3> parties;
+    char16_t separateur;
+};
+
+// A two-digit year falls within the 80 years before this one and the 20 after.
+int siecle(int an2)
+{
+    const int maintenant = QDate::currentDate().year();
+    int an = (maintenant / 100) * 100 + an2;
+    if (an >= maintenant + 20)
+        an -= 100;
+    else if (an < maintenant - 80)
+        an += 100;
+    return an;
+}
+
+std::optional<QDateTime> lireMotif(QStringView t, const Motif &motif)
+{
+    qsizetype i = 0;
+    int jour = 0, mois = 0, an = 0;
+    for (int p = 0; p < 3; ++p) {
+        if (p > 0) {
+            if (i >= t.size() || t[i] != motif.separateur)
+                return std::nullopt;
+            ++i;
+        }
+        const Partie partie = motif.parties[p];
+        const int min = partie == Partie::an4 ? 4 : partie == Partie::an2 ? 2 : 1;
+        const int max = partie == Partie::an4 ? 4 : 2;
+        const std::optional<int> n = lireNombre(t, i, min, max);
+        if (!n)
+            return std::nullopt;
+        switch (partie) {
+        case Partie::jour: jour = *n; break;
+        case Partie::mois: mois = *n; break;
+        case Partie::an4: an = *n; break;
+        case Partie::an2: an = siecle(*n); break;
+        }
+    }
+    const QDate date(an, mois, jour);
+    if (!date.isValid())
+        return std::nullopt;
+    // Nothing may follow but a time of day after a space.
+    QTime heure(0, 0);
+    QStringView reste = t.mid(i);
+    if (!reste.isEmpty()) {
+        if (!reste.front().isSpace())
+            return std::nullopt;
+        reste = reste.trimmed();
+        qsizetype j = 0;
+        const std::optional<int> h = lireNombre(reste, j, 1, 2);
+        if (!h || j >= reste.size() || reste[j] != u':')
+            return std::nullopt;
+        ++j;
+        const std::optional<int> m = lireNombre(reste, j, 2, 2);
+        if (!m)
+            return std::nullopt;
+        int s = 0;
+        if (j < reste.size() && reste[j] == u':') {
+            ++j;
+            const std::optional<int> sec = lireNombre(reste, j, 2, 2);
+            if (!sec)
+                return std::nullopt;
+            s = *sec;
+        }
+        if (j != reste.size())
+            return std::nullopt;
+        heure = QTime(*h, *m, s);
+        if (!heure.isValid())
+            return std::nullopt;
+    }
+    const QDateTime resultat(date, heure);
+    // Where the clock skips midnight, the day starts at its first valid instant.
+    return resultat.isValid() ? resultat : date.startOfDay();
+}
+
+constexpr std::array<Motif, 6> kMotifs = {{
+    {{Partie::jour, Partie::mois, Partie::an4}, u'/'}, // dd/MM/yyyy
+    {{Partie::jour, Partie::mois, Partie::an4}, u'/'}, // d/M/yyyy
+    {{Partie::jour, Partie::mois, Partie::an2}, u'/'}, // dd/MM/yy
+    {{Partie::jour, Partie::mois, Partie::an4}, u'-'}, // dd-MM-yyyy
+    {{Partie::an4, Partie::mois, Partie::jour}, u'-'}, // yyyy-MM-dd
+    {{Partie::mois, Partie::jour, Partie::an4}, u'/'}, // MM/dd/yyyy
+}};
+
+std::optional<Centimes> montant(const QString &cellule)
+{
+    return cellule.isEmpty() ? std::nullopt : parserMontantEnCentimes(cellule);
+}
+
+QLatin1Char barre()
+{
+    return QLatin1Char('|');
+}
+
+} // namespace
+
+QString normImport(const QString &texte)
+{
+    return sansAccents(texte.trimmed().toLower());
+}
+
+namespace {
+
+// Seconds since the epoch of local date-times, remembered for the length of one batch of
+// signatures: each conversion of a local time asks the system's zone, and dates repeat.
+thread_local QHash<qint64, qint64> t_secondes;
+
+void oublierSecondes()
+{
+    t_secondes.clear();
+}
+
+} // namespace
+
+QString sigDate(const std::optional<QDateTime> &date)
+{
+    if (!date || !date->isValid())
+        return QString();
+    if (date->timeSpec() != Qt::LocalTime)
+        return QString::number(date->toMSecsSinceEpoch() / 1000);
+    const qint64 cle = date->date().toJulianDay() * 86'400'000 + date->time().msecsSinceStartOfDay();
+    auto it = t_secondes.constFind(cle);
+    if (it == t_secondes.constEnd()) {
+        if (t_secondes.size() > 500'000)
+            t_secondes.clear();
+        it = t_secondes.insert(cle, date->toMSecsSinceEpoch() / 1000);
+    }
+    return QString::number(*it);
+}
+
+MappageImport autoDetecter(const QStringList &entetes)
+{
+    QStringList normes;
+    normes.reserve(entetes.size());
+    for (const QString &e : entetes)
+        normes.append(normImport(e));
+    QList<bool> prises(normes.size(), false);
+    MappageImport mappage;
+    for (const MotsCles &m : motsCles()) {
+        for (qsizetype i = 0; i < normes.size(); ++i) {
+            if (prises[i])
+                continue;
+            const bool trouve = std::any_of(m.mots.begin(), m.mots.end(),
+                                            [&](const char *mot) { return normes[i].contains(QLatin1String(mot)); });
+            if (trouve) {
+                mappage[m.champ] = int(i);
+                prises[i] = true;
+                break;
+            }
+        }
+    }
+    return mappage;
+}
+
+std::optional<QDateTime> analyserDateImport(const QString &texte)
+{
+    const QString t = texte.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const Motif &m : kMotifs) {
+        if (std::optional<QDateTime> d = lireMotif(t, m))
+            return d;
+    }
+    QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!iso.isValid())
+        iso = QDateTime::fromString(t, Qt::ISODate);
+    if (!iso.isValid())
+        return std::nullopt;
+    return iso.timeSpec() == Qt::LocalTime ? iso : iso.toLocalTime();
+}
+
+QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, const MappageImport &mappage,
+                                          const TableProvenancesImport &provenances)
+{
+    QList<LigneImport> resultat;
+    resultat.reserve(lignes.size());
+    // The same dates come back row after row; each local-time conversion asks the system's zone.
+    QHash<QString, std::optional<QDateTime>> datesLues;
+    const auto date = [&datesLues](const QString &cellule) {
+        if (cellule.isEmpty())
+            return std::optional<QDateTime>();
+        auto it = datesLues.constFind(cellule);
+        if (it == datesLues.constEnd())
+            it = datesLues.insert(cellule, analyserDateImport(cellule));
+        return *it;
+    };
+    for (const QStringList &ligne : lignes) {
+        const auto cellule = [&](ChampImport c) {
+            const int i = mappage[c];
+            return i < 0 || i >= ligne.size() ? QString() : ligne.at(i).trimmed();
+        };
+        LigneImport l;
+        l.nom = cellule(ChampImport::nom);
+        l.prenom = cellule(ChampImport::prenom);
+        l.dateNaissance = date(cellule(ChampImport::dateNaissance));
+        const QString provenance = cellule(ChampImport::provenance);
+        if (!provenance.isEmpty()) {
+            const auto it = provenances.constFind(sansAccents(provenance));
+            if (it != provenances.constEnd())
+                l.provenance = *it;
+        }
+        l.dateRdv = date(cellule(ChampImport::dateRdv));
+        const std::optional<Centimes> devis = montant(cellule(ChampImport::montantDevis));
+        l.montantDevis = devis.value_or(0);
+        const std::optional<Centimes> cout = montant(cellule(ChampImport::coutElements));
+        l.coutElements = cout.value_or(0);
+        l.montantAccepte = montant(cellule(ChampImport::montantAccepte));
+        l.dateAccord = date(cellule(ChampImport::dateAccord));
+        QString chiffres;
+        for (QChar c : cellule(ChampImport::tempsEstime)) {
+            if (c >= u'0' && c <= u'9')
+                chiffres.append(c);
+        }
+        // A run of digits too long for a number of minutes reads as no time at all.
+        bool ok = false;
+        const qint64 minutes = chiffres.toLongLong(&ok);
+        l.tempsEstimeMin = ok ? minutes : 0;
+        l.actes = cellule(ChampImport::actes);
+        l.commentaires = cellule(ChampImport::commentaires);
+        l.aDevis = l.dateRdv || devis || l.montantAccepte || l.dateAccord || !l.actes.isEmpty() || !chiffres.isEmpty()
+                   || cout;
+        resultat.append(std::move(l));
+    }
+    return resultat;
+}
+
+QString signaturePatient(const QString &nom, const QString &prenom, const std::optional<QDateTime> &dateNaissance,
+                         const std::optional<QString> &provenance)
+{
+    return normImport(nom) + barre() + normImport(prenom) + barre() + sigDate(dateNaissance) + barre()
+           + provenance.value_or(QString());
+}
+
+QString signatureDevis(const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
+                       qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
+                       const std::optional<Centimes> &montantAccepte, const QString &commentaires)
+{
+    return sigDate(dateRdv) + barre() + QString::number(montantDevis) + barre() + QString::number(coutElements)
+           + barre() + QString::number(tempsEstimeMin) + barre() + actes.trimmed() + barre() + sigDate(dateAccord)
+           + barre() + (montantAccepte ? QString::number(*montantAccepte) : QString()) + barre()
+           + commentaires.trimmed();
+}
+
+QString signatureLigne(const LigneImport &l)
+{
+    QString s = signaturePatient(l.nom, l.prenom, l.dateNaissance, l.provenance) + QLatin1Char('#');
+    if (l.aDevis)
+        s += signatureDevis(l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
+                            l.montantAccepte, l.commentaires);
+    return s;
+}
+
+QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
+{
+    oublierSecondes();
+    QSet<QString> signatures;
+    signatures.reserve(patients.size() * 2);
+    for (const GroupePatient &g : patients) {
+        const Patient &p = g.patient;
+        const QString patient = signaturePatient(p.nom, p.prenom, p.dateNaissance, p.provenance) + QLatin1Char('#');
+        if (g.devis.isEmpty()) {
+            signatures.insert(patient);
+            continue;
+        }
+        for (const Devis &d : g.devis)
+            signatures.insert(patient + signatureDevis(d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin,
+                                                       d.actes, d.dateAccord, d.montantAccepte, d.commentaires));
+    }
+    return signatures;
+}
+
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
+                            const QuestionDoublon &demander)
+{
+    oublierSecondes();
+    TriImport tri;
+    QSet<QString> acceptees;
+    std::optional<bool> decision;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const LigneImport &l = lignes.at(i);
+        if (l.nom.trimmed().isEmpty() && l.prenom.trimmed().isEmpty())
+            continue;
+        QString signature = signatureLigne(l);
+        if (stockees.contains(signature) || acceptees.contains(signature)) {
+            bool ajouter = false;
+            if (decision) {
+                ajouter = *decision;
+            } else {
+                const DecisionDoublon d = demander ? demander(i) : DecisionDoublon{};
+                ajouter = d.ajouter;
+                if (d.aTous)
+                    decision = d.ajouter;
+            }
+            if (!ajouter) {
+                ++tri.doublonsIgnores;
+                continue;
+            }
+        }
+        acceptees.insert(std::move(signature));
+        tri.acceptees.append(l);
+    }
+    return tri;
+}
+
+TableProvenancesImport tableProvenancesImport(const std::function<QString(Provenance)> &libelle)
+{
+    static const QString accents = QStringLiteral("àâäáãçéèêëíìîïñóòôöõúùûüýÿ");
+    static const QString simples = QStringLiteral("aaaaaceeeeiiiinooooouuuuyy");
+    TableProvenancesImport table;
+    for (Provenance p : toutesLesProvenances) {
+        QString cle = libelle(p).toLower();
+        for (QChar &c : cle) {
+            const qsizetype i = accents.indexOf(c);
+            if (i >= 0)
+                c = simples.at(i);
+        }
+        const QString code = codeProvenance(p);
+        table.insert(cle, code);
+        table.insert(code.toLower(), code);
+    }
+    return table;
+}

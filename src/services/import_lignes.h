@@ -1,0 +1,100 @@
+#pragma once
+
+#include "donnees/ligne_import.h"
+#include "modeles/provenance.h"
+#include "modeles/tables.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// From the cells of a spreadsheet to import lines, and the signatures that recognise duplicates.
+
+// The importable fields, in this order: four of the patient, then eight of the quote.
+enum class ChampImport {
+    nom,
+    prenom,
+    dateNaissance,
+    provenance,
+    dateRdv,
+    montantDevis,
+    coutElements,
+    tempsEstime,
+    actes,
+    dateAccord,
+    montantAccepte,
+    commentaires,
+};
+inline constexpr int kNombreChampsImport = 12;
+inline constexpr std::array<ChampImport, kNombreChampsImport> tousLesChampsImport = {
+    ChampImport::nom,         ChampImport::prenom,       ChampImport::dateNaissance,  ChampImport::provenance,
+    ChampImport::dateRdv,     ChampImport::montantDevis, ChampImport::coutElements,   ChampImport::tempsEstime,
+    ChampImport::actes,       ChampImport::dateAccord,   ChampImport::montantAccepte, ChampImport::commentaires,
+};
+
+// For each field (by its place in ChampImport), the column that feeds it; -1 for none.
+struct MappageImport {
+    std::array<int, kNombreChampsImport> colonnes;
+    MappageImport() { colonnes.fill(-1); }
+    int &operator[](ChampImport c) { return colonnes[std::size_t(c)]; }
+    int operator[](ChampImport c) const { return colonnes[std::size_t(c)]; }
+    bool operator==(const MappageImport &) const = default;
+};
+
+// Normalised text -> name of a Provenance value.
+using TableProvenancesImport = QHash<QString, QString>;
+
+// The proposed mapping: headers normalised, fields in order, each given the leftmost free column
+// whose header contains one of its keywords.
+MappageImport autoDetecter(const QStringList &entetes);
+
+// A date in one of the patterns dd/MM/yyyy, d/M/yyyy, dd/MM/yy, dd-MM-yyyy, yyyy-MM-dd, MM/dd/yyyy
+// (tried in that order, local time), else an ISO 8601 date or date-time; none otherwise.
+std::optional<QDateTime> analyserDateImport(const QString &texte);
+
+// One import line per raw row, in order.
+QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, const MappageImport &mappage,
+                                          const TableProvenancesImport &provenances);
+
+// Lower case, trimmed, without accents.
+QString normImport(const QString &texte);
+// Whole seconds since 1970-01-01 00:00 UTC, or the empty text for none.
+QString sigDate(const std::optional<QDateTime> &date);
+
+QString signaturePatient(const QString &nom, const QString &prenom, const std::optional<QDateTime> &dateNaissance,
+                         const std::optional<QString> &provenance);
+QString signatureDevis(const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
+                       qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
+                       const std::optional<Centimes> &montantAccepte, const QString &commentaires);
+QString signatureLigne(const LigneImport &ligne);
+// The same forms for what is stored: one per patient without quotes, one per quote otherwise.
+QSet<QString> signaturesStockees(const QList<GroupePatient> &patients);
+
+// What to do with one duplicate: add it or not, and whether that answer stands for the rest.
+struct DecisionDoublon {
+    bool ajouter = false;
+    bool aTous = false;
+};
+// Asked with the duplicate's index in `lignes`.
+using QuestionDoublon = std::function<DecisionDoublon(qsizetype indexLigne)>;
+
+struct TriImport {
+    QList<LigneImport> acceptees;
+    qint64 doublonsIgnores = 0;
+};
+
+// Goes through the lines in order: lines without any name are left out silently, new lines are
+// kept, and each duplicate (of the stored data or of a line kept earlier) is settled by the
+// remembered answer or else by `demander`.
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
+                            const QuestionDoublon &demander);
+
+// The provenance table: for each Provenance value, its display label in lower case with the usual
+// accented letters replaced by plain ones, and its name in lower case, both giving its name.
+TableProvenancesImport tableProvenancesImport(const std::function<QString(Provenance)> &libelle);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "donnees/abonnement.h"
+#include "services/import_lignes.h"
+#include "services/import_table.h"
+#include "vues/communs/feuille_modale.h"
+
+#include <array>
+
+class BaseDeDonnees;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The display label of an import field.
+QString libelleChampImport(ChampImport champ);
+
+// The column-mapping dialog: one drop-down list per field, proposed from the headers when it
+// opens; "Import" shows the preview, settles duplicates and writes every accepted row in one
+// transaction. It stays open after a failure and closes after a success.
+class DialogueMappage : public FeuilleModale
+{
+    Q_OBJECT
+
+public:
+    DialogueMappage(BaseDeDonnees &base, TableBrute table, QWidget *parent = nullptr);
+
+    const MappageImport &mappage() const { return m_mappage; }
+    bool importEnCours() const { return m_importEnCours; }
+    QComboBox *liste(ChampImport champ) const { return m_listes[std::size_t(champ)]; }
+    QPushButton *boutonImporter() const { return m_boutonImporter; }
+    QPushButton *boutonAnnuler() const { return m_boutonAnnuler; }
+    QLabel *messageNomRequis() const { return m_nomRequis; }
+
+    void importer();
+    // Escape and the close button do nothing while the rows are being written.
+    void reject() override;
+
+private:
+    QWidget *section(const QString &titre, std::initializer_list<ChampImport> champs);
+    QWidget *ligneChamp(ChampImport champ);
+    void majEtat();
+    void ecrire(const QList<GroupePatient> &stockes);
+    void echec();
+
+    BaseDeDonnees &m_base;
+    TableBrute m_table;
+    MappageImport m_mappage;
+    bool m_importEnCours = false;
+    std::array<QComboBox *, kNombreChampsImport> m_listes{};
+    QPushButton *m_boutonImporter = nullptr;
+    QPushButton *m_boutonAnnuler = nullptr;
+    QLabel *m_nomRequis = nullptr;
+    QTimer *m_animation = nullptr;
+    Abonnement m_patients;
+};
+
+// The preview of the first rows as they will be imported; true to go on.
+class DialogueApercu : public FeuilleModale
+{
+    Q_OBJECT
+
+public:
+    DialogueApercu(const TableBrute &table, const MappageImport &mappage, QWidget *parent = nullptr);
+
+    QPushButton *boutonValider() const { return m_valider; }
+    QPushButton *boutonAnnuler() const { return m_annuler; }
+
+private:
+    QPushButton *m_valider = nullptr;
+    QPushButton *m_annuler = nullptr;
+};
+
+bool dialogueApercu(QWidget *parent, const TableBrute &table, const MappageImport &mappage);
+
+// The duplicate question: (apply to all, add this one).
+DecisionDoublon demanderDoublon(QWidget *parent, const QString &nom);
+
+// Shows the mapping dialog modally; returns when it closes.
+void ouvrirDialogueImport(QWidget *parent, BaseDeDonnees &base, TableBrute table);
+
+// The whole flow from the patient list: file choice, reading (with a cancellable progress dialog
+// for large files, off the interface thread), then the mapping dialog.
+void importerPatients(QWidget *ecran, BaseDeDonnees &base);

@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""Makes the import fixtures that are not plain text. Run from this folder; the results are kept
+in the repository, so this only needs running again when a fixture changes."""
+import datetime
+import zipfile
+
+import openpyxl
+import xlwt
+
+
+def csv_windows1252():
+    texte = "Nom;Prénom;Montant devis;Commentaires\r\nLefèvre;Élodie;1 200 €;Œuvre « complète »\r\nNoël;Zoë;50 €;\r\n"
+    with open("csv_windows1252/entree.csv", "wb") as f:
+        f.write(texte.encode("cp1252"))
+
+
+def xlsx_python():
+    """A workbook as a Python library writes it: shared strings, real dates, numbers, booleans."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Patients"
+    ws.append(["Nom", "Prénom", "Date de naissance", "Date RDV", "Montant devis", "Temps", "Accepté ?", "Commentaires"])
+    ws.append(["Martin", "Léa", datetime.datetime(1985, 4, 3), datetime.datetime(2025, 4, 3, 10, 30),
+               1200.5, 90, True, None])
+    ws.append(["Durand", "Paul", None, datetime.date(2025, 1, 15), 2500, None, False, "Rappeler"])
+    ws.append([None, None, None, None, None, None, None, None])
+    ws.append(["Petit", None, None, None, 0.1 + 0.2, None, None, "Seulement un mot"])
+    ws["F3"].number_format = "0"
+    wb.create_sheet("Autre").append(["ignorée"])
+    wb.save("xlsx_python/entree.xlsx")
+
+
+# A workbook laid out the way a desktop spreadsheet program saves one: its own sheet order, shared
+# strings with rich-text runs and phonetic readings, custom date formats, sparse rows, an inline
+# string, a formula, an error and an empty styled cell.
+TABLEUR = {
+    "[Content_Types].xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>""",
+    "_rels/.rels": """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>""",
+    "xl/_rels/workbook.xml.rels": """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>""",
+    "xl/workbook.xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><fileVersion appName="Calc"/><workbookPr backupFile="false" showObjects="all" date1904="false"/><bookViews><workbookView activeTab="1"/></bookViews><sheets><sheet name="Devis" sheetId="1" state="visible" r:id="rId3"/><sheet name="Brouillon" sheetId="2" state="visible" r:id="rId2"/></sheets></workbook>""",
+    "xl/styles.xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="3"><numFmt numFmtId="164" formatCode="DD/MM/YYYY"/><numFmt numFmtId="165" formatCode="#,##0.00&quot; €&quot;"/><numFmt numFmtId="166" formatCode="[$-40C]D\\ MMMM\\ YYYY\\ HH:MM"/></numFmts><fonts count="1"><font><sz val="10"/><name val="Arial"/></font></fonts><cellXfs count="5"><xf numFmtId="0" fontId="0"/><xf numFmtId="164" fontId="0" applyNumberFormat="true"/><xf numFmtId="165" fontId="0" applyNumberFormat="true"/><xf numFmtId="166" fontId="0" applyNumberFormat="true"/><xf numFmtId="14" fontId="0" applyNumberFormat="true"><alignment horizontal="left"/></xf></cellXfs></styleSheet>""",
+    "xl/sharedStrings.xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="9" uniqueCount="9"><si><t xml:space="preserve">Nom</t></si><si><t xml:space="preserve">Prénom</t></si><si><t xml:space="preserve">Date RDV</t></si><si><t xml:space="preserve">Montant devis</t></si><si><t xml:space="preserve">Date accord</t></si><si><t xml:space="preserve">Actes</t></si><si><r><rPr><b val="true"/></rPr><t xml:space="preserve">Mar</t></r><r><t xml:space="preserve">tin</t></r><rPh sb="0" eb="1"><t>マ</t></rPh></si><si><t xml:space="preserve">  Léa  </t></si><si><t xml:space="preserve">Couronne;Inlay-core</t></si></sst>""",
+    "xl/worksheets/sheet2.xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>pas celle-ci</t></is></c></row></sheetData></worksheet>""",
+    "xl/worksheets/sheet1.xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dimension ref="A1:G6"/><sheetData>
+<row r="1" spans="1:7"><c r="A1" s="0" t="s"><v>0</v></c><c r="B1" s="0" t="s"><v>1</v></c><c r="C1" s="0" t="s"><v>2</v></c><c r="D1" s="0" t="s"><v>3</v></c><c r="E1" s="0" t="s"><v>4</v></c><c r="F1" s="0" t="s"><v>5</v></c><c r="G1" t="inlineStr"><is><r><t>Temps</t></r><r><t xml:space="preserve"> (min)</t></r></is></c></row>
+<row r="2"><c r="A2" t="s"><v>6</v></c><c r="B2" t="s"><v>7</v></c><c r="C2" s="1"><v>45750</v></c><c r="D2" s="2"><v>1200.5</v></c><c r="E2" s="3"><v>45757.4375</v></c><c r="F2" t="s"><v>8</v></c><c r="G2"><f>60+30</f><v>90</v></c></row>
+<row r="3"><c r="A3" t="inlineStr"><is><t>Durand</t></is></c><c r="D3" s="2"><v>2500</v></c><c r="E3" s="4"/><c r="F3" t="str"><f>"Bil"&amp;"an"</f><v>Bilan</v></c><c r="G3" t="e"><v>#N/A</v></c></row>
+<row r="5"><c r="B5" s="4"/></row>
+<row r="6"><c r="A6" t="b"><v>1</v></c><c r="C6" s="4"><v>20</v></c><c r="D6"><v>0.30000000000000004</v></c><c r="E6"><v>1.5E-3</v></c></row>
+</sheetData></worksheet>""",
+}
+
+
+def xlsx_tableur():
+    with zipfile.ZipFile("xlsx_tableur/entree.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
+        for nom, contenu in TABLEUR.items():
+            z.writestr(nom, contenu)
+
+
+def xls_ancien():
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Patients")
+    date = xlwt.easyxf(num_format_str="DD/MM/YYYY")
+    dateheure = xlwt.easyxf(num_format_str="DD/MM/YYYY HH:MM")
+    for c, t in enumerate(["Nom", "Prénom", "Né le", "Date RDV", "Montant devis", "Temps"]):
+        ws.write(1, c, t)
+    ws.write(2, 0, "Martin")
+    ws.write(2, 1, "Léa")
+    ws.write(2, 2, datetime.date(1985, 4, 3), date)
+    ws.write(2, 3, datetime.datetime(2025, 4, 3, 10, 30), dateheure)
+    ws.write(2, 4, 1200.5)
+    ws.write(2, 5, 90)
+    ws.write(3, 0, "Noël")
+    ws.write(3, 4, 80)
+    wb.add_sheet("Autre").write(0, 0, "ignorée")
+    wb.save("xls_ancien/entree.xls")
+
+
+if __name__ == "__main__":
+    import os
+    for d in ("csv_windows1252", "xlsx_python", "xlsx_tableur", "xls_ancien"):
+        os.makedirs(d, exist_ok=True)
+    csv_windows1252()
+    xlsx_python()
+    xlsx_tableur()
+    xls_ancien()

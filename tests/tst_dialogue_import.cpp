@@ -1,0 +1,350 @@
+// The import flow on a real database: file choice, the proposed mapping, the preview, the
+// duplicate question and its "apply to all", the summary notices, an empty or unreadable file, a
+// failed write that leaves the database and the dialog as they were, and the start from the
+// patient list.
+#include "tst_operations_outils.h"
+
+#include "l10n/app_localizations.h"
+#include "vues/communs/interface_dialogues.h"
+#include "vues/fenetre/notices.h"
+#include "vues/import/dialogue_import.h"
+#include "vues/patients/liste_patients.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Generous: the machine may be busy, and each step waits on the database worker.
+constexpr int kAttente = 30000;
+
+class DialoguesScriptes : public InterfaceDialogues
+{
+public:
+    std::optional<QString> fichier;
+    QList<Question> posees;
+    QList<ReponseQuestion> reponses;
+
+    std::optional<QString> choisirFichierAEnregistrer(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> choisirFichierAOuvrir(QWidget *, const QString &, const QStringList &extensions) override
+    {
+        extensionsProposees = extensions;
+        return fichier;
+    }
+    ReponseQuestion demander(QWidget *, const Question &q) override
+    {
+        posees.append(q);
+        return reponses.isEmpty() ? ReponseQuestion{} : reponses.takeFirst();
+    }
+    QStringList extensionsProposees;
+};
+
+class NoticesNotees : public InterfaceNotices
+{
+public:
+    QStringList textes;
+    void afficher(const QString &texte, std::optional<ActionNotice>) override { textes.append(texte); }
+};
+
+// Runs `action` on the first visible dialog of type T, once it shows (dialogs block in exec()).
+template <typename T>
+void quandOuvert(QObject *proprietaire, std::function<void(T *)> action)
+{
+    auto *minuterie = new QTimer(proprietaire);
+    minuterie->setInterval(5);
+    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            T *d = qobject_cast<T *>(w);
+            if (!d)
+                d = w->findChild<T *>();
+            if (d && d->isVisible()) {
+                minuterie->stop();
+                minuterie->deleteLater();
+                action(d);
+                return;
+            }
+        }
+    });
+    minuterie->start();
+}
+
+ReponseQuestion reponse(const char *choix, bool aTous)
+{
+    return {QString::fromLatin1(choix), aTous};
+}
+
+} // namespace
+
+class TestDialogueImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppLocalizations::installer(QStringLiteral("en"));
+    }
+    void init();
+    void cleanup();
+
+    void choixAnnule_rienNeSePasse();
+    void fichierSansDonnees_ouIllisible_message_data();
+    void fichierSansDonnees_ouIllisible_message();
+    void import_complet_doublonsDemandesEtResume();
+    void secondImport_neRienAjouterPourTous_toutEstIgnore();
+    void apercuAnnule_rienNEstEcritEtLeDialogueResteOuvert();
+    void nomNonAssocie_importImpossible();
+    void ecritureEchouee_baseIntacteEtDialogueOuvert();
+    void depuisLaListeDesPatients();
+
+private:
+    QString ecrireFichier(const char *nom, const QByteArray &contenu);
+    // Maps, confirms the preview, and waits until the dialog has closed or given up.
+    void importerAvecApercuValide(bool attendreFermeture = true);
+
+    QTemporaryDir m_dossier;
+    std::unique_ptr<BaseDeDonnees> m_base;
+    std::unique_ptr<QWidget> m_fenetre;
+    DialoguesScriptes m_dialogues;
+    NoticesNotees m_notices;
+};
+
+const QByteArray kDeuxFoisLea = "Nom;Prénom;Date RDV;Montant devis;Montant accepté;Commentaires\n"
+                                "Martin;Léa;03/04/2025;1 200,50 €;;\n"
+                                "Martin;Léa;03/04/2025;1 200,50 €;;\n"
+                                "Martin;Léa;05/04/2025;300;300;autre devis\n"
+                                ";;;;;sans nom\n"
+                                "Durand;Paul;;;;Appeler\n"
+                                "Martin;Léa;03/04/2025;1 200,50 €;;\n";
+
+void TestDialogueImport::init()
+{
+    m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(QStringLiteral("%1.sqlite").arg(QTest::currentTestFunction())));
+    m_dialogues = DialoguesScriptes();
+    m_notices.textes.clear();
+    definirDialogues(&m_dialogues);
+    definirNotices(&m_notices);
+    m_fenetre = std::make_unique<QWidget>();
+    m_fenetre->resize(1000, 800);
+    m_fenetre->show();
+}
+
+void TestDialogueImport::cleanup()
+{
+    m_fenetre.reset();
+    m_base.reset();
+    definirDialogues(nullptr);
+    definirNotices(nullptr);
+}
+
+QString TestDialogueImport::ecrireFichier(const char *nom, const QByteArray &contenu)
+{
+    const QString chemin = m_dossier.filePath(QString::fromLatin1(nom));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    f.write(contenu);
+    return chemin;
+}
+
+void TestDialogueImport::importerAvecApercuValide(bool attendreFermeture)
+{
+    bool vu = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
+        d->boutonImporter()->click();
+        vu = true;
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    // Seen, then closed (the dialog lives on the stack of the flow).
+    QTRY_VERIFY_WITH_TIMEOUT(vu, kAttente);
+    if (attendreFermeture)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->findChild<DialogueMappage *>(), kAttente);
+}
+
+void TestDialogueImport::choixAnnule_rienNeSePasse()
+{
+    importerPatients(m_fenetre.get(), *m_base);
+    QCOMPARE(m_dialogues.extensionsProposees, (QStringList{"csv", "xlsx", "xls"}));
+    QTest::qWait(50);
+    QVERIFY(m_notices.textes.isEmpty());
+    QVERIFY(!m_fenetre->findChild<DialogueMappage *>());
+}
+
+void TestDialogueImport::fichierSansDonnees_ouIllisible_message_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("message");
+    const AppLocalizations &l = AppLocalizations::of();
+    QTest::newRow("en-tetes seuls") << "a.csv" << QByteArray("Nom;Prénom\n;\n") << l.importFichierVide();
+    QTest::newRow("vide") << "b.csv" << QByteArray() << l.importFichierVide();
+    QTest::newRow("classeur illisible") << "c.xlsx" << QByteArray("pas un classeur") << l.importEchec();
+}
+
+void TestDialogueImport::fichierSansDonnees_ouIllisible_message()
+{
+    QFETCH(QString, nom);
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, message);
+    m_dialogues.fichier = ecrireFichier(qPrintable(nom), contenu);
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{message}, kAttente);
+    QVERIFY(!m_fenetre->findChild<DialogueMappage *>());
+}
+
+void TestDialogueImport::import_complet_doublonsDemandesEtResume()
+{
+    m_dialogues.fichier = ecrireFichier("patients.csv", kDeuxFoisLea);
+    // The first duplicate: added; the second: not added, box unticked, so asked again.
+    m_dialogues.reponses = {reponse("oui", false), reponse("non", false)};
+    MappageImport propose;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        propose = d->mappage();
+        QCOMPARE(d->liste(ChampImport::montantAccepte)->currentText(), QStringLiteral("Montant accepté"));
+        QCOMPARE(d->liste(ChampImport::provenance)->currentIndex(), 0);
+        QVERIFY(d->messageNomRequis()->isHidden());
+        QVERIFY(d->boutonImporter()->isEnabled());
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) {
+            const AppLocalizations &l = AppLocalizations::of();
+            QStringList textes;
+            for (QLabel *e : a->findChildren<QLabel *>())
+                textes.append(e->text());
+            QVERIFY(textes.contains(l.importVerifTotal(6)));
+            QVERIFY(textes.contains(QStringLiteral("03/04/2025")));
+            QVERIFY(textes.contains(l.colMontantAccepte()));
+            QVERIFY(!textes.contains(l.provenance()));
+            a->boutonValider()->click();
+        });
+        d->boutonImporter()->click();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
+
+    QCOMPARE(propose[ChampImport::nom], 0);
+    QCOMPARE(propose[ChampImport::prenom], 1);
+    QCOMPARE(propose[ChampImport::commentaires], 5);
+    const AppLocalizations &l = AppLocalizations::of();
+    QCOMPARE(m_dialogues.posees.size(), 2);
+    QCOMPARE(m_dialogues.posees.first().titre, l.importDoublonTitre());
+    QCOMPARE(m_dialogues.posees.first().texte, l.importDoublonMessage(QStringLiteral("Martin Léa")));
+    QVERIFY(m_dialogues.posees.first().caseACocher.has_value());
+    QVERIFY(!m_dialogues.posees.first().fermableDehors);
+    // Lea twice (one duplicate added), Lea with another quote, Paul without a quote.
+    QCOMPARE(m_notices.textes, (QStringList{l.importResume(4, 3), l.importDoublonsIgnores(1)}));
+    QCOMPARE(compter(*m_base, "table_patients"), 4);
+    QCOMPARE(compter(*m_base, "table_devis"), 3);
+    // Mapped to the accepted amount as well as read: fully accepted.
+    QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_devis WHERE montant_accepte = 30000"), 1);
+    QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_devis WHERE montant_devis = 120050 AND montant_accepte IS NULL"), 2);
+}
+
+void TestDialogueImport::secondImport_neRienAjouterPourTous_toutEstIgnore()
+{
+    m_dialogues.fichier = ecrireFichier("patients.csv", kDeuxFoisLea);
+    m_dialogues.reponses = {reponse("oui", true)};
+    importerAvecApercuValide();
+    QCOMPARE(compter(*m_base, "table_patients"), 5);
+    stabiliser(*m_base);
+
+    m_notices.textes.clear();
+    m_dialogues.posees.clear();
+    m_dialogues.reponses = {reponse("non", true)};
+    importerAvecApercuValide();
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
+    const AppLocalizations &l = AppLocalizations::of();
+    QCOMPARE(m_dialogues.posees.size(), 1);
+    // Every row with a name is a duplicate now; the row without a name is not counted.
+    QCOMPARE(m_notices.textes, (QStringList{l.importResume(0, 0), l.importDoublonsIgnores(5)}));
+    QCOMPARE(compter(*m_base, "table_patients"), 5);
+}
+
+void TestDialogueImport::apercuAnnule_rienNEstEcritEtLeDialogueResteOuvert()
+{
+    m_dialogues.fichier = ecrireFichier("patients.csv", kDeuxFoisLea);
+    bool resteOuvert = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonAnnuler()->click(); });
+        d->boutonImporter()->click();
+        resteOuvert = d->isVisible() && !d->importEnCours() && d->boutonImporter()->isEnabled();
+        d->boutonAnnuler()->click();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_VERIFY_WITH_TIMEOUT(resteOuvert, kAttente);
+    QTest::qWait(20);
+    QCOMPARE(compter(*m_base, "table_patients"), 0);
+    QVERIFY(m_notices.textes.isEmpty());
+}
+
+void TestDialogueImport::nomNonAssocie_importImpossible()
+{
+    m_dialogues.fichier = ecrireFichier("sans_nom.csv", "Colonne A;;Montant\nx;y;100\n");
+    bool verifie = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        QCOMPARE(d->mappage()[ChampImport::nom], -1);
+        QVERIFY(!d->messageNomRequis()->isHidden());
+        QVERIFY(!d->boutonImporter()->isEnabled());
+        // Empty headers are offered by their column number.
+        QCOMPARE(d->liste(ChampImport::nom)->itemText(2), QStringLiteral("Colonne 2"));
+        d->liste(ChampImport::nom)->setCurrentIndex(1);
+        QCOMPARE(d->mappage()[ChampImport::nom], 0);
+        QVERIFY(d->messageNomRequis()->isHidden());
+        QVERIFY(d->boutonImporter()->isEnabled());
+        verifie = true;
+        d->reject();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_VERIFY_WITH_TIMEOUT(verifie, kAttente);
+}
+
+void TestDialogueImport::ecritureEchouee_baseIntacteEtDialogueOuvert()
+{
+    const qint64 existant = attendre(m_base->creerPatient(QStringLiteral("Existant"), QStringLiteral("Déjà")));
+    QVERIFY(existant > 0);
+    // The last row's quote cannot be written: nothing of the import may stay.
+    fairEchouerInsertion(*m_base, "table_devis", "commentaires", "autre devis");
+    m_dialogues.fichier = ecrireFichier("patients.csv", kDeuxFoisLea);
+    m_dialogues.reponses = {reponse("oui", true)};
+    bool apresEchec = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
+        d->boutonImporter()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->importEnCours(), kAttente);
+        apresEchec = d->isVisible() && d->boutonImporter()->isEnabled() && d->liste(ChampImport::nom)->isEnabled();
+        d->reject();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_VERIFY_WITH_TIMEOUT(apresEchec, kAttente);
+    QCOMPARE(m_notices.textes, QStringList{AppLocalizations::of().importEchec()});
+    QCOMPARE(compter(*m_base, "table_patients"), 1);
+    QCOMPARE(compter(*m_base, "table_devis"), 0);
+}
+
+void TestDialogueImport::depuisLaListeDesPatients()
+{
+    ListePatients liste(*m_base);
+    liste.resize(1000, 700);
+    liste.show();
+    m_dialogues.fichier = ecrireFichier("patients.csv", "Nom;Prénom\nMartin;Léa\n");
+    m_dialogues.reponses = {reponse("importer", false)};
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [this](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
+        d->boutonImporter()->click();
+    });
+    liste.expliquerImport();
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{AppLocalizations::of().importResume(1, 0)}, kAttente);
+    QCOMPARE(m_dialogues.posees.first().texte, AppLocalizations::of().importExplication());
+}
+
+QTEST_MAIN(TestDialogueImport)
+#include "tst_dialogue_import.moc"

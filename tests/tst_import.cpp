@@ -1,0 +1,566 @@
+// The import engine: files read into text tables (golden folders under donnees/import: the input,
+// the table read, the proposed mapping and the lines built), dates, the refusal of unreadable or
+// oversized files, and the settling of duplicates.
+#include "l10n/app_localizations.h"
+#include "services/import_lignes.h"
+#include "services/import_table.h"
+#include "services/import_xlsx_outils.h"
+#include "vues/communs/champ_provenance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+#include <zip.h>
+
+namespace {
+
+const QString kDossierGolden = QStringLiteral(PRAXELIO_TESTS_DONNEES "/import");
+
+// Golden files are rewritten from the actual results when this is set (then read them!).
+bool regenerer()
+{
+    return qEnvironmentVariableIsSet("PRAXELIO_REGENERER_GOLDEN");
+}
+
+QString echapper(QString c)
+{
+    return c.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+}
+
+QString rangee(const QStringList &cellules)
+{
+    QStringList e;
+    for (const QString &c : cellules)
+        e.append(echapper(c));
+    return e.join(QLatin1Char('\t'));
+}
+
+QString texteTable(const TableBrute &t)
+{
+    QStringList r{rangee(t.entetes)};
+    for (const QStringList &l : t.lignes)
+        r.append(rangee(l));
+    return r.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+const char *const kNomsChamps[] = {"nom",          "prenom",       "dateNaissance", "provenance",
+                                   "dateRdv",      "montantDevis", "coutElements",  "tempsEstime",
+                                   "actes",        "dateAccord",   "montantAccepte", "commentaires"};
+
+QString texteMappage(const MappageImport &m)
+{
+    QString t;
+    for (int i = 0; i < kNombreChampsImport; ++i)
+        t += QStringLiteral("%1=%2\n").arg(QLatin1String(kNomsChamps[i])).arg(m.colonnes[i]);
+    return t;
+}
+
+QString texteDate(const std::optional<QDateTime> &d)
+{
+    return d ? d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("-");
+}
+
+QString texteLignes(const QList<LigneImport> &lignes)
+{
+    QString t = QStringLiteral("aDevis\tnom\tprenom\tdateNaissance\tprovenance\tdateRdv\tmontantDevis\tcoutElements\t"
+                               "tempsEstimeMin\tactes\tdateAccord\tmontantAccepte\tcommentaires\n");
+    for (const LigneImport &l : lignes) {
+        t += rangee({l.aDevis ? QStringLiteral("oui") : QStringLiteral("non"), l.nom, l.prenom, texteDate(l.dateNaissance),
+                     l.provenance.value_or(QStringLiteral("-")), texteDate(l.dateRdv), QString::number(l.montantDevis),
+                     QString::number(l.coutElements), QString::number(l.tempsEstimeMin), l.actes, texteDate(l.dateAccord),
+                     l.montantAccepte ? QString::number(*l.montantAccepte) : QStringLiteral("-"), l.commentaires})
+             + QLatin1Char('\n');
+    }
+    return t;
+}
+
+QString lireTexte(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void comparerGolden(const QString &chemin, const QString &obtenu)
+{
+    if (regenerer()) {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(obtenu.toUtf8());
+        return;
+    }
+    QVERIFY2(QFile::exists(chemin), qPrintable(chemin));
+    QCOMPARE(obtenu, lireTexte(chemin));
+}
+
+TableProvenancesImport provenancesFr()
+{
+    return tableProvenancesImport([](Provenance p) { return libelleProvenance(p); });
+}
+
+LigneImport ligne(const QString &nom, const QString &prenom, Centimes montant = 0, bool aDevis = true)
+{
+    LigneImport l;
+    l.nom = nom;
+    l.prenom = prenom;
+    l.montantDevis = montant;
+    l.aDevis = aDevis;
+    return l;
+}
+
+// A workbook with the given parts, written with libzip.
+bool ecrireZip(const QString &chemin, const QList<std::pair<const char *, QByteArray>> &parties)
+{
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    if (!z)
+        return false;
+    for (const auto &[nom, contenu] : parties) {
+        // libzip reads the buffer at close time: it must outlive the archive handle.
+        zip_source_t *s = zip_source_buffer(z, contenu.constData(), zip_uint64_t(contenu.size()), 0);
+        if (!s || zip_file_add(z, nom, s, ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(s);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+const QByteArray kRelsRacine =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
+const QByteArray kClasseur =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"A\" "
+    "sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const QByteArray kRelsClasseur =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+
+QList<std::pair<const char *, QByteArray>> classeurAvecFeuille(const QByteArray &feuille)
+{
+    return {{"_rels/.rels", kRelsRacine},
+            {"xl/workbook.xml", kClasseur},
+            {"xl/_rels/workbook.xml.rels", kRelsClasseur},
+            {"xl/worksheets/sheet1.xml", feuille}};
+}
+
+// A part of `espaces` blanks between a start and an end, produced as libzip compresses it, so that
+// a part far larger than memory can be written.
+struct SourceEspaces {
+    QByteArray debut;
+    QByteArray fin;
+    qint64 espaces = 0;
+    qint64 position = 0;
+    zip_error_t erreur;
+};
+
+zip_int64_t lireEspaces(void *u, void *donnees, zip_uint64_t taille, zip_source_cmd_t commande)
+{
+    auto *s = static_cast<SourceEspaces *>(u);
+    const qint64 total = s->debut.size() + s->espaces + s->fin.size();
+    switch (commande) {
+    case ZIP_SOURCE_OPEN:
+        s->position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        char *sortie = static_cast<char *>(donnees);
+        const qint64 n = std::min<qint64>(qint64(taille), total - s->position);
+        for (qint64 i = 0; i < n;) {
+            const qint64 p = s->position + i;
+            if (p < s->debut.size()) {
+                sortie[i++] = s->debut.at(p);
+            } else if (p < s->debut.size() + s->espaces) {
+                const qint64 bloc = std::min(n - i, s->debut.size() + s->espaces - p);
+                std::memset(sortie + i, ' ', std::size_t(bloc));
+                i += bloc;
+            } else {
+                sortie[i++] = s->fin.at(p - s->debut.size() - s->espaces);
+            }
+        }
+        s->position += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(donnees);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(total);
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->erreur, donnees, taille);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppLocalizations::installer(QStringLiteral("fr"));
+    }
+
+    void golden_data();
+    void golden();
+    void dates_data();
+    void dates();
+    void autoDetecter_data();
+    void autoDetecter();
+    void cellules_data();
+    void cellules();
+    void formatsXlsx_data();
+    void formatsXlsx();
+    void fichiersRefuses_data();
+    void fichiersRefuses();
+    void classeurSansFeuille_tableVide();
+    void classeursDemesures_refuses();
+    void suivi_arreteLaLecture();
+    void doublons_dansLeFichierEtReponsesMemorisees();
+    void doublons_memePersonneAutreDevisNEstPasUnDoublon();
+};
+
+void TestImport::golden_data()
+{
+    QTest::addColumn<QString>("dossier");
+    const QDir racine(kDossierGolden);
+    for (const QString &d : racine.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        QTest::newRow(qPrintable(d)) << racine.filePath(d);
+}
+
+void TestImport::golden()
+{
+    QFETCH(QString, dossier);
+    const QStringList entrees = QDir(dossier).entryList({QStringLiteral("entree.*")}, QDir::Files);
+    QCOMPARE(entrees.size(), 1);
+    const TableBrute table = lireTableDepuisFichier(QDir(dossier).filePath(entrees.first()));
+    comparerGolden(dossier + QLatin1String("/table.tsv"), texteTable(table));
+
+    const MappageImport mappage = ::autoDetecter(table.entetes);
+    comparerGolden(dossier + QLatin1String("/mappage.txt"), texteMappage(mappage));
+    comparerGolden(dossier + QLatin1String("/lignes.tsv"),
+                   texteLignes(construireLignesImport(table.lignes, mappage, provenancesFr())));
+}
+
+void TestImport::dates_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QDateTime>("attendue"); // invalid: none
+
+    const QDateTime avril3(QDate(2025, 4, 3), QTime(0, 0));
+    QTest::newRow("dd/MM/yyyy") << "03/04/2025" << avril3;
+    QTest::newRow("d/M/yyyy") << "3/4/2025" << avril3;
+    QTest::newRow("dd/MM/yy") << "03/04/25" << avril3;
+    QTest::newRow("yy de l'autre siecle") << "12/05/68" << QDateTime(QDate(1968, 5, 12), QTime(0, 0));
+    QTest::newRow("dd-MM-yyyy") << "03-04-2025" << avril3;
+    QTest::newRow("yyyy-MM-dd") << "2025-04-03" << avril3;
+    QTest::newRow("MM/dd/yyyy quand le jour depasse 12") << "04/13/2025" << QDateTime(QDate(2025, 4, 13), QTime(0, 0));
+    QTest::newRow("espaces autour") << "  03/04/2025 " << avril3;
+    QTest::newRow("avec heure") << "03/04/2025 14:30" << QDateTime(QDate(2025, 4, 3), QTime(14, 30));
+    QTest::newRow("ISO date-heure") << "2025-04-03T10:00:00" << QDateTime(QDate(2025, 4, 3), QTime(10, 0));
+    QTest::newRow("ISO en UTC, lue en heure locale") << "2025-04-03T08:00:00Z" << QDateTime(QDate(2025, 4, 3), QTime(10, 0));
+    QTest::newRow("vide") << "  " << QDateTime();
+    QTest::newRow("texte") << "bientôt" << QDateTime();
+    // Days and months that do not exist are no date rather than a day rolled over.
+    QTest::newRow("31 fevrier") << "31/02/2025" << QDateTime();
+    QTest::newRow("mois 13 des deux cotes") << "13/13/2025" << QDateTime();
+    QTest::newRow("annee a trois chiffres") << "03/04/202" << QDateTime();
+    QTest::newRow("texte apres la date") << "03/04/2025 environ" << QDateTime();
+}
+
+void TestImport::dates()
+{
+    QFETCH(QString, texte);
+    QFETCH(QDateTime, attendue);
+    const std::optional<QDateTime> d = analyserDateImport(texte);
+    if (!attendue.isValid()) {
+        QVERIFY2(!d, qPrintable(d ? d->toString(Qt::ISODate) : QString()));
+        return;
+    }
+    QVERIFY(d);
+    QCOMPARE(*d, attendue);
+    QCOMPARE(d->timeSpec(), Qt::LocalTime);
+}
+
+void TestImport::autoDetecter_data()
+{
+    QTest::addColumn<QStringList>("entetes");
+    QTest::addColumn<QList<int>>("attendu"); // the 12 columns in field order
+
+    QTest::newRow("prenom a gauche de nom: les deux vont d'abord au nom")
+        << QStringList{QStringLiteral("Prénom"), QStringLiteral("Nom")}
+        << QList<int>{0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    QTest::newRow("anglais")
+        << QStringList{QStringLiteral("Last name"), QStringLiteral("First name"), QStringLiteral("DOB"),
+                       QStringLiteral("Appointment"), QStringLiteral("Estimate"), QStringLiteral("Accepted amount"),
+                       QStringLiteral("Notes")}
+        << QList<int>{0, 1, 2, -1, 3, 4, -1, -1, -1, -1, 5, 6};
+    QTest::newRow("italien, colonne deja prise sautee")
+        << QStringList{QStringLiteral("Cognome"), QStringLiteral("Nome"), QStringLiteral("Preventivo"),
+                       QStringLiteral("Costo"), QStringLiteral("Tempo"), QStringLiteral("Prestazione"),
+                       QStringLiteral("Accettazione"), QStringLiteral("Accettato")}
+        << QList<int>{0, 1, -1, -1, -1, 2, 3, 4, 5, 6, 7, -1};
+    QTest::newRow("en-tetes vides") << QStringList{QString(), QString()}
+                                    << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+}
+
+void TestImport::autoDetecter()
+{
+    QFETCH(QStringList, entetes);
+    QFETCH(QList<int>, attendu);
+    const MappageImport m = ::autoDetecter(entetes);
+    QCOMPARE(QList<int>(m.colonnes.begin(), m.colonnes.end()), attendu);
+}
+
+void TestImport::cellules_data()
+{
+    QTest::addColumn<QString>("cellule");
+    QTest::addColumn<int>("champ");
+    QTest::addColumn<QString>("attendu"); // what the line holds for that field
+    QTest::addColumn<bool>("aDevis");
+
+    const int montant = int(ChampImport::montantDevis);
+    const int accepte = int(ChampImport::montantAccepte);
+    const int temps = int(ChampImport::tempsEstime);
+    QTest::newRow("montant groupe avec euro") << "1 200,50 €" << montant << "120050" << true;
+    QTest::newRow("montant espace insecable") << QStringLiteral("1\u202F200,5\u00A0€") << montant << "120050" << true;
+    QTest::newRow("montant illisible: 0, pas de devis") << "abc" << montant << "0" << false;
+    QTest::newRow("accepte 0: lu, refuse") << "0" << accepte << "0" << true;
+    QTest::newRow("accepte vide: aucun") << "" << accepte << "-" << false;
+    QTest::newRow("temps 1h30") << "1h30" << temps << "130" << true;
+    QTest::newRow("temps 45 min") << "45 min" << temps << "45" << true;
+    QTest::newRow("temps sans chiffres") << "long" << temps << "0" << false;
+    QTest::newRow("temps 0 compte comme lu") << "0" << temps << "0" << true;
+    QTest::newRow("temps trop long pour un nombre") << "99999999999999999999" << temps << "0" << true;
+}
+
+void TestImport::cellules()
+{
+    QFETCH(QString, cellule);
+    QFETCH(int, champ);
+    QFETCH(QString, attendu);
+    QFETCH(bool, aDevis);
+    MappageImport m;
+    m[ChampImport::nom] = 0;
+    m.colonnes[champ] = 1;
+    const QList<LigneImport> lignes = construireLignesImport({{QStringLiteral("Martin"), cellule}}, m, {});
+    QCOMPARE(lignes.size(), 1);
+    const LigneImport &l = lignes.first();
+    QString obtenu;
+    if (champ == int(ChampImport::montantDevis))
+        obtenu = QString::number(l.montantDevis);
+    else if (champ == int(ChampImport::montantAccepte))
+        obtenu = l.montantAccepte ? QString::number(*l.montantAccepte) : QStringLiteral("-");
+    else
+        obtenu = QString::number(l.tempsEstimeMin);
+    QCOMPARE(obtenu, attendu);
+    QCOMPARE(l.aDevis, aDevis);
+}
+
+void TestImport::formatsXlsx_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<QString>("attendu");
+
+    QTest::newRow("nombre") << 0 << "" << "1200.5" << "1200.5";
+    QTest::newRow("bruit de virgule flottante") << 0 << "" << "0.30000000000000004" << "0.3";
+    QTest::newRow("entier") << 2 << "" << "42" << "42";
+    QTest::newRow("date 14") << 14 << "" << "45750" << "03/04/2025";
+    QTest::newRow("date-heure 22") << 22 << "" << "45750.4375" << "03/04/2025 10:30";
+    QTest::newRow("date-heure a minuit") << 22 << "" << "45750" << "03/04/2025";
+    QTest::newRow("heure 20") << 20 << "" << "0.0625" << "01:30";
+    QTest::newRow("date avant le 29/02/1900 fictif") << 14 << "" << "59" << "28/02/1900";
+    QTest::newRow("format perso date") << 164 << "dd/mm/yyyy" << "45750" << "03/04/2025";
+    QTest::newRow("format perso en euros: nombre") << 165 << "#,##0.00\" €\"" << "1200.5" << "1200.5";
+    QTest::newRow("format perso texte cite 'day'") << 166 << "0\" days\"" << "3" << "3";
+    QTest::newRow("format perso duree [h]:mm") << 167 << "[h]:mm" << "1.5" << "36:00";
+    QTest::newRow("format perso avec locale et couleur") << 168 << "[$-40C][Red]d mmmm yyyy" << "45750" << "03/04/2025";
+    QTest::newRow("date hors limites: nombre") << 14 << "" << "3000000" << "3000000";
+    QTest::newRow("pas un nombre") << 14 << "" << "abc" << "abc";
+}
+
+void TestImport::formatsXlsx()
+{
+    QFETCH(int, id);
+    QFETCH(QString, code);
+    QFETCH(QString, valeur);
+    QFETCH(QString, attendu);
+    QCOMPARE(texteNombreXlsx(valeur, genreFormatXlsx(id, code), false), attendu);
+}
+
+void TestImport::fichiersRefuses_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<int>("tailleCreuse"); // MB of a sparse file instead of the content
+
+    QTest::newRow("xlsx qui n'est pas une archive") << "a.xlsx" << QByteArray("Nom;Prénom\nMartin;Léa\n") << 0;
+    QTest::newRow("xls qui est du texte") << "a.xls" << QByteArray("Nom;Prénom\nMartin;Léa\n") << 0;
+    QTest::newRow("csv de 100 Mo") << "a.csv" << QByteArray() << 100;
+    QTest::newRow("xlsx de 100 Mo") << "a.xlsx" << QByteArray() << 100;
+    QTest::newRow("absent") << "" << QByteArray() << 0;
+}
+
+void TestImport::fichiersRefuses()
+{
+    QFETCH(QString, nom);
+    QFETCH(QByteArray, contenu);
+    QFETCH(int, tailleCreuse);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(nom.isEmpty() ? QStringLiteral("absent.csv") : nom);
+    if (!nom.isEmpty()) {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+        if (tailleCreuse)
+            QVERIFY(f.resize(qint64(tailleCreuse) * 1024 * 1024));
+    }
+    QVERIFY_THROWS_EXCEPTION(ErreurLectureImport, lireTableDepuisFichier(chemin));
+}
+
+void TestImport::classeurSansFeuille_tableVide()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("vide.xlsx"));
+    const QByteArray classeur = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>";
+    QVERIFY(ecrireZip(chemin, {{"_rels/.rels", kRelsRacine}, {"xl/workbook.xml", classeur}}));
+    QCOMPARE(lireTableDepuisFichier(chemin), TableBrute());
+
+    // A workbook whose sheet names a shared string that is not there is unreadable, not empty.
+    const QString faux = dossier.filePath(QStringLiteral("faux.xlsx"));
+    QVERIFY(ecrireZip(faux, classeurAvecFeuille("<worksheet><sheetData><row><c t=\"s\"><v>3</v></c></row></sheetData></worksheet>")));
+    QVERIFY_THROWS_EXCEPTION(ErreurLectureImport, lireTableDepuisFichier(faux));
+}
+
+void TestImport::classeursDemesures_refuses()
+{
+    QTemporaryDir dossier;
+    // A few hundred cells in the last column: millions of empty cells to fill in before them.
+    QByteArray creuse = "<worksheet><sheetData>";
+    for (int r = 1; r <= 400; ++r)
+        creuse += "<row><c r=\"XFD" + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    creuse += "</sheetData></worksheet>";
+    const QString cheminCreuse = dossier.filePath(QStringLiteral("creuse.xlsx"));
+    QVERIFY(ecrireZip(cheminCreuse, classeurAvecFeuille(creuse)));
+    QVERIFY_THROWS_EXCEPTION(ErreurLectureImport, lireTableDepuisFichier(cheminCreuse));
+
+    // A sheet of 520 MB that compresses to well under a megabyte.
+    const QString cheminBombe = dossier.filePath(QStringLiteral("bombe.xlsx"));
+    SourceEspaces source;
+    zip_error_init(&source.erreur);
+    source.debut = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Nom</t></is></c></row>";
+    source.fin = "</sheetData></worksheet>";
+    source.espaces = 520LL * 1024 * 1024;
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(cheminBombe).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    QVERIFY(z);
+    // libzip reads the buffers when the archive closes.
+    const QList<std::pair<const char *, QByteArray>> autres = classeurAvecFeuille(QByteArray());
+    for (const auto &[nom, contenu] : autres) {
+        if (QByteArray(nom) == "xl/worksheets/sheet1.xml")
+            continue;
+        zip_file_add(z, nom, zip_source_buffer(z, contenu.constData(), zip_uint64_t(contenu.size()), 0), 0);
+    }
+    const zip_int64_t index = zip_file_add(z, "xl/worksheets/sheet1.xml", zip_source_function(z, lireEspaces, &source), 0);
+    QVERIFY(index >= 0);
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    QCOMPARE(zip_close(z), 0);
+    zip_error_fini(&source.erreur);
+    QVERIFY(QFileInfo(cheminBombe).size() < 4 * 1024 * 1024);
+    QVERIFY_THROWS_EXCEPTION(ErreurLectureImport, lireTableDepuisFichier(cheminBombe));
+}
+
+void TestImport::suivi_arreteLaLecture()
+{
+    QByteArray csv = "Nom;Prénom\n";
+    for (int i = 0; i < 20000; ++i)
+        csv += "Martin;Léa\n";
+    int appels = 0;
+    QVERIFY_THROWS_EXCEPTION(ImportInterrompu, lireTableCsv(csv, [&](int) { return ++appels < 2; }));
+    QCOMPARE(lireTableCsv(csv, [](int) { return true; }).lignes.size(), 20000);
+}
+
+void TestImport::doublons_dansLeFichierEtReponsesMemorisees()
+{
+    // Lines 1 and 3 repeat line 0; line 2 is stored already; line 4 has no name at all.
+    const QList<LigneImport> lignes = {ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 100),
+                                       ligne(QStringLiteral("MARTIN "), QStringLiteral("lea"), 100),
+                                       ligne(QStringLiteral("Durand"), QStringLiteral("Paul"), 0, false),
+                                       ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 100),
+                                       ligne(QStringLiteral(" "), QString(), 100),
+                                       ligne(QStringLiteral(" "), QString(), 100)};
+    GroupePatient durand;
+    durand.patient.nom = QStringLiteral("Durand");
+    durand.patient.prenom = QStringLiteral("Paul");
+    const QSet<QString> stockees = signaturesStockees({durand});
+
+    // Asked each time while the box stays unticked.
+    QList<qsizetype> posees;
+    TriImport tri = trierLignesImport(lignes, stockees, [&](qsizetype i) {
+        posees.append(i);
+        return DecisionDoublon{i == 1, false};
+    });
+    QCOMPARE(posees, (QList<qsizetype>{1, 2, 3}));
+    QCOMPARE(tri.acceptees.size(), 2);
+    QCOMPARE(tri.doublonsIgnores, 2);
+
+    // "Don't add" for all: asked once, the rest skipped silently and counted.
+    posees.clear();
+    tri = trierLignesImport(lignes, stockees, [&](qsizetype i) {
+        posees.append(i);
+        return DecisionDoublon{false, true};
+    });
+    QCOMPARE(posees, QList<qsizetype>{1});
+    QCOMPARE(tri.acceptees.size(), 1);
+    QCOMPARE(tri.doublonsIgnores, 3);
+
+    // "Add" for all keeps every line with a name.
+    tri = trierLignesImport(lignes, stockees, [](qsizetype) { return DecisionDoublon{true, true}; });
+    QCOMPARE(tri.acceptees.size(), 4);
+    QCOMPARE(tri.doublonsIgnores, 0);
+}
+
+void TestImport::doublons_memePersonneAutreDevisNEstPasUnDoublon()
+{
+    LigneImport a = ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 100);
+    LigneImport b = a;
+    b.montantDevis = 200;
+    LigneImport sansDevis = ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 0, false);
+    LigneImport autreNaissance = a;
+    autreNaissance.dateNaissance = QDateTime(QDate(1985, 4, 3), QTime(0, 0));
+    const TriImport tri = trierLignesImport({a, b, sansDevis, autreNaissance}, {}, [](qsizetype) -> DecisionDoublon {
+        qFatal("no duplicate here");
+        return {};
+    });
+    QCOMPARE(tri.acceptees.size(), 4);
+    QCOMPARE(signatureLigne(sansDevis), QStringLiteral("martin|lea||#"));
+    QCOMPARE(signatureLigne(autreNaissance),
+             QStringLiteral("martin|lea|%1|#|100|0|0||||").arg(autreNaissance.dateNaissance->toSecsSinceEpoch()));
+}
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"
