@@ -128,7 +128,7 @@ void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
         }
     }
     QCOMPARE(codes, (QStringList{"en", "es", "fr", "it", "pt"}));
-    QCOMPARE(nombreCles, std::size_t(673));
+    QCOMPARE(nombreCles, std::size_t(680));
 }
 
 void TestL10n::marques_identiquesAAnglaisDansChaqueForme()

@@ -863,6 +863,13 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoEchec, "Não foi possível escrever a cópia automática de hoje."),
     T(sauvegardesAutoTaille, "Tamanho"),
     T(reglagesEcritureEchec, "Não foi possível guardar as suas definições: verifique o espaço livre no disco."),
+    T(rangDeuxieme, "segundo"),
+    T(rangTroisieme, "terceiro"),
+    T(conjonctionEt, "e"),
+    P(nombreJoursCourt, "{n} dia", "{n} dias"),
+    P(ecartPoints, "{n} ponto", "{n} pontos"),
+    T(conseilTauxInconnu, "Nenhum orçamento do período recebeu resposta ainda: a sua taxa de aceitação ainda não é conhecida."),
+    T(syntheseActiviteSansTaux, "No período, foram emitidos {1} orçamentos, num total proposto de {2}. Os orçamentos pendentes representam um total de {3}. Nenhum recebeu resposta ainda, pelo que a taxa de aceitação ainda não é conhecida."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");
