@@ -1,6 +1,7 @@
 #include "vues/fenetre/vues_sections.h"
 
 #include "l10n/app_localizations.h"
+#include "vues/conseils/vue_conseils.h"
 #include "vues/devis/liste_devis.h"
 #include "vues/fenetre/page_section.h"
 #include "vues/gestion/vue_frais.h"
@@ -52,8 +53,9 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
         return new VueRecap(base, parent);
     case Section::rentabilite:
         return new VueRentabilite(base, parent);
-    case Section::pilotage:
     case Section::analyse:
+        return new VueConseils(base, parent);
+    case Section::pilotage:
         break;
     }
     return new PageSection(section, parent);
