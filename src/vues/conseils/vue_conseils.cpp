@@ -97,7 +97,8 @@ VueConseils::VueConseils(BaseDeDonnees &base, QWidget *parent)
     dispositionFond->setContentsMargins(16, 16, 16, 16);
     auto *colonne = new QWidget(fond);
     colonne->setMaximumWidth(kLargeurMax);
-    dispositionFond->addWidget(colonne, 1, Qt::AlignTop | Qt::AlignLeft);
+    // Up to 760 pixels wide, on the left; the rest of the width stays empty.
+    dispositionFond->addWidget(colonne, 1);
     dispositionFond->addStretch(0);
     auto *corps = new QVBoxLayout(colonne);
     corps->setContentsMargins(16, 0, 0, 0);
@@ -341,9 +342,7 @@ QWidget *VueConseils::carteTendance(const BlocTendance &bloc, QWidget *parent)
     for (const Conseil &c : bloc.conseils)
         d->addWidget(ligneConseil(c, carte));
     if (bloc.serie) {
-        QWidget *s = serie(*bloc.serie, carte);
-        s->setContentsMargins(28, 4, 0, 0);
-        d->addWidget(s);
+        d->addWidget(serie(*bloc.serie, carte));
     }
     return carte;
 }
@@ -365,6 +364,8 @@ QWidget *VueConseils::serie(const QList<ValeurPeriode> &valeurs, QWidget *parent
 {
     auto *bloc = new QWidget(parent);
     auto *d = new QVBoxLayout(bloc);
+    // Indented under the sentences, past their icons.
+    d->setContentsMargins(28, 8, 0, 0);
     d->setSpacing(4);
     QLabel *legende = noteMuette(bloc);
     legende->setText(AppLocalizations::of().evolSerieLegende());
