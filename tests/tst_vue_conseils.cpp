@@ -100,8 +100,17 @@ void TestVueConseils::devis_syntheseCartesEtTendances()
     vue->resize(1000, 800);
     vue->show();
     QTRY_VERIFY(vue->contenuPret());
-    vue->choisirFenetre(FenetreAnalyse::unMois);
     const AppLocalizations &l = AppLocalizations::of();
+    // Over 12 months every quote is in the current period: nothing to compare, no series.
+    const auto compterPasAssez = [&vue, &l] {
+        int n = 0;
+        for (const QLabel *label : vue->findChildren<QLabel *>())
+            n += label->isVisible() && label->text() == l.trendPasAssez() ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(vue->titresTendances().size(), 4);
+    QCOMPARE(compterPasAssez(), 4);
+    vue->choisirFenetre(FenetreAnalyse::unMois);
     QTRY_COMPARE(vue->textePeriode(), l.analysePeriode(QStringLiteral("15/05/2025"), QStringLiteral("15/06/2025")));
 
     QCOMPARE(vue->texteSynthese(), *vue->analyse().synthese);
@@ -112,6 +121,7 @@ void TestVueConseils::devis_syntheseCartesEtTendances()
     QCOMPARE(vue->titresCartes(),
              (QStringList{l.catCA(), l.catTaux(), l.catDelai(), l.catRentabilite(), l.catActes(), l.catSuivi()}));
     QCOMPARE(vue->titresTendances(), (QStringList{l.catCA(), l.catTaux(), l.catRentabilite(), l.catDelai()}));
+    QTRY_COMPARE(compterPasAssez(), 0);
 
     // The revenue card: verdict first, then its series with the best and worst marked.
     const QList<QWidget *> cartes = vue->findChildren<QWidget *>();
