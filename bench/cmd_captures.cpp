@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -211,6 +213,17 @@ int captures(const QStringList &arguments)
         std::fflush(stdout);
         if (!pret || !ecrit)
             ++echecs;
+        // The advice runs longer than the window: its trend cards are pictured scrolled to the end.
+        if (section == Section::analyse) {
+            if (auto *defilement = fenetre.vue(section)->findChild<QScrollArea *>()) {
+                defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->maximum());
+                QCoreApplication::sendPostedEvents();
+                const QString bas = QStringLiteral("%1-%2-fin.png").arg(i, 2, 10, QLatin1Char('0')).arg(nomSection(section));
+                if (!fenetre.grab().save(QDir(dossier).filePath(bas)))
+                    ++echecs;
+                defilement->verticalScrollBar()->setValue(0);
+            }
+        }
     }
     Config::instance().definirModeV2(false);
     if (formulaires)

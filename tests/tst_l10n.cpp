@@ -189,7 +189,7 @@ void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
         }
     }
     QCOMPARE(codes, (QStringList{"en", "es", "fr", "it", "pt"}));
-    QCOMPARE(nombreCles, std::size_t(674));
+    QCOMPARE(nombreCles, std::size_t(681));
 }
 
 void TestL10n::marques_identiquesAAnglaisDansChaqueForme()

@@ -864,6 +864,13 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoTaille, "Size"),
     T(reglagesEcritureEchec, "Your settings could not be saved: check the free space on the disk."),
     T(importLectureEnCours, "Reading the file…"),
+    T(rangDeuxieme, "second"),
+    T(rangTroisieme, "third"),
+    T(conjonctionEt, "and"),
+    P(nombreJoursCourt, "{n} day", "{n} days"),
+    P(ecartPoints, "{n} point", "{n} points"),
+    T(conseilTauxInconnu, "No quote of the period has been answered yet: its acceptance rate is not known."),
+    T(syntheseActiviteSansTaux, "Quotes issued during the period: {1}, for a proposed total of {2}. Pending quotes represent a total of {3}. None has been answered yet, so the acceptance rate is not known."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

@@ -866,6 +866,13 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoTaille, "Tamaño"),
     T(reglagesEcritureEchec, "No se han podido guardar sus ajustes: compruebe el espacio libre en el disco."),
     T(importLectureEnCours, "Leyendo el archivo…"),
+    T(rangDeuxieme, "segunda"),
+    T(rangTroisieme, "tercera"),
+    T(conjonctionEt, "y"),
+    P(nombreJoursCourt, "{n} día", "{n} días"),
+    P(ecartPoints, "{n} punto", "{n} puntos"),
+    T(conseilTauxInconnu, "Ningún presupuesto del periodo ha recibido respuesta todavía: su tasa de aceptación aún no se conoce."),
+    T(syntheseActiviteSansTaux, "Presupuestos emitidos durante el periodo: {1}, por un importe total propuesto de {2}. Los presupuestos pendientes suman un total de {3}. Ninguno ha recibido respuesta todavía, así que la tasa de aceptación aún no se conoce."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

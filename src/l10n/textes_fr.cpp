@@ -864,6 +864,13 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoTaille, "Taille"),
     T(reglagesEcritureEchec, "Vos réglages n'ont pas pu être enregistrés\u00A0: vérifiez l'espace libre sur le disque."),
     T(importLectureEnCours, "Lecture du fichier…"),
+    T(rangDeuxieme, "deuxième"),
+    T(rangTroisieme, "troisième"),
+    T(conjonctionEt, "et"),
+    P(nombreJoursCourt, "{n} j", "{n} j"),
+    P(ecartPoints, "{n} pts", "{n} pts"),
+    T(conseilTauxInconnu, "Aucun devis de la période n'a encore reçu de réponse\u00A0: son taux d'acceptation n'est pas encore connu."),
+    T(syntheseActiviteSansTaux, "Devis émis sur la période\u00A0: {1}, pour un total proposé de {2}. Les devis en attente représentent un total de {3}. Aucun n'a encore reçu de réponse\u00A0: le taux d'acceptation n'est pas encore connu."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

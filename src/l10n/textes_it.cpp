@@ -335,7 +335,7 @@ constexpr EntreeTexte kTextes[] = {
     T(evolDegrRalentit, "Il peggioramento rallenta."),
     T(evolMeilleur, "Il periodo attuale è il migliore degli ultimi {1} periodi."),
     T(evolPire, "Il periodo attuale è il più debole degli ultimi {1} periodi."),
-    T(evolRang, "Il periodo attuale si colloca in posizione {1} sugli ultimi {2} periodi."),
+    T(evolRang, "Il periodo attuale si colloca in {1} posizione sugli ultimi {2} periodi."),
     P(evolRemontee,
        "Bella ripresa dopo un periodo più difficile.",
        "Bella ripresa dopo {n} periodi più difficili."),
@@ -866,6 +866,13 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoTaille, "Dimensione"),
     T(reglagesEcritureEchec, "Non è stato possibile salvare le sue impostazioni: verifichi lo spazio libero sul disco."),
     T(importLectureEnCours, "Lettura del file…"),
+    T(rangDeuxieme, "seconda"),
+    T(rangTroisieme, "terza"),
+    T(conjonctionEt, "e"),
+    P(nombreJoursCourt, "{n} giorno", "{n} giorni"),
+    P(ecartPoints, "{n} punto", "{n} punti"),
+    T(conseilTauxInconnu, "Nessun preventivo del periodo ha ancora ricevuto risposta: il suo tasso di accettazione non è ancora noto."),
+    T(syntheseActiviteSansTaux, "Preventivi emessi nel periodo: {1}, per un totale proposto di {2}. I preventivi in attesa ammontano in tutto a {3}. Nessuno ha ancora ricevuto risposta, quindi il tasso di accettazione non è ancora noto."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

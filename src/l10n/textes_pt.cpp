@@ -864,6 +864,13 @@ constexpr EntreeTexte kTextes[] = {
     T(sauvegardesAutoTaille, "Tamanho"),
     T(reglagesEcritureEchec, "Não foi possível guardar as suas definições: verifique o espaço livre no disco."),
     T(importLectureEnCours, "A ler o ficheiro…"),
+    T(rangDeuxieme, "segundo"),
+    T(rangTroisieme, "terceiro"),
+    T(conjonctionEt, "e"),
+    P(nombreJoursCourt, "{n} dia", "{n} dias"),
+    P(ecartPoints, "{n} ponto", "{n} pontos"),
+    T(conseilTauxInconnu, "Nenhum orçamento do período recebeu resposta ainda: a sua taxa de aceitação ainda não é conhecida."),
+    T(syntheseActiviteSansTaux, "Orçamentos emitidos no período: {1}, num total proposto de {2}. Os orçamentos pendentes representam um total de {3}. Nenhum recebeu resposta ainda, pelo que a taxa de aceitação ainda não é conhecida."),
 };
 
 static_assert(std::size(kTextes) == nombreCles, "one entry per key of cles.inc");

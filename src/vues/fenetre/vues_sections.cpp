@@ -1,6 +1,7 @@
 #include "vues/fenetre/vues_sections.h"
 
 #include "l10n/app_localizations.h"
+#include "vues/conseils/vue_conseils.h"
 #include "vues/devis/liste_devis.h"
 #include "vues/fenetre/page_section.h"
 #include "vues/gestion/vue_frais.h"
@@ -56,7 +57,7 @@ QWidget *creerVueSection(Section section, BaseDeDonnees &base, QWidget *parent)
     case Section::pilotage:
         return new VuePilotage(base, parent);
     case Section::analyse:
-        break;
+        return new VueConseils(base, parent);
     }
     return new PageSection(section, parent);
 }

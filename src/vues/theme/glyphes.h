@@ -63,6 +63,7 @@ inline constexpr std::array kGlyphesMaterial = {
     GlypheMaterial{"label", 0xe892},
     GlypheMaterial{"language", 0xe894},
     GlypheMaterial{"lightbulb_outline", 0xe90f},
+    GlypheMaterial{"lock", 0xe897},
     GlypheMaterial{"medical_services", 0xf109},
     GlypheMaterial{"menu_book", 0xea19},
     GlypheMaterial{"more_vert", 0xe5d4},
