@@ -142,11 +142,11 @@ void TestVueConseils::devis_syntheseCartesEtTendances()
     const int avant = vue->nombreActualisations();
     ajouterDevis(base, p, dateLocale(2025, 6, 1, 10), 80000, Centimes(0));
     QTRY_VERIFY(vue->nombreActualisations() > avant);
-    QTRY_VERIFY(vue->texteSynthese().contains(QStringLiteral("is 50 %")));
+    QTRY_VERIFY(vue->texteSynthese().contains(QStringLiteral("is 50%")));
 
     // Leaving the period and the language: the chosen period stays, the sentences follow.
     AppLocalizations::installer(QStringLiteral("fr"));
-    QTRY_VERIFY(vue->texteSynthese().startsWith(QStringLiteral("Sur la période")));
+    QTRY_VERIFY(vue->texteSynthese().startsWith(QStringLiteral("Devis émis sur la période")));
     QCOMPARE(vue->fenetre(), FenetreAnalyse::unMois);
     QCOMPARE(vue->puce(FenetreAnalyse::unMois)->text(), AppLocalizations::of().analyse1Mois());
     AppLocalizations::installer(QStringLiteral("en"));
