@@ -179,7 +179,7 @@ void TestConseils::fenetres_bornesEtJourMeme()
     // The first instant of the window is in it, the minute before it is in the previous one, and
     // today's appointment is in none.
     QCOMPARE(textes(c, en().catCA()).first(), en().conseilCaPeriode(euros(1000000)));
-    QVERIFY(textes(c, en().catCA()).contains(QStringLiteral("Previous month: %1 → last month: %2 (+100 %)")
+    QVERIFY(textes(c, en().catCA()).contains(QStringLiteral("Previous month: %1 → last month: %2 (+100%)")
                                                 .arg(euros(500000), euros(1000000))));
 }
 
@@ -216,7 +216,7 @@ void TestConseils::mesures_quatreIndicateursDansLaSerie()
     for (const BlocTendance &b : t)
         QVERIFY2(b.serie, qPrintable(b.titre));
     QCOMPARE(textesSerie(t.at(0)), (QStringList{"—", "—", euros(100000), euros(130000)}));
-    QCOMPARE(textesSerie(t.at(1)), (QStringList{"—", "—", "100 %", "50 %"}));
+    QCOMPARE(textesSerie(t.at(1)), (QStringList{"—", "—", "100%", "50%"}));
     QCOMPARE(textesSerie(t.at(2)), (QStringList{"—", "—", euros(100000), euros(110000)}));
     QCOMPARE(textesSerie(t.at(3)), (QStringList{"—", "—", "7 days", "12 days"}));
     QCOMPARE(textesSerie(genererTendances(fr(), 1, kMaintenant, lignes).at(3)), (QStringList{"—", "—", "7 j", "12 j"}));
@@ -242,9 +242,9 @@ void TestConseils::comparaison_seuilsParFormat_data()
         f.delai = jours;
         return f;
     };
-    QTest::newRow("CA +4 % stable") << 0 << ca(1000) << ca(1040) << "+4 %" << TonConseil::info;
-    QTest::newRow("CA +5 % mieux") << 0 << ca(1000) << ca(1050) << "+5 %" << TonConseil::positif;
-    QTest::newRow("CA -10 % moins bien") << 0 << ca(1000) << ca(900) << "\u221210 %" << TonConseil::attention;
+    QTest::newRow("CA +4 % stable") << 0 << ca(1000) << ca(1040) << "+4%" << TonConseil::info;
+    QTest::newRow("CA +5 % mieux") << 0 << ca(1000) << ca(1050) << "+5%" << TonConseil::positif;
+    QTest::newRow("CA -10 % moins bien") << 0 << ca(1000) << ca(900) << "\u221210%" << TonConseil::attention;
     QTest::newRow("CA écart arrondi à 0") << 0 << ca(100000) << ca(100001) << "" << TonConseil::info;
     Fen refuse;
     refuse.gagnes = 0;
@@ -294,9 +294,9 @@ void TestConseils::comparaison_unitesDeChaqueLangue_data()
     QTest::addColumn<QString>("jours");
     QTest::addColumn<QString>("points");
     QTest::newRow("fr") << "fr" << "Mois précédent\u00A0: 10 j → dernier mois\u00A0: 13 j (+3 j)"
-                        << "Mois précédent\u00A0: 50 % → dernier mois\u00A0: 100 % (+50 pts)";
+                        << "Mois précédent\u00A0: 50\u00A0% → dernier mois\u00A0: 100\u00A0% (+50 pts)";
     QTest::newRow("en") << "en" << "Previous month: 10 days → last month: 13 days (+3 days)"
-                        << "Previous month: 50 % → last month: 100 % (+50 points)";
+                        << "Previous month: 50% → last month: 100% (+50 points)";
     QTest::newRow("es") << "es" << "13 días" << "+50 puntos";
     QTest::newRow("it") << "it" << "13 giorni" << "+50 punti";
     QTest::newRow("pt") << "pt" << "13 dias" << "+50 pontos";

@@ -241,7 +241,7 @@ void TestFichePatient::informations_data()
     QTest::addColumn<std::optional<QDateTime>>("naissance");
     QTest::addColumn<QString>("ligne");
     QTest::newRow("date connue") << std::optional<QDateTime>(jour(1980, 3, 5))
-                                 << QStringLiteral("Date of birth : 05/03/1980");
+                                 << QStringLiteral("Date of birth: 05/03/1980");
     QTest::newRow("sans date") << std::optional<QDateTime>() << QString();
 }
 
@@ -498,7 +498,7 @@ void TestFichePatient::langue_retraduitSurPlace()
     const AppLocalizations &fr = AppLocalizations::of();
     QCOMPARE(m_racine->pageOuverte(), fiche);
     QCOMPARE(fiche->titreInformations()->text(), fr.informations());
-    QCOMPARE(fiche->ligneDateNaissance()->text(), fr.dateNaissance() + QStringLiteral(" : 05/03/1980"));
+    QCOMPARE(fiche->ligneDateNaissance()->text(), fr.dateNaissance() + QStringLiteral("\u00A0: 05/03/1980"));
     QCOMPARE(fiche->titreDevis()->text(), fr.devis());
     QCOMPARE(fiche->boutonNouveauDevis()->text(), fr.nouveauDevis());
     QCOMPARE(fiche->actionSupprimer()->toolTip(), fr.supprimer());

@@ -1,4 +1,5 @@
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -534,6 +535,11 @@ void TestL10n::typographie_uneParLangue()
     }
     fautes.removeDuplicates();
     QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QStringLiteral(", "))));
+    // Figures the views assemble follow the same rule as the catalogue's texts.
+    QCOMPARE(typographie::pourcent(l, 12), QStringLiteral("12") + avantPourcent + QLatin1Char('%'));
+    const QString deuxPoints = langue == u"fr" ? QStringLiteral("\u00A0: ") : QStringLiteral(": ");
+    QCOMPARE(typographie::deuxPoints(l), deuxPoints);
+    QCOMPARE(typographie::apresLibelle(l, QStringLiteral("X")), QStringLiteral("X") + deuxPoints.chopped(1));
 }
 
 void TestL10n::titres_sansMotAnglais_data()

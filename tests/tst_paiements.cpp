@@ -140,10 +140,10 @@ void TestPaiements::suivi_retardEnPremierAvecSesTextes()
     QCOMPARE(premier.data().toString(), QStringLiteral("MARTIN Luc"));
     QCOMPARE(premier.data(liste_lignes::RolePastilleTexte).toString(), QStringLiteral("Overdue"));
     QCOMPARE(premier.data(liste_lignes::RoleSousTitre).toString(),
-             QStringLiteral("Accepted : %1  •  Balance due : %2  •  Next due date : %3")
+             QStringLiteral("Accepted: %1  •  Balance due: %2  •  Next due date: %3")
                  .arg(formaterCentimes(300000), formaterCentimes(200000), formaterDate(hier)));
     QCOMPARE(vue.modele()->index(1, 0).data(liste_lignes::RolePastilleTexte).toString(), QStringLiteral("Pending"));
-    QCOMPARE(vue.texteTotal(), QStringLiteral("Total balance due : %1").arg(formaterCentimes(500000)));
+    QCOMPARE(vue.texteTotal(), QStringLiteral("Total balance due: %1").arg(formaterCentimes(500000)));
 
     // Paying the late instalment: the quote is paid and goes last, the total follows.
     Recepteur<QList<Paiement>> r;
@@ -153,7 +153,7 @@ void TestPaiements::suivi_retardEnPremierAvecSesTextes()
     stabiliserVue(vue);
     QTRY_COMPARE(vue.modele()->index(1, 0).data().toString(), QStringLiteral("MARTIN Luc"));
     QCOMPARE(vue.modele()->index(1, 0).data(liste_lignes::RolePastilleTexte).toString(), QStringLiteral("Paid"));
-    QCOMPARE(vue.texteTotal(), QStringLiteral("Total balance due : %1").arg(formaterCentimes(300000)));
+    QCOMPARE(vue.texteTotal(), QStringLiteral("Total balance due: %1").arg(formaterCentimes(300000)));
 
     // A click opens the quote's instalments under the patient's name.
     QString titre;
@@ -204,7 +204,7 @@ void TestPaiements::dialogue_ajouterBasculerModifierSupprimer()
     });
     d.boutonAjouter()->click();
     QTRY_COMPARE(d.nombreLignes(), 1);
-    QCOMPARE(d.texteLigne(0), formaterCentimes(100000) + QStringLiteral("\nDue date : 20/05/2031"));
+    QCOMPARE(d.texteLigne(0), formaterCentimes(100000) + QStringLiteral("\nDue date: 20/05/2031"));
     QCOMPARE(d.boutonBasculer(0)->toolTip(), QStringLiteral("Mark paid"));
 
     // Mark paid: now, and the summary follows.
@@ -212,7 +212,7 @@ void TestPaiements::dialogue_ajouterBasculerModifierSupprimer()
     QTRY_COMPARE(d.boutonBasculer(0)->toolTip(), QStringLiteral("Mark unpaid"));
     QCOMPARE(d.texteLigne(0), formaterCentimes(100000) + QStringLiteral("\nPaid on ") + formaterDate(QDate::currentDate()));
     QCOMPARE(d.pastille()->texte(), QStringLiteral("Partial"));
-    QCOMPARE(d.resume(), QStringLiteral("Accepted : %1    Paid : %2    Balance due : %3")
+    QCOMPARE(d.resume(), QStringLiteral("Accepted: %1    Paid: %2    Balance due: %3")
                              .arg(formaterCentimes(300000), formaterCentimes(100000), formaterCentimes(200000)));
 
     // Edit: the amount starts as a plain number; cleared dates are stored as none.

@@ -104,7 +104,7 @@ void TestTableauBord::sansDevis_zerosEtGraphVide()
 {
     ouvrirVue();
     QVERIFY(!m_vue->enChargement());
-    const QStringList attendus = {"0", "0 %", formaterCentimesEntier(0), formaterCentimesEntier(0), "0 %", "—"};
+    const QStringList attendus = {"0", "0%", formaterCentimesEntier(0), formaterCentimesEntier(0), "0%", "—"};
     for (int i = 0; i < TableauBord::kNombreKpi; ++i)
         QCOMPARE(m_vue->texteKpi(i), attendus.at(i));
     for (Graphique *g : std::initializer_list<Graphique *>{m_vue->graphiqueSynthese(), m_vue->graphiqueMois(),
@@ -142,7 +142,7 @@ void TestTableauBord::chiffres_etAnneaux()
     QCOMPARE(actes.at(0).texteValeur, QStringLiteral("2"));
     // Origins: one line of patients, its accepted revenue as a bar.
     QTRY_VERIFY(m_vue->anneauProvenance()->aDesDonnees());
-    QCOMPARE(m_vue->anneauProvenance()->sections().at(0).libelle, QStringLiteral("100 %"));
+    QCOMPARE(m_vue->anneauProvenance()->sections().at(0).libelle, QStringLiteral("100%"));
     QCOMPARE(m_vue->barresProvenance()->lignes().at(0).texteValeur, formaterCentimesEntier(180000));
 }
 
@@ -157,7 +157,7 @@ void TestTableauBord::anneauTaux_ometUneTrancheToutEnAttente()
     ouvrirVue();
     const QList<SectionAnneau> taux = m_vue->anneauTaux()->sections();
     QCOMPARE(taux.size(), 1);
-    QCOMPARE(taux.at(0).libelle, QStringLiteral("50 %"));
+    QCOMPARE(taux.at(0).libelle, QStringLiteral("50%"));
     // Counted all the same in the amount bands.
     QCOMPARE(m_vue->anneauMontant()->geometrie().sections.size(), 2);
 }
@@ -230,7 +230,7 @@ void TestTableauBord::ecriture_redessineLaVue()
     ouvrirVue();
     attendreApres([&] { devis(p, dateLocale(2022, 2, 2, 10), 100000, 100000); });
     QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("1"));
-    QCOMPARE(m_vue->texteKpi(TableauBord::kpiTaux), QStringLiteral("100 %"));
+    QCOMPARE(m_vue->texteKpi(TableauBord::kpiTaux), QStringLiteral("100%"));
 }
 
 void TestTableauBord::masquee_rattrapeAuRetour()
@@ -244,7 +244,7 @@ void TestTableauBord::masquee_rattrapeAuRetour()
     QCOMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("1"));
     m_vue->show();
     QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("2"));
-    QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiTaux), QStringLiteral("50 %"));
+    QTRY_COMPARE(m_vue->texteKpi(TableauBord::kpiTaux), QStringLiteral("50%"));
 }
 
 void TestTableauBord::periode_retourSurUnePeriodeDejaVue()

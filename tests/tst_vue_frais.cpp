@@ -136,8 +136,8 @@ void TestVueFrais::lignes_ajouterModifierSupprimer()
     QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_frais WHERE annee = 2026 AND mois = 1 AND categorie = "
                                 "'variable' AND libelle = 'Fournitures' AND montant = 123456"),
              1);
-    QCOMPARE(m_vue->texteSousTotal(CategorieFrais::variable), "Subtotal : " + formaterCentimes(123456));
-    QCOMPARE(m_vue->texteTotal(), "Monthly total : " + formaterCentimes(123456));
+    QCOMPARE(m_vue->texteSousTotal(CategorieFrais::variable), "Subtotal: " + formaterCentimes(123456));
+    QCOMPARE(m_vue->texteTotal(), "Monthly total: " + formaterCentimes(123456));
 
     // Edit: plain starting amount; an unreadable amount and an empty label are stored as such.
     pendantDialogue<EditerLigneDialog>([](EditerLigneDialog *d) {
@@ -171,7 +171,7 @@ void TestVueFrais::categorieInconnue_nulPartNiDansLesTotaux()
         for (const QString &t : m_vue->textesLignes(c))
             QVERIFY(!t.startsWith(QStringLiteral("Perdue")));
     }
-    QCOMPARE(m_vue->texteTotal(), "Monthly total : " + formaterCentimes(100000));
+    QCOMPARE(m_vue->texteTotal(), "Monthly total: " + formaterCentimes(100000));
 }
 
 void TestVueFrais::copier_moisPrecedentVideOuDeuxFois()
@@ -193,7 +193,7 @@ void TestVueFrais::copier_moisPrecedentVideOuDeuxFois()
     QTRY_COMPARE(m_vue->textesLignes(CategorieFrais::fixe).size(), 3);
     QCOMPARE(m_vue->textesLignes(CategorieFrais::divers).size(), 2);
     QVERIFY(m_notices.textes.isEmpty());
-    QCOMPARE(m_vue->texteTotal(), "Monthly total : " + formaterCentimes(9000 + 2 * 122500));
+    QCOMPARE(m_vue->texteTotal(), "Monthly total: " + formaterCentimes(9000 + 2 * 122500));
 }
 
 QTEST_MAIN(TestVueFrais)

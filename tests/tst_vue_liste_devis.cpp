@@ -216,8 +216,8 @@ void TestVueListeDevis::tous_lignesCompteEtIndicateurs()
     QCOMPARE(s.nombreDevis, 5);
     QCOMPARE(vue->textesIndicateurs(),
              QStringList({"5", formaterCentimes(460000), formaterCentimes(200000),
-                          QStringLiteral("%1 %").arg(qRound64(s.tauxAcceptation * 100)),
-                          QStringLiteral("%1 %").arg(qRound64(s.tauxTransformation * 100)),
+                          QStringLiteral("%1%").arg(qRound64(s.tauxAcceptation * 100)),
+                          QStringLiteral("%1%").arg(qRound64(s.tauxTransformation * 100)),
                           QString::number(qRound64(*s.delaiMedianJours))}));
 
     // A new quote shows at once; the figures follow.

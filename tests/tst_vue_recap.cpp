@@ -156,12 +156,12 @@ void TestVueRecap::cellules_textes_data()
     const QString zero = formaterCentimesEntier(0);
     QTest::newRow("tout en attente") << mois(2024, 1, 2, 300000, 0, 0, 0)
                                      << QStringList{"2", formaterCentimesEntier(300000), zero,
-                                                    formaterCentimesEntier(300000), "0.0 %", "100.0 %", zero, "—"};
+                                                    formaterCentimesEntier(300000), "0.0%", "100.0%", zero, "—"};
     QTest::newRow("rien de propose") << mois(2024, 1, 1, 0, 0, 0, 0)
                                      << QStringList{"1", zero, zero, zero, "—", "—", zero, "—"};
     QTest::newRow("marge par heure") << mois(2024, 1, 3, 300000, 100000, 10000, 90)
                                      << QStringList{"3", formaterCentimesEntier(300000), formaterCentimesEntier(100000),
-                                                    formaterCentimesEntier(200000), "33.3 %", "66.7 %",
+                                                    formaterCentimesEntier(200000), "33.3%", "66.7%",
                                                     formaterCentimesEntier(90000), formaterCentimesEntier(60000) + "/h"};
 }
 

@@ -271,8 +271,8 @@ void TestVueSuivis::relances_lignesDetailsEtVide()
     creerDevis(q, kMaintenant.addDays(5), 1000, dr);
     stabiliser(*vue);
     QCOMPARE(titres(*vue->modele()),
-             (QStringList{"Abel Jo | Specialist : Dr Lenoir · Specialist appt. : — · Next appointment : 17/02/2025",
-                          "Roux Ana | Specialist : Dr Lenoir · Specialist appt. : 05/02/2025 · Next appointment : —"}));
+             (QStringList{"Abel Jo | Specialist: Dr Lenoir · Specialist appt.: — · Next appointment: 17/02/2025",
+                          "Roux Ana | Specialist: Dr Lenoir · Specialist appt.: 05/02/2025 · Next appointment: —"}));
     QCOMPARE(vue->documentImpression().lignes.first(), (QStringList{"Abel Jo", "Dr Lenoir", "—", "17/02/2025"}));
     // Abel's second referral: one line more, no patient more.
     creerDevis(q, std::nullopt, 1000, dr);

@@ -1,6 +1,7 @@
 #include "services/conseils.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "modeles/statut.h"
 #include "services/analyse.h"
 #include "services/analyse_outils.h"
@@ -159,7 +160,7 @@ QString fmtAbs(const AppLocalizations &l, Fmt fmt, double v)
     case Fmt::pct:
         return formaterCentimesEntier(arrondiEntier(v));
     case Fmt::points:
-        return QString::number(arrondiEntier(v * 100)) + QStringLiteral(" %");
+        return typographie::pourcent(l, arrondiEntier(v * 100));
     case Fmt::jours:
         return l.nombreJoursCourt(arrondiEntier(v));
     }
@@ -190,7 +191,7 @@ QString fmtDelta(const AppLocalizations &l, Fmt fmt, double courant, double refe
     case Fmt::points:
         return signe + l.ecartPoints(a);
     case Fmt::pct:
-        return signe + QString::number(a) + QStringLiteral(" %");
+        return signe + typographie::pourcent(l, a);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "vues/devis/liste_devis.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/analyse.h"
 #include "services/format.h"
 #include "services/liberation.h"
@@ -80,7 +81,7 @@ QToolButton *boutonMenu(const char *icone, QMenu *&menu, QWidget *parent)
 
 QString pourcentage(double taux)
 {
-    return QStringLiteral("%1 %").arg(qRound64(taux * 100));
+    return typographie::pourcent(AppLocalizations::of(), qRound64(taux * 100));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "vues/gestion/paiements_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/analyse.h"
 #include "services/format.h"
 #include "vues/communs/champ_date.h"
@@ -195,9 +196,10 @@ void PaiementsDialog::afficher()
     const BilanPaiement bilan = bilanPaiement(accepte, paiements, QDateTime::currentDateTime());
     const InfoStatut info = infoStatutPaiement(l, bilan.statut);
     m_pastille->definir(info.libelle, info.couleur);
-    m_resume->setText(QStringLiteral("%1 : %2    %3 : %4    %5 : %6")
-                          .arg(l.paiementAccepte(), formaterCentimes(accepte), l.paiementPaye(),
-                               formaterCentimes(bilan.paye), l.paiementResteDu(), formaterCentimes(bilan.restant)));
+    const QString dp = typographie::deuxPoints(l);
+    m_resume->setText(l.paiementAccepte() + dp + formaterCentimes(accepte) + QStringLiteral("    ") + l.paiementPaye() + dp
+                      + formaterCentimes(bilan.paye) + QStringLiteral("    ") + l.paiementResteDu() + dp
+                      + formaterCentimes(bilan.restant));
 
     // Later: the button whose click led here may still be on the stack.
     for (const LignePaiement &ligne : std::as_const(m_lignes)) {
@@ -241,7 +243,7 @@ void PaiementsDialog::afficher()
         if (paye)
             ligne.detail->setText(l.paiementPayeLe() + QLatin1Char(' ') + formaterDate(p.datePaiement));
         else if (p.datePrevue)
-            ligne.detail->setText(l.paiementDatePrevue() + QStringLiteral(" : ") + formaterDate(p.datePrevue));
+            ligne.detail->setText(l.paiementDatePrevue() + typographie::deuxPoints(l) + formaterDate(p.datePrevue));
         else
             ligne.detail->setText(l.paiementSansDate());
         textes->addWidget(ligne.detail);

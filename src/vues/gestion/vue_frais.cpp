@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/format.h"
 #include "vues/communs/champ_libelle.h"
 #include "vues/communs/contenu_defilant.h"
@@ -264,9 +265,9 @@ void VueFrais::remplirBlocs()
             b.affichees.append(a);
         }
         b.aucun->setVisible(b.affichees.isEmpty());
-        b.sousTotal->setText(l.fraisSousTotal() + QStringLiteral(" : ") + formaterCentimes(totaux.de(c)));
+        b.sousTotal->setText(l.fraisSousTotal() + typographie::deuxPoints(l) + formaterCentimes(totaux.de(c)));
     }
-    m_total->setText(l.fraisTotalMois() + QStringLiteral(" : ") + formaterCentimes(totaux.total));
+    m_total->setText(l.fraisTotalMois() + typographie::deuxPoints(l) + formaterCentimes(totaux.total));
 }
 
 void VueFrais::retraduire()

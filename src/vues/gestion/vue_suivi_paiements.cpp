@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/format.h"
 #include "vues/communs/indicateur_progression.h"
 #include "vues/communs/ouvertures.h"
@@ -27,10 +28,10 @@ QVariant ModeleSuiviPaiements::donnee(const LigneSuiviPaiement &l, int, int role
         return l.devis.patient.nomComplet().trimmed();
     case liste_lignes::RoleSousTitre: {
         QStringList parties = {
-            t.paiementAccepte() + QStringLiteral(" : ") + formaterCentimes(l.devis.devis.montantAccepte.value_or(0)),
-            t.paiementResteDu() + QStringLiteral(" : ") + formaterCentimes(l.bilan.restant)};
+            t.paiementAccepte() + typographie::deuxPoints(t) + formaterCentimes(l.devis.devis.montantAccepte.value_or(0)),
+            t.paiementResteDu() + typographie::deuxPoints(t) + formaterCentimes(l.bilan.restant)};
         if (l.bilan.prochaineEcheance)
-            parties.append(t.paiementProchaineEcheance() + QStringLiteral(" : ") + formaterDate(l.bilan.prochaineEcheance));
+            parties.append(t.paiementProchaineEcheance() + typographie::deuxPoints(t) + formaterDate(l.bilan.prochaineEcheance));
         return parties.join(QStringLiteral("  •  "));
     }
     case liste_lignes::RolePastilleTexte:
@@ -150,7 +151,7 @@ void VueSuiviPaiements::retraduire()
     const AppLocalizations &l = AppLocalizations::of();
     m_titre->setText(l.titrePaiements());
     m_vide->setText(l.paiementSansDevis());
-    m_total->setText(l.paiementResteDuTotal() + QStringLiteral(" : ") + formaterCentimes(m_resteDuTotal));
+    m_total->setText(l.paiementResteDuTotal() + typographie::deuxPoints(l) + formaterCentimes(m_resteDuTotal));
     m_modele->retraduire();
 }
 

@@ -1,6 +1,7 @@
 #include "vues/graphiques/graphiques.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/format.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/couleurs_graphiques.h"
@@ -323,7 +324,7 @@ bool GraphiqueBarresH::event(QEvent *event)
         for (int i = 0; i < g.lignes.size(); ++i) {
             const LigneBarreHGeo &geo = g.lignes.at(i);
             if (aide->pos().y() >= geo.zoneLibelle.top() && aide->pos().y() < geo.zoneLibelle.bottom()) {
-                QToolTip::showText(aide->globalPos(), m_lignes.at(i).libelle + QStringLiteral(" : ") + m_lignes.at(i).texteValeur,
+                QToolTip::showText(aide->globalPos(), m_lignes.at(i).libelle + typographie::deuxPoints(AppLocalizations::of()) + m_lignes.at(i).texteValeur,
                                    this);
                 return true;
             }
@@ -355,12 +356,12 @@ QString GraphiqueSynthese::texteSurvol(int rang) const
     const PointSynth &p = m_synthese.suite.at(rang);
     const QString tiret = QStringLiteral("—");
     QStringList lignes{QString::number(p.annee)};
-    lignes << l.catCA() + QStringLiteral(" : ") + formaterCentimesEntier(p.ca);
+    const QString deux = typographie::deuxPoints(l);
+    lignes << l.catCA() + deux + formaterCentimesEntier(p.ca);
     if (!m_synthese.rentaMasquee)
-        lignes << l.rentabilite() + QStringLiteral(" : ")
+        lignes << l.rentabilite() + deux
                       + (p.rentaHeure ? QString::number(qint64(std::llround(*p.rentaHeure))) + QStringLiteral(" €/h") : tiret);
-    lignes << l.kpiTauxTransfo() + QStringLiteral(" : ")
-                  + (p.taux ? QString::number(qint64(std::llround(*p.taux * 100))) + QStringLiteral(" %") : tiret);
+    lignes << l.kpiTauxTransfo() + deux + (p.taux ? typographie::pourcent(l, qint64(std::llround(*p.taux * 100))) : tiret);
     return lignes.join(QLatin1Char('\n'));
 }
 

@@ -1,6 +1,7 @@
 #include "vues/patients/fiche_patient.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/format.h"
 #include "vues/communs/indicateur_progression.h"
 #include "vues/communs/ouvertures.h"
@@ -170,7 +171,7 @@ void FichePatient::afficherPatient()
     setAccessibleName(m_patient->nomComplet());
     m_dateNaissance->setVisible(m_patient->dateNaissance.has_value());
     m_dateNaissance->setText(m_patient->dateNaissance
-                                 ? l.dateNaissance() + QStringLiteral(" : ") + formaterDate(m_patient->dateNaissance)
+                                 ? l.dateNaissance() + typographie::deuxPoints(l) + formaterDate(m_patient->dateNaissance)
                                  : QString());
     m_actionModifier->setVisible(true);
     m_actionSupprimer->setVisible(true);

@@ -1,6 +1,7 @@
 #include "vues/pilotage/vue_pilotage.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/format.h"
 #include "services/pilotage.h"
 #include "services/reglages.h"
@@ -35,7 +36,7 @@ constexpr int kHauteurCarte = 210;
 
 QString pourcentage(double fraction)
 {
-    return QString::number(pourcentageArrondi(fraction)) + QStringLiteral(" %");
+    return typographie::pourcent(AppLocalizations::of(), pourcentageArrondi(fraction));
 }
 
 QLabel *titreBloc(const QString &texte, QWidget *parent)
@@ -186,7 +187,7 @@ void VuePilotage::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
     m_titre->setText(l.titrePilotage());
-    m_libelleObjectif->setText(l.objectifAnnee(QDate::currentDate().year()) + QStringLiteral(" :"));
+    m_libelleObjectif->setText(typographie::apresLibelle(l, l.objectifAnnee(QDate::currentDate().year())));
     m_enregistrer->setText(l.enregistrer());
     m_caseAnalyses->setText(l.afficherAnalyses());
     if (m_stats)
@@ -216,7 +217,7 @@ void VuePilotage::construire()
     const bool analyses = reglages().afficherAnalysesPilotage();
     const bool avecObjectif = o > 0;
     const QString tiret = QStringLiteral("—");
-    m_libelleObjectif->setText(l.objectifAnnee(m_maintenant.date().year()) + QStringLiteral(" :"));
+    m_libelleObjectif->setText(typographie::apresLibelle(l, l.objectifAnnee(m_maintenant.date().year())));
 
     if (m_contenu) {
         m_colonne->removeWidget(m_contenu);

@@ -1,6 +1,7 @@
 #include "vues/suivis/vue_relance_adresses.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/format.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/suivis/impression_suivis.h"
@@ -20,7 +21,7 @@ QString dateOuTiret(const std::optional<QDateTime> &date)
 QString ModeleRelances::details(const RelanceAdresse &r)
 {
     const AppLocalizations &l = AppLocalizations::of();
-    const QString deux = QStringLiteral(" : ");
+    const QString deux = typographie::deuxPoints(l);
     return l.relanceColCorrespondant() + deux + r.nomCorrespondant + QStringLiteral(" · ") + l.relanceColRdvCorrespondant()
            + deux + dateOuTiret(r.dateRdvCorrespondant) + QStringLiteral(" · ") + l.relanceColProchainRdv() + deux
            + dateOuTiret(r.prochainRdv);

@@ -1,5 +1,6 @@
 #include "vues/tableaux/elements_tableaux.h"
 
+#include "l10n/typographie.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/couleurs_graphiques.h"
 #include "vues/theme/icones.h"
@@ -61,7 +62,7 @@ QWidget *nouvelleCarte(QWidget *parent)
 
 QString pourcentageEntier(double taux)
 {
-    return QString::number(qint64(std::llround(taux * 100))) + QStringLiteral(" %");
+    return typographie::pourcent(AppLocalizations::of(), qint64(std::llround(taux * 100)));
 }
 
 } // namespace elements_tableaux

@@ -1,6 +1,7 @@
 #include "vues/tableaux/lignes_recap.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "modeles/tableaux_renta.h"
 #include "services/format.h"
 
@@ -24,7 +25,7 @@ QString pourcentage(Centimes part, Centimes total)
 {
     if (total == 0)
         return QStringLiteral("—");
-    return QString::number(arrondiDixieme(double(part) / double(total) * 100.0), 'f', 1) + QStringLiteral(" %");
+    return typographie::pourcent(AppLocalizations::of(), QString::number(arrondiDixieme(double(part) / double(total) * 100.0), 'f', 1));
 }
 
 LigneRecap depuisTotal(const TotalRecap &t, TypeLigneRecap type, int annee, int mois, QString libelle)

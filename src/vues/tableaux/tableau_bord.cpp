@@ -1,6 +1,7 @@
 #include "vues/tableaux/tableau_bord.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/analyse.h"
 #include "services/format.h"
 #include "services/rentabilite.h"
@@ -394,8 +395,7 @@ void TableauBord::afficherProvenance()
         legende.append({couleur, libelleLigneProvenance(l, ligne)});
         if (ligne.nbPatients > 0 && somme > 0)
             sections.append({double(ligne.nbPatients), couleur,
-                             QString::number(qint64(std::llround(double(ligne.nbPatients) / double(somme) * 100)))
-                                 + QStringLiteral(" %")});
+                             typographie::pourcent(l, qint64(std::llround(double(ligne.nbPatients) / double(somme) * 100)))});
     }
     m_provenance->definirSections(std::move(sections));
     m_legendeProvenance->definirEntrees(std::move(legende));
