@@ -72,6 +72,8 @@ private slots:
     void vueJour_groupesParJourEtBornes_data();
     void vueJour_groupesParJourEtBornes();
     void entrees_compareesParValeurEntreLivraisons();
+    void index_repriseDuPrecedentCommeUnNeuf_data();
+    void index_repriseDuPrecedentCommeUnNeuf();
 };
 
 void TestListePatients::recherche_debutDeNomSansAccents_data()
@@ -169,6 +171,51 @@ void TestListePatients::entrees_compareesParValeurEntreLivraisons()
     QVERIFY(apres.entrees.at(0) == avant.entrees.at(0));
     QVERIFY(!(apres.entrees.at(1) == avant.entrees.at(1)));
     QVERIFY(apres.entrees.at(3) == avant.entrees.at(3));
+}
+
+
+void TestListePatients::index_repriseDuPrecedentCommeUnNeuf_data()
+{
+    QTest::addColumn<int>("changement");
+    QTest::newRow("quote saved, patients unchanged") << 0;
+    QTest::newRow("patient renamed") << 1;
+    QTest::newRow("patient added") << 2;
+    QTest::newRow("patient removed") << 3;
+}
+
+void TestListePatients::index_repriseDuPrecedentCommeUnNeuf()
+{
+    // An index built with the previous one lends its keys and order only where they still hold: it
+    // must equal one built from nothing, in both views and for a search.
+    QFETCH(int, changement);
+    QList<GroupePatient> avant = {groupe("Émile", "Zoé", {le(3, 2), le(1, 2)}), groupe("Bernard", "Léa", {le(3, 2)}),
+                                  groupe("Dupont", "Max")};
+    const auto precedent = indexer(avant);
+    QList<GroupePatient> apres = avant;
+    switch (changement) {
+    case 0:
+        apres[1].devis.append(groupe("x", "y", {le(5, 2)}).devis);
+        break;
+    case 1:
+        apres[0].patient.nom = QStringLiteral("Aubert");
+        break;
+    case 2:
+        apres.insert(1, groupe("Carré", "Ève", {le(3, 2)}));
+        break;
+    case 3:
+        apres.removeAt(1);
+        break;
+    }
+    const auto repris = std::make_shared<const IndexPatients>(indexerPatients(apres, precedent.get()));
+    const auto neuf = indexer(apres);
+    QCOMPARE(repris->clesNom, neuf->clesNom);
+    QCOMPARE(repris->nomsComplets, neuf->nomsComplets);
+    QCOMPARE(repris->ordrePatients, neuf->ordrePatients);
+    for (const bool vueJour : {false, true}) {
+        for (const QString &recherche : {QString(), QStringLiteral("emi")})
+            QCOMPARE(resume(calculerListePatients(repris, recherche, vueJour, {}, {})),
+                     resume(calculerListePatients(neuf, recherche, vueJour, {}, {})));
+    }
 }
 
 QTEST_MAIN(TestListePatients)

@@ -2,6 +2,8 @@
 
 #include "modeles/actes.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -17,56 +19,114 @@ QDateTime dateDeTri(const Devis &d)
 
 } // namespace
 
-IndexPatients indexerPatients(QList<GroupePatient> groupes)
+namespace {
+
+bool memesPatients(const QList<GroupePatient> &a, const QList<GroupePatient> &b)
 {
-    IndexPatients index;
-    index.groupes = std::move(groupes);
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const Patient &x = a.at(i).patient;
+        const Patient &y = b.at(i).patient;
+        if (x.id != y.id || x.nom != y.nom || x.prenom != y.prenom)
+            return false;
+    }
+    return true;
+}
+
+void indexerNoms(IndexPatients &index, const IndexPatients *precedent)
+{
     const qsizetype n = index.groupes.size();
+    if (precedent && memesPatients(index.groupes, precedent->groupes)) {
+        index.clesNom = precedent->clesNom;
+        index.clesPrenom = precedent->clesPrenom;
+        index.nomsComplets = precedent->nomsComplets;
+        index.ordrePatients = precedent->ordrePatients;
+        return;
+    }
+    // A patient added, renamed or removed: the others keep their keys, the order is sorted again.
+    QHash<qint64, qsizetype> anciens;
+    if (precedent) {
+        anciens.reserve(precedent->groupes.size());
+        for (qsizetype i = 0; i < precedent->groupes.size(); ++i)
+            anciens.insert(precedent->groupes.at(i).patient.id, i);
+    }
     index.clesNom.reserve(n);
     index.clesPrenom.reserve(n);
     index.nomsComplets.reserve(n);
     QList<QString> clesTri;
     clesTri.reserve(n);
-    qsizetype nombreDevis = 0;
-    const auto plusRecent = [](const Devis &a, const Devis &b) { return dateDeTri(a) > dateDeTri(b); };
     for (qsizetype i = 0; i < n; ++i) {
-        // Read through a const reference: the delivery is shared, and writing would copy it whole.
-        const GroupePatient &g = std::as_const(index.groupes).at(i);
-        index.clesNom.append(sansAccents(g.patient.nom));
-        index.clesPrenom.append(sansAccents(g.patient.prenom));
-        index.nomsComplets.append(g.patient.nom + QLatin1Char(' ') + g.patient.prenom);
-        clesTri.append(index.nomsComplets.constLast().toLower());
-        nombreDevis += g.devis.size();
-        if (!std::is_sorted(g.devis.cbegin(), g.devis.cend(), plusRecent)) {
-            QList<Devis> &devis = index.groupes[i].devis;
-            std::stable_sort(devis.begin(), devis.end(), plusRecent);
+        const Patient &p = index.groupes.at(i).patient;
+        const qsizetype j = anciens.value(p.id, -1);
+        if (j >= 0 && precedent->groupes.at(j).patient.nom == p.nom && precedent->groupes.at(j).patient.prenom == p.prenom) {
+            index.clesNom.append(precedent->clesNom.at(j));
+            index.clesPrenom.append(precedent->clesPrenom.at(j));
+            index.nomsComplets.append(precedent->nomsComplets.at(j));
+        } else {
+            index.clesNom.append(sansAccents(p.nom));
+            index.clesPrenom.append(sansAccents(p.prenom));
+            index.nomsComplets.append(p.nom + QLatin1Char(' ') + p.prenom);
         }
+        clesTri.append(index.nomsComplets.constLast().toLower());
     }
     index.ordrePatients.resize(n);
     std::iota(index.ordrePatients.begin(), index.ordrePatients.end(), 0);
     std::stable_sort(index.ordrePatients.begin(), index.ordrePatients.end(),
                      [&](int a, int b) { return clesTri.at(a) < clesTri.at(b); });
+}
 
-    // Patients already in name order, so a stable sort by day keeps names in order within a day.
-    index.ordreJours.reserve(nombreDevis);
-    QList<qint64> jours;
-    jours.reserve(nombreDevis);
-    for (int g : std::as_const(index.ordrePatients)) {
-        const QList<Devis> &devis = index.groupes.at(g).devis;
-        for (int d = 0; d < devis.size(); ++d) {
-            index.ordreJours.append({g, d});
+} // namespace
+
+IndexPatients indexerPatients(QList<GroupePatient> groupes, const IndexPatients *precedent)
+{
+    IndexPatients index;
+    index.groupes = std::move(groupes);
+    const QList<GroupePatient> &lus = index.groupes;
+    const qsizetype n = lus.size();
+    indexerNoms(index, precedent);
+
+    // Each appointment's day once: the sorts below compare them many times.
+    index.premierDevis.reserve(n + 1);
+    qsizetype nombreDevis = 0;
+    for (const GroupePatient &g : lus) {
+        index.premierDevis.append(int(nombreDevis));
+        nombreDevis += g.devis.size();
+    }
+    index.premierDevis.append(int(nombreDevis));
+    QList<qint64> jours(nombreDevis);
+    for (qsizetype g = 0; g < n; ++g) {
+        const QList<Devis> &devis = lus.at(g).devis;
+        const int premier = index.premierDevis.at(g);
+        for (qsizetype d = 0; d < devis.size(); ++d) {
             const std::optional<QDateTime> &date = devis.at(d).dateRdv;
-            jours.append(date ? date->date().toJulianDay() : std::numeric_limits<qint64>::min());
+            jours[premier + d] = date ? date->date().toJulianDay() : std::numeric_limits<qint64>::min();
         }
     }
-    QList<int> ordre(index.ordreJours.size());
-    std::iota(ordre.begin(), ordre.end(), 0);
-    std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) { return jours.at(a) > jours.at(b); });
-    QList<IndexPatients::DevisDuJour> tries;
-    tries.reserve(ordre.size());
-    for (int i : std::as_const(ordre))
-        tries.append(index.ordreJours.at(i));
-    index.ordreJours = std::move(tries);
+
+    index.rangsDevis.resize(nombreDevis);
+    const auto plusRecent = [](const Devis &a, const Devis &b) { return dateDeTri(a) > dateDeTri(b); };
+    for (qsizetype g = 0; g < n; ++g) {
+        const QList<Devis> &devis = lus.at(g).devis;
+        int *rangs = index.rangsDevis.data() + index.premierDevis.at(g);
+        std::iota(rangs, rangs + devis.size(), 0);
+        if (!std::is_sorted(devis.cbegin(), devis.cend(), plusRecent))
+            std::stable_sort(rangs, rangs + devis.size(), [&](int a, int b) { return plusRecent(devis.at(a), devis.at(b)); });
+    }
+
+    // Patients in name order, each one's quotes most recent first, so a stable sort by day keeps
+    // names in order within a day.
+    index.ordreJours.reserve(nombreDevis);
+    for (int g : std::as_const(index.ordrePatients)) {
+        const int premier = index.premierDevis.at(g);
+        for (int k = premier; k < index.premierDevis.at(g + 1); ++k)
+            index.ordreJours.append({g, index.rangsDevis.at(k)});
+    }
+    std::stable_sort(index.ordreJours.begin(), index.ordreJours.end(),
+                     [&](const IndexPatients::DevisDuJour &a, const IndexPatients::DevisDuJour &b) {
+                         return jours.at(index.premierDevis.at(a.groupe) + a.devis)
+                                > jours.at(index.premierDevis.at(b.groupe) + b.devis);
+                     });
     return index;
 }
 
@@ -129,7 +189,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
                 ligne.nombreDevisPatient = n;
                 ligne.source = partage;
                 ligne.groupe = g;
-                ligne.rang = d;
+                ligne.rang = index.rangsDevis.at(index.premierDevis.at(g) + d);
                 resultat.entrees.append(std::move(ligne));
             }
             if (n == 0) {

@@ -21,17 +21,25 @@ struct IndexPatients
         int devis = 0;
     };
 
+    // As delivered and never written: the delivery is shared, and a write would copy it whole.
     QList<GroupePatient> groupes;
     QList<QString> clesNom;    // sansAccents(nom)
     QList<QString> clesPrenom; // sansAccents(prenom)
     QList<QString> nomsComplets;
     // Patients by full name in lower case, plain character order.
     QList<int> ordrePatients;
+    // Each patient's quotes, most recent first, undated last: the k-th is
+    // groupes[g].devis[rangsDevis[premierDevis[g] + k]].
+    QList<int> premierDevis;
+    QList<int> rangsDevis;
     // Every quote: by appointment day, most recent first, undated last; in a day by patient name.
+    // `devis` is the quote's place in groupes[groupe].devis.
     QList<DevisDuJour> ordreJours;
 };
 
-IndexPatients indexerPatients(QList<GroupePatient> groupes);
+// `precedent`, the index of the previous delivery, lends its name keys and order when the patients
+// and their names are unchanged, as after a quote is saved.
+IndexPatients indexerPatients(QList<GroupePatient> groupes, const IndexPatients *precedent = nullptr);
 
 // One row of the list. It reads its patient and quote in the index it was computed from, which it
 // keeps alive: a row costs a few words however many rows the list has.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/liberation.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -41,6 +43,8 @@ public:
     // Above this many separate runs of inserted or removed rows, one layout change is cheaper for
     // the views than announcing each run.
     static constexpr int kSeuilPlages = 64;
+    // Below this many rows given up by a delivery, they are freed on the spot.
+    static constexpr int kLignesLibereesAuLoin = 2000;
 
     explicit ModeleListeBase(QObject *parent = nullptr);
 
@@ -138,11 +142,15 @@ public:
         op.actualiser = [this, &triees](int rangee, int nouvelle) {
             const bool change = !(m_lignes.at(rangee) == triees.at(nouvelle));
             // An equal row is taken as well: it may share newer data, and the older can then go.
-            m_lignes[rangee] = std::move(triees[nouvelle]);
+            std::swap(m_lignes[rangee], triees[nouvelle]);
             return change;
         };
-        op.toutRemplacer = [this, &triees] { m_lignes = std::move(triees); };
+        op.toutRemplacer = [this, &triees] { m_lignes.swap(triees); };
         annoncer(cles, op);
+        // `triees` now holds the rows given up: freeing 100 000 of them, and the delivery they may
+        // be the last to hold, is no work for the interface thread.
+        if (triees.size() > kLignesLibereesAuLoin)
+            libererEnArrierePlan(std::move(triees));
     }
 
     const Ligne &ligne(int rangee) const { return m_lignes.at(rangee); }

@@ -297,8 +297,8 @@ void ListePatients::actualiser()
     // then only announces what changed.
     const ParametresListe parametres = parametresListe();
     calculerEnArrierePlan(
-        [groupes = m_livraison, parametres] {
-            auto index = std::make_shared<const IndexPatients>(indexerPatients(groupes));
+        [groupes = m_livraison, precedent = m_index, parametres] {
+            auto index = std::make_shared<const IndexPatients>(indexerPatients(groupes, precedent.get()));
             ListePatientsCalculee liste = calculerListe(index, parametres);
             return std::pair(std::move(index), std::move(liste));
         },
