@@ -148,7 +148,7 @@ QString EntreePatients::nomPatient() const
 
 bool operator==(const EntreePatients &a, const EntreePatients &b)
 {
-    if (a.genre != b.genre || a.jour != b.jour || a.nombreDevis != b.nombreDevis
+    if (a.id != b.id || a.genre != b.genre || a.jour != b.jour || a.nombreDevis != b.nombreDevis
         || a.nombreDevisPatient != b.nombreDevisPatient || a.vueJour != b.vueJour)
         return false;
     const auto memes = [](const auto *x, const auto *y) { return x == y || (x && y && *x == *y); };
@@ -182,6 +182,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
             entete.nombreDevis = n;
             entete.source = partage;
             entete.groupe = g;
+            entete.id = index.groupes.at(g).patient.id;
             resultat.entrees.append(std::move(entete));
             for (int d = 0; d < n; ++d) {
                 EntreePatients ligne;
@@ -190,6 +191,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
                 ligne.source = partage;
                 ligne.groupe = g;
                 ligne.rang = index.rangsDevis.at(index.premierDevis.at(g) + d);
+                ligne.id = index.groupes.at(g).devis.at(ligne.rang).id;
                 resultat.entrees.append(std::move(ligne));
             }
             if (n == 0) {
@@ -197,6 +199,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
                 vide.genre = EntreePatients::Genre::vide;
                 vide.source = partage;
                 vide.groupe = g;
+                vide.id = index.groupes.at(g).patient.id;
                 resultat.entrees.append(std::move(vide));
             }
         }
@@ -219,6 +222,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
             entete.genre = EntreePatients::Genre::entete;
             entete.jour = jour;
             entete.vueJour = true;
+            entete.id = jour ? jour->toJulianDay() : std::numeric_limits<qint64>::min();
             resultat.entrees.append(std::move(entete));
             positionEntete = resultat.entrees.size() - 1;
         }
@@ -229,6 +233,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
         ligne.source = partage;
         ligne.groupe = r.groupe;
         ligne.rang = r.devis;
+        ligne.id = d.id;
         resultat.entrees.append(std::move(ligne));
     }
     return resultat;

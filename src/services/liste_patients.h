@@ -58,6 +58,10 @@ struct EntreePatients
     // The row's patient group and quote in `source`, -1 for none.
     int groupe = -1;
     int rang = -1;
+    // The id the row is known by across deliveries, kept here so that comparing two deliveries
+    // does not reach into the index for each row: the patient of a heading or empty row, the quote
+    // of a quote row, the Julian day of a day heading (none for "No date").
+    qint64 id = 0;
 
     // The heading's patient (patient view) or the patient of a quote or empty row.
     const Patient *patient() const { return source && groupe >= 0 ? &source->groupes.at(groupe).patient : nullptr; }

@@ -80,13 +80,11 @@ CleLigne ModelePatients::cle(const EntreePatients &e) const
 {
     switch (e.genre) {
     case EntreePatients::Genre::entete:
-        if (e.vueJour)
-            return {genreJour, e.jour ? e.jour->toJulianDay() : std::numeric_limits<qint64>::min()};
-        return {genreEntete, e.patient() ? e.patient()->id : 0};
+        return {e.vueJour ? genreJour : genreEntete, e.id};
     case EntreePatients::Genre::devis:
-        return {genreDevis, e.devis() ? e.devis()->id : 0};
+        return {genreDevis, e.id};
     case EntreePatients::Genre::vide:
-        return {genreVide, e.patient() ? e.patient()->id : 0};
+        return {genreVide, e.id};
     }
     return {};
 }
