@@ -16,20 +16,16 @@ namespace {
 
 int exporter(const QStringList &arguments)
 {
-    const QString chemin = optionBench(arguments, QStringLiteral("--base"));
     const QString vers = optionBench(arguments, QStringLiteral("--vers"));
     const QString liste = optionBench(arguments, QStringLiteral("--liste"), QStringLiteral("tous"));
-    const QString langue = optionBench(arguments, QStringLiteral("--langue"), QStringLiteral("en"));
     const std::optional<QDateTime> maintenant = maintenantBench(arguments);
     const bool csv = vers.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     const bool xlsx = vers.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
-    if (chemin.isEmpty() || (!csv && !xlsx) || (liste != u"tous" && liste != u"relance") || !maintenant
-        || !AppLocalizations::isSupported(langue)) {
-        std::fprintf(stderr, "exporter --base FILE --vers OUT.csv|OUT.xlsx [--liste tous|relance] "
-                             "[--maintenant yyyy-MM-ddTHH:mm:ss] [--langue en|fr|es|it|pt]\n");
+    const QString chemin = baseEtLangueBench(arguments, "en", (csv || xlsx) && (liste == u"tous" || liste == u"relance") && maintenant,
+                                             "exporter --base FILE --vers OUT.csv|OUT.xlsx [--liste tous|relance] "
+                                             "[--maintenant yyyy-MM-ddTHH:mm:ss] [--langue en|fr|es|it|pt]");
+    if (chemin.isEmpty())
         return 2;
-    }
-    AppLocalizations::installer(langue);
     const AppLocalizations &l = AppLocalizations::of();
 
     QElapsedTimer t;

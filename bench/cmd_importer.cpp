@@ -23,17 +23,13 @@ namespace {
 
 int importer(const QStringList &arguments)
 {
-    const QString chemin = optionBench(arguments, QStringLiteral("--base"));
     const QString depuis = optionBench(arguments, QStringLiteral("--depuis"));
     const QString doublons = optionBench(arguments, QStringLiteral("--doublons"), QStringLiteral("ignorer"));
-    const QString langue = optionBench(arguments, QStringLiteral("--langue"), QStringLiteral("fr"));
-    if (chemin.isEmpty() || depuis.isEmpty() || (doublons != u"ajouter" && doublons != u"ignorer")
-        || !AppLocalizations::isSupported(langue)) {
-        std::fprintf(stderr, "importer --base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls [--doublons ajouter|ignorer] "
-                             "[--langue en|fr|es|it|pt]\n");
+    const QString chemin = baseEtLangueBench(arguments, "fr", !depuis.isEmpty() && (doublons == u"ajouter" || doublons == u"ignorer"),
+                                             "importer --base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls "
+                                             "[--doublons ajouter|ignorer] [--langue en|fr|es|it|pt]");
+    if (chemin.isEmpty())
         return 2;
-    }
-    AppLocalizations::installer(langue);
     const AppLocalizations &l = AppLocalizations::of();
 
     QElapsedTimer total;

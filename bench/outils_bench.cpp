@@ -3,6 +3,7 @@
 #include "commandes.h"
 
 #include "donnees/base_de_donnees.h"
+#include "l10n/app_localizations.h"
 #include "vues/theme/theme.h"
 
 #include <QApplication>
@@ -48,4 +49,16 @@ CopieBanc preparerMesureEcran(const QStringList &arguments, const char *commande
         banc.erreur = 1;
     }
     return banc;
+}
+
+QString baseEtLangueBench(const QStringList &arguments, const char *langueParDefaut, bool autresValides, const char *usage)
+{
+    const QString chemin = optionBench(arguments, QStringLiteral("--base"));
+    const QString langue = optionBench(arguments, QStringLiteral("--langue"), QString::fromLatin1(langueParDefaut));
+    if (chemin.isEmpty() || !autresValides || !AppLocalizations::isSupported(langue)) {
+        std::fprintf(stderr, "%s\n", usage);
+        return {};
+    }
+    AppLocalizations::installer(langue);
+    return chemin;
 }

@@ -51,3 +51,8 @@ struct CopieBanc {
     int erreur = 0; // the exit status when the set-up failed
 };
 CopieBanc preparerMesureEcran(const QStringList &arguments, const char *commande);
+
+// --base (required) and --langue (`langueParDefaut` when absent) of a command that prints in the
+// interface's language; `autresValides` says whether the command's own options were right. Installs
+// the language and gives the base, or prints `usage` and gives an empty string.
+QString baseEtLangueBench(const QStringList &arguments, const char *langueParDefaut, bool autresValides, const char *usage);

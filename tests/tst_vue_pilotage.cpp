@@ -1,11 +1,9 @@
 // The steering view on a real database: the blocks shown with and without an objective, the
 // analyses switch, saving the objective, the tones and the horizon warning.
 #include "tst_gestion_outils.h"
-#include "tst_operations_outils.h"
+#include "tst_vue_outils.h"
 
-#include "l10n/app_localizations.h"
 #include "services/format.h"
-#include "services/reglages.h"
 #include "vues/pilotage/elements_pilotage.h"
 #include "vues/pilotage/vue_pilotage.h"
 
@@ -13,25 +11,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 using namespace elements_pilotage;
 
-class TestVuePilotage : public QObject
+class TestVuePilotage : public QObject, private BancVue<VuePilotage>
 {
     Q_OBJECT
 
+public:
+    TestVuePilotage() : BancVue({1300, 900}) {}
+
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppLocalizations::installer(QStringLiteral("en"));
-        reglages().charger();
-    }
+    void initTestCase() { preparerTestsVue(); }
     void init();
     void cleanup();
 
@@ -46,38 +38,24 @@ private slots:
     void largeurDesCartes();
 
 private:
-    void ouvrirVue();
     void attendreApres(const std::function<void()> &action);
-    void devis(std::optional<QDateTime> rdv, Centimes montant, std::optional<Centimes> accepte, qint64 minutes = 60);
+    void devis(std::optional<QDateTime> rdv, Centimes montant, std::optional<Centimes> accepte, qint64 minutes = 60)
+    {
+        ajouterDevis(rdv, montant, accepte, minutes);
+    }
     QStringList valeurs() const;
-
-    QTemporaryDir m_dossier;
-    std::unique_ptr<BaseDeDonnees> m_base;
-    std::unique_ptr<VuePilotage> m_vue;
-    qint64 m_patient = 0;
 };
 
 void TestVuePilotage::init()
 {
-    static int numero = 0;
-    m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(QStringLiteral("base%1.sqlite").arg(++numero)));
-    m_patient = attendre(m_base->creerPatient(QStringLiteral("DUPONT"), QStringLiteral("Anne"), std::nullopt, std::nullopt));
+    ouvrirBase(QStringLiteral("Anne"));
     reglages().definirObjectif(0);
     reglages().definirAfficherAnalysesPilotage(true);
 }
 
 void TestVuePilotage::cleanup()
 {
-    m_vue.reset();
-    m_base.reset();
-}
-
-void TestVuePilotage::ouvrirVue()
-{
-    m_vue = std::make_unique<VuePilotage>(*m_base);
-    m_vue->resize(1300, 900);
-    m_vue->show();
-    QTRY_VERIFY(m_vue->contenuPret());
+    fermer();
 }
 
 void TestVuePilotage::attendreApres(const std::function<void()> &action)
@@ -85,18 +63,6 @@ void TestVuePilotage::attendreApres(const std::function<void()> &action)
     QSignalSpy espion(m_vue.get(), &VueSection::contenuAffiche);
     action();
     QTRY_VERIFY(espion.count() > 0);
-}
-
-void TestVuePilotage::devis(std::optional<QDateTime> rdv, Centimes montant, std::optional<Centimes> accepte,
-                            qint64 minutes)
-{
-    TableDevisCompanion d;
-    d.patientId = m_patient;
-    d.dateRdv = rdv;
-    d.montantDevis = montant;
-    d.montantAccepte = accepte;
-    d.tempsEstimeMin = minutes;
-    attendre(m_base->creerDevis(d));
 }
 
 QStringList TestVuePilotage::valeurs() const

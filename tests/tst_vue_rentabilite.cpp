@@ -1,10 +1,8 @@
 // The profitability view: cell texts, the colouring of each column's extremes in a table and across
 // years, the best-month table, the table chooser and the view on a real database.
-#include "tst_operations_outils.h"
+#include "tst_vue_outils.h"
 
-#include "l10n/app_localizations.h"
 #include "services/format.h"
-#include "services/reglages.h"
 #include "vues/tableaux/selecteur_periode.h"
 #include "vues/tableaux/tables_renta.h"
 #include "vues/tableaux/vue_rentabilite.h"
@@ -12,11 +10,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -27,17 +21,15 @@ LigneRenta ligne(const QString &cle, qint64 nombre, qint64 minutes, Centimes mon
 
 } // namespace
 
-class TestVueRentabilite : public QObject
+class TestVueRentabilite : public QObject, private BancVue<VueRentabilite>
 {
     Q_OBJECT
 
+public:
+    TestVueRentabilite() : BancVue({1200, 900}) {}
+
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppLocalizations::installer(QStringLiteral("en"));
-        reglages().charger();
-    }
+    void initTestCase() { preparerTestsVue(); }
     void init();
     void cleanup();
 
@@ -53,49 +45,25 @@ private slots:
     void vue_changementDeLangue_tablesRecalculees();
 
 private:
-    void ouvrirVue();
-    void devis(QDateTime rdv, Centimes montant, std::optional<Centimes> accepte, qint64 minutes, Centimes cout = 0);
-
-    QTemporaryDir m_dossier;
-    std::unique_ptr<BaseDeDonnees> m_base;
-    std::unique_ptr<VueRentabilite> m_vue;
-    qint64 m_patient = 0;
+    void devis(QDateTime rdv, Centimes montant, std::optional<Centimes> accepte, qint64 minutes, Centimes cout = 0)
+    {
+        ajouterDevis(rdv, montant, accepte, minutes, [cout](TableDevisCompanion &d) {
+            d.coutElements = cout;
+            d.actes = QStringLiteral("Crown");
+        });
+    }
 };
 
 void TestVueRentabilite::init()
 {
-    static int numero = 0;
-    m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(QStringLiteral("base%1.sqlite").arg(++numero)));
-    m_patient = attendre(m_base->creerPatient(QStringLiteral("DUPONT"), QStringLiteral("Jean"), dateLocale(1980, 1, 1)));
+    ouvrirBase(QStringLiteral("Jean"), dateLocale(1980, 1, 1));
     for (TableauRenta t : tousLesTableauxRenta)
         reglages().definirTableauRentaVisible(t, true);
 }
 
 void TestVueRentabilite::cleanup()
 {
-    m_vue.reset();
-    m_base.reset();
-}
-
-void TestVueRentabilite::ouvrirVue()
-{
-    m_vue = std::make_unique<VueRentabilite>(*m_base);
-    m_vue->resize(1200, 900);
-    m_vue->show();
-    QTRY_VERIFY(m_vue->contenuPret());
-}
-
-void TestVueRentabilite::devis(QDateTime rdv, Centimes montant, std::optional<Centimes> accepte, qint64 minutes, Centimes cout)
-{
-    TableDevisCompanion d;
-    d.patientId = m_patient;
-    d.dateRdv = rdv;
-    d.montantDevis = montant;
-    d.montantAccepte = accepte;
-    d.tempsEstimeMin = minutes;
-    d.coutElements = cout;
-    d.actes = QStringLiteral("Crown");
-    attendre(m_base->creerDevis(d));
+    fermer();
 }
 
 void TestVueRentabilite::cellules_textes()

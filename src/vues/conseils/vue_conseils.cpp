@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "services/format.h"
 #include "vues/communs/disposition_flux.h"
-#include "vues/communs/indicateur_progression.h"
 #include "vues/tableaux/elements_tableaux.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/couleurs_graphiques.h"
@@ -16,14 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace elements_tableaux;
 
 namespace {
-
-enum Page { pageChargement = 0, pageContenu };
 
 constexpr int kLargeurMax = 760;
 constexpr int kIcone = 20;
@@ -71,28 +67,10 @@ std::string_view iconeTon(TonConseil ton)
 } // namespace
 
 VueConseils::VueConseils(BaseDeDonnees &base, QWidget *parent)
-    : VueSection(parent), m_base(base), m_horloge([] { return QDateTime::currentDateTime(); })
+    : VueTableau(4, parent), m_horloge([] { return QDateTime::currentDateTime(); })
 {
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(32, 24, 24, 4);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    barre->addWidget(m_titre, 1);
-    disposition->addLayout(barre);
-
-    m_pages = new QStackedWidget(this);
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-
-    auto *defilement = new QScrollArea(m_pages);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setWidgetResizable(true);
-    auto *fond = new QWidget(defilement);
+    m_defilement = ajouterPageDefilante();
+    auto *fond = new QWidget(m_defilement);
     auto *dispositionFond = new QHBoxLayout(fond);
     dispositionFond->setContentsMargins(16, 16, 16, 16);
     auto *colonne = new QWidget(fond);
@@ -154,14 +132,9 @@ VueConseils::VueConseils(BaseDeDonnees &base, QWidget *parent)
     corps->addWidget(m_resultats);
     corps->addStretch(1);
 
-    defilement->setWidget(fond);
-    m_pages->addWidget(defilement);
-    disposition->addWidget(m_pages, 1);
+    m_defilement->setWidget(fond);
 
-    m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
-        m_devis = devis;
-        signalerChangement();
-    });
+    suivreTousLesDevis(base);
     retraduire();
 }
 
@@ -195,11 +168,6 @@ void VueConseils::definirHorloge(std::function<QDateTime()> horloge)
     signalerChangement();
 }
 
-bool VueConseils::enChargement() const
-{
-    return m_pages->currentIndex() == pageChargement;
-}
-
 QString VueConseils::textePeriode() const
 {
     return m_periode->text();
@@ -217,17 +185,17 @@ bool VueConseils::videAffiche() const
 
 void VueConseils::actualiser()
 {
-    if (!m_devis)
+    if (!devis())
         return;
     const QDateTime maintenant = m_horloge();
     const int mois = nombreMois(m_fenetre);
     const AppLocalizations *l = &AppLocalizations::of();
-    calculerEnArrierePlan([l, mois, maintenant, devis = *m_devis] { return genererAnalyse(*l, mois, maintenant, devis); },
+    calculerEnArrierePlan([l, mois, maintenant, devis = *devis()] { return genererAnalyse(*l, mois, maintenant, devis); },
                           [this, maintenant](AnalyseConseils analyse) {
                               m_analyse = std::move(analyse);
                               m_maintenant = maintenant;
                               dessiner();
-                              m_pages->setCurrentIndex(pageContenu);
+                              afficherPage(m_defilement);
                               marquerContenuPret();
                           });
 }
@@ -235,7 +203,7 @@ void VueConseils::actualiser()
 void VueConseils::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    m_titre->setText(l.titreAnalyse());
+    definirTitre(l.titreAnalyse());
     m_confidentialite->setText(l.analyseConfidentialite());
     m_puces->button(int(FenetreAnalyse::unMois))->setText(l.analyse1Mois());
     m_puces->button(int(FenetreAnalyse::troisMois))->setText(l.analyse3Mois());

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "donnees/base_de_donnees.h"
 #include "modeles/tableaux_renta.h"
 #include "services/conseils.h"
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 
 #include <QDateTime>
 
@@ -13,12 +12,12 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
-class QStackedWidget;
+class QScrollArea;
 class QVBoxLayout;
 
 // "Analysis & trends": the synthesis, the observations and the trend of each indicator over the
 // last 1, 3 or 12 months, written by the advice engine. Reads only.
-class VueConseils : public VueSection
+class VueConseils : public VueTableau
 {
     Q_OBJECT
 
@@ -31,7 +30,6 @@ public:
     // Where "now" comes from; the system clock unless a test sets another.
     void definirHorloge(std::function<QDateTime()> horloge);
 
-    bool enChargement() const;
     QString textePeriode() const;
     // The synthesis shown; empty when there is none.
     QString texteSynthese() const;
@@ -55,9 +53,6 @@ private:
     QWidget *ligneConseil(const Conseil &conseil, QWidget *parent);
     QWidget *serie(const QList<ValeurPeriode> &valeurs, QWidget *parent);
 
-    BaseDeDonnees &m_base;
-    Abonnement m_abonnement;
-    std::optional<QList<LigneDevis>> m_devis;
     FenetreAnalyse m_fenetre = FenetreAnalyse::douzeMois;
     std::function<QDateTime()> m_horloge;
     AnalyseConseils m_analyse;
@@ -65,8 +60,7 @@ private:
     QStringList m_titresCartes;
     QStringList m_titresTendances;
 
-    QLabel *m_titre = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QScrollArea *m_defilement = nullptr;
     QLabel *m_confidentialite = nullptr;
     QButtonGroup *m_puces = nullptr;
     QLabel *m_periode = nullptr;

@@ -7,7 +7,6 @@
 #include "services/reglages.h"
 #include "vues/communs/contenu_defilant.h"
 #include "vues/communs/disposition_flux.h"
-#include "vues/communs/indicateur_progression.h"
 #include "vues/communs/montant_saisie.h"
 #include "vues/pilotage/elements_pilotage.h"
 #include "vues/theme/theme.h"
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,8 +27,6 @@
 using namespace elements_pilotage;
 
 namespace {
-
-enum Page { pageChargement = 0, pageContenu };
 
 constexpr int kHauteurCarte = 210;
 
@@ -49,27 +45,9 @@ QLabel *titreBloc(const QString &texte, QWidget *parent)
 
 } // namespace
 
-VuePilotage::VuePilotage(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m_base(base)
+VuePilotage::VuePilotage(BaseDeDonnees &base, QWidget *parent) : VueTableau(8, parent)
 {
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(32, 24, 24, 8);
-    barre->addWidget(m_titre, 1);
-    disposition->addLayout(barre);
-
-    m_pages = new QStackedWidget(this);
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-
-    m_defilement = new QScrollArea(m_pages);
-    m_defilement->setWidgetResizable(true);
-    m_defilement->setFrameShape(QFrame::NoFrame);
+    m_defilement = ajouterPageDefilante();
     m_defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_defilement->viewport()->installEventFilter(this);
     auto *colonne = new ContenuDefilant(m_defilement);
@@ -110,8 +88,6 @@ VuePilotage::VuePilotage(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
 
     m_colonne->addStretch(1);
     m_defilement->setWidget(colonne);
-    m_pages->addWidget(m_defilement);
-    disposition->addWidget(m_pages, 1);
 
     connect(&reglages(), &Reglages::objectifCentimesChange, this, [this] { signalerChangement(); });
     connect(&reglages(), &Reglages::afficherAnalysesPilotageChange, this, [this](bool afficher) {
@@ -123,16 +99,8 @@ VuePilotage::VuePilotage(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
             signalerChangement();
     });
 
-    m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
-        m_devis = devis;
-        signalerChangement();
-    });
+    suivreTousLesDevis(base);
     retraduire();
-}
-
-bool VuePilotage::enChargement() const
-{
-    return m_pages->currentIndex() == pageChargement;
 }
 
 QStringList VuePilotage::commentaires() const
@@ -168,17 +136,17 @@ void VuePilotage::enregistrerObjectif()
 
 void VuePilotage::actualiser()
 {
-    if (!m_devis)
+    if (!devis())
         return;
     const QDateTime maintenant = QDateTime::currentDateTime();
     const Centimes objectif = reglages().objectifCentimes();
     // One pass over every quote: off the interface thread on a large practice.
-    calculerEnArrierePlan([devis = *m_devis, maintenant, objectif] { return calculerPilotage(devis, maintenant, objectif); },
+    calculerEnArrierePlan([devis = *devis(), maintenant, objectif] { return calculerPilotage(devis, maintenant, objectif); },
                           [this, maintenant](StatsPilotage stats) {
                               m_stats = std::move(stats);
                               m_maintenant = maintenant;
                               construire();
-                              m_pages->setCurrentIndex(pageContenu);
+                              afficherPage(m_defilement);
                               marquerContenuPret();
                           });
 }
@@ -186,7 +154,7 @@ void VuePilotage::actualiser()
 void VuePilotage::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    m_titre->setText(l.titrePilotage());
+    definirTitre(l.titrePilotage());
     m_libelleObjectif->setText(typographie::apresLibelle(l, l.objectifAnnee(QDate::currentDate().year())));
     m_enregistrer->setText(l.enregistrer());
     m_caseAnalyses->setText(l.afficherAnalyses());
@@ -199,7 +167,7 @@ bool VuePilotage::eventFilter(QObject *objet, QEvent *event)
     // The cards follow the width left beside the scroll bar.
     if (objet == m_defilement->viewport() && event->type() == QEvent::Resize)
         majLargeurCartes();
-    return VueSection::eventFilter(objet, event);
+    return VueTableau::eventFilter(objet, event);
 }
 
 void VuePilotage::majLargeurCartes()

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "donnees/base_de_donnees.h"
 #include "modeles/pilotage.h"
 #include "services/analyse_objectif.h"
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace elements_pilotage {
@@ -25,14 +23,13 @@ class CarteChiffre;
 
 // Targets and forecast: the yearly objective against what is achieved, expected and projected,
 // the margin, and, with analyses on, the objective analysis and the comments.
-class VuePilotage : public VueSection
+class VuePilotage : public VueTableau
 {
     Q_OBJECT
 
 public:
     explicit VuePilotage(BaseDeDonnees &base, QWidget *parent = nullptr);
 
-    bool enChargement() const;
     const std::optional<StatsPilotage> &stats() const { return m_stats; }
     // What is on screen: the analysis items (empty when not shown), the comments, the cards.
     const QList<ElementAnalyse> &elementsAnalyse() const { return m_elements; }
@@ -57,15 +54,10 @@ private:
     void construire();
     void majLargeurCartes();
 
-    BaseDeDonnees &m_base;
-    Abonnement m_abonnement;
-    std::optional<QList<LigneDevis>> m_devis;
     std::optional<StatsPilotage> m_stats;
     QDateTime m_maintenant;
     QList<ElementAnalyse> m_elements;
 
-    QLabel *m_titre = nullptr;
-    QStackedWidget *m_pages = nullptr;
     QScrollArea *m_defilement = nullptr;
     QLabel *m_libelleObjectif = nullptr;
     QLineEdit *m_champ = nullptr;

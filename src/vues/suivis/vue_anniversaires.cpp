@@ -3,44 +3,16 @@
 #include "l10n/app_localizations.h"
 #include "services/format.h"
 #include "services/listes_suivi.h"
-#include "vues/communs/ouvertures.h"
 #include "vues/suivis/impression_suivis.h"
-#include "vues/suivis/liste_suivi.h"
 
-QString ModeleAnniversaires::details(const LigneAnniversaire &l)
+QString ModeleAnniversaires::sousTitre(const LigneAnniversaire &l) const
 {
     const AppLocalizations &t = AppLocalizations::of();
     return t.neLe(formaterDate(l.patient.dateNaissance)) + QStringLiteral(" · ") + t.ageAns(l.age);
 }
 
-QVariant ModeleAnniversaires::donnee(const LigneAnniversaire &l, int, int role) const
+VueAnniversaires::VueAnniversaires(BaseDeDonnees &base, QWidget *parent) : VuePatientsSuivisAvec(base, parent)
 {
-    switch (role) {
-    case Qt::DisplayRole:
-        return l.patient.nomComplet();
-    case Qt::AccessibleTextRole:
-        return l.patient.nomComplet() + QStringLiteral(", ") + details(l);
-    case liste_suivi::RoleSousTitre:
-        return details(l);
-    case liste_suivi::RoleIcone:
-        return QStringLiteral("cake");
-    case liste_suivi::RoleAvatar:
-        return true;
-    case liste_suivi::RoleIconeFin:
-        return QStringLiteral("chevron_right");
-    default:
-        return {};
-    }
-}
-
-VueAnniversaires::VueAnniversaires(BaseDeDonnees &base, QWidget *parent) : VueSuivi(parent), m_base(base)
-{
-    m_liste = new ListeSuivi(this);
-    m_modele = new ModeleAnniversaires(this);
-    m_liste->setModel(m_modele);
-    definirContenu(m_liste);
-    ajouterImpression();
-    connect(m_liste, &ListeSuivi::ligneActivee, this, &VueAnniversaires::activerLigne);
     retraduire();
     m_abonnement = m_base.observerPatientsAvecDevis([this](const QList<GroupePatient> &groupes) {
         m_groupes = groupes;
@@ -70,18 +42,7 @@ void VueAnniversaires::actualiser()
 void VueAnniversaires::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    definirTitre(l.titreAnniversaires());
-    retraduireImpression();
-    if (etat() == Etat::vide)
-        afficherVide(l.graphVide());
-    m_modele->retraduire();
-}
-
-void VueAnniversaires::activerLigne(int rangee)
-{
-    if (rangee < 0 || rangee >= m_modele->rowCount())
-        return;
-    ouvrirFichePatient(this, m_base, m_modele->ligne(rangee).patient.id);
+    retraduireListe(l.titreAnniversaires(), l.graphVide());
 }
 
 DocumentSuivi VueAnniversaires::documentImpression() const

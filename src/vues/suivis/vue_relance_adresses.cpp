@@ -3,9 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/typographie.h"
 #include "services/format.h"
-#include "vues/communs/ouvertures.h"
 #include "vues/suivis/impression_suivis.h"
-#include "vues/suivis/liste_suivi.h"
 
 #include <QSet>
 
@@ -18,7 +16,7 @@ QString dateOuTiret(const std::optional<QDateTime> &date)
 
 } // namespace
 
-QString ModeleRelances::details(const RelanceAdresse &r)
+QString ModeleRelances::sousTitre(const RelanceAdresse &r) const
 {
     const AppLocalizations &l = AppLocalizations::of();
     const QString deux = typographie::deuxPoints(l);
@@ -27,34 +25,8 @@ QString ModeleRelances::details(const RelanceAdresse &r)
            + dateOuTiret(r.prochainRdv);
 }
 
-QVariant ModeleRelances::donnee(const RelanceAdresse &r, int, int role) const
+VueRelanceAdresses::VueRelanceAdresses(BaseDeDonnees &base, QWidget *parent) : VuePatientsSuivisAvec(base, parent)
 {
-    switch (role) {
-    case Qt::DisplayRole:
-        return r.patient.nomComplet();
-    case Qt::AccessibleTextRole:
-        return r.patient.nomComplet() + QStringLiteral(", ") + details(r);
-    case liste_suivi::RoleSousTitre:
-        return details(r);
-    case liste_suivi::RoleIcone:
-        return QStringLiteral("outbox");
-    case liste_suivi::RoleAvatar:
-        return true;
-    case liste_suivi::RoleIconeFin:
-        return QStringLiteral("chevron_right");
-    default:
-        return {};
-    }
-}
-
-VueRelanceAdresses::VueRelanceAdresses(BaseDeDonnees &base, QWidget *parent) : VueSuivi(parent), m_base(base)
-{
-    m_liste = new ListeSuivi(this);
-    m_modele = new ModeleRelances(this);
-    m_liste->setModel(m_modele);
-    definirContenu(m_liste);
-    ajouterImpression();
-    connect(m_liste, &ListeSuivi::ligneActivee, this, &VueRelanceAdresses::activerLigne);
     retraduire();
 
     m_abonnementCorrespondants = m_base.observerCorrespondants([this](const QList<Correspondant> &correspondants) {
@@ -86,18 +58,7 @@ void VueRelanceAdresses::actualiser()
 void VueRelanceAdresses::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    definirTitre(l.titreRelanceAdresses());
-    retraduireImpression();
-    if (etat() == Etat::vide)
-        afficherVide(l.relanceAucun());
-    m_modele->retraduire();
-}
-
-void VueRelanceAdresses::activerLigne(int rangee)
-{
-    if (rangee < 0 || rangee >= m_modele->rowCount())
-        return;
-    ouvrirFichePatient(this, m_base, m_modele->ligne(rangee).patient.id);
+    retraduireListe(l.titreRelanceAdresses(), l.relanceAucun());
 }
 
 DocumentSuivi VueRelanceAdresses::documentImpression() const

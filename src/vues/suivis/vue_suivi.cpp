@@ -1,62 +1,31 @@
 #include "vues/suivis/vue_suivi.h"
 
 #include "l10n/app_localizations.h"
-#include "vues/communs/indicateur_progression.h"
 #include "vues/suivis/impression_suivis.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
-#include "vues/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStackedWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-namespace {
-enum Page { pageChargement = 0, pageVide, pageContenu };
-}
-
-VueSuivi::VueSuivi(QWidget *parent) : VueSection(parent), m_horloge([] { return QDateTime::currentDateTime(); })
+VueSuivi::VueSuivi(QWidget *parent) : VueTableau(12, parent), m_horloge([] { return QDateTime::currentDateTime(); })
 {
-    auto *disposition = new QVBoxLayout(this);
-    m_disposition = disposition;
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-    m_barre = new QHBoxLayout;
-    m_barre->setContentsMargins(32, 24, 24, 12);
-    m_barre->setSpacing(8);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    m_barre->addWidget(m_titre, 1);
-    disposition->addLayout(m_barre);
-
-    m_pages = new QStackedWidget(this);
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-    m_vide = new QLabel(m_pages);
+    barreTitre()->setSpacing(8);
+    m_vide = new QLabel;
     m_vide->setAlignment(Qt::AlignCenter);
     m_vide->setWordWrap(true);
     QPalette discret = m_vide->palette();
     discret.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::onSurfaceVariant));
     m_vide->setPalette(discret);
-    m_pages->addWidget(m_vide);
-    disposition->addWidget(m_pages, 1);
+    ajouterPage(m_vide);
 }
 
 void VueSuivi::definirContenu(QWidget *contenu)
 {
-    contenu->setParent(m_pages);
-    m_pages->insertWidget(pageContenu, contenu);
-}
-
-void VueSuivi::insererSousTitre(QWidget *bande)
-{
-    bande->setParent(this);
-    m_disposition->insertWidget(m_disposition->indexOf(m_pages), bande);
+    m_contenu = contenu;
+    ajouterPage(contenu);
 }
 
 void VueSuivi::ajouterImpression()
@@ -73,7 +42,7 @@ void VueSuivi::ajouterImpression()
     m_actionImprimer->setShortcut(QKeySequence::Print);
     m_actionImprimer->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(m_actionImprimer);
-    m_barre->addWidget(m_impression);
+    barreTitre()->addWidget(m_impression);
     // Nothing to print until the list is there.
     m_impression->setEnabled(false);
     retraduireImpression();
@@ -117,14 +86,14 @@ QDateTime VueSuivi::instantDeCalcul()
 
 void VueSuivi::showEvent(QShowEvent *event)
 {
-    VueSection::showEvent(event);
+    VueTableau::showEvent(event);
     if (m_jourCalcule.isValid() && contenuPret() && m_jourCalcule != maintenant().date())
         actualiser();
 }
 
 void VueSuivi::afficherChargement()
 {
-    m_pages->setCurrentIndex(pageChargement);
+    VueTableau::afficherChargement();
     if (m_impression)
         m_impression->setEnabled(false);
 }
@@ -132,38 +101,26 @@ void VueSuivi::afficherChargement()
 void VueSuivi::afficherVide(const QString &texte)
 {
     m_vide->setText(texte);
-    m_pages->setCurrentIndex(pageVide);
+    afficherPage(m_vide);
     if (m_impression)
         m_impression->setEnabled(false);
 }
 
 void VueSuivi::afficherContenu()
 {
-    m_pages->setCurrentIndex(pageContenu);
+    afficherPage(m_contenu);
     if (m_impression)
         m_impression->setEnabled(true);
 }
 
-void VueSuivi::definirTitre(const QString &titre)
-{
-    m_titre->setText(titre);
-}
-
 VueSuivi::Etat VueSuivi::etat() const
 {
-    switch (m_pages->currentIndex()) {
-    case pageChargement: return Etat::chargement;
-    case pageVide: return Etat::vide;
-    default: return Etat::contenu;
-    }
+    if (enChargement())
+        return Etat::chargement;
+    return pageAffichee() == m_vide ? Etat::vide : Etat::contenu;
 }
 
 QString VueSuivi::texteVide() const
 {
     return etat() == Etat::vide ? m_vide->text() : QString();
-}
-
-QString VueSuivi::titre() const
-{
-    return m_titre->text();
 }

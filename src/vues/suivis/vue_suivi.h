@@ -1,23 +1,20 @@
 #pragma once
 
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 
 #include <QDateTime>
 
 #include <functional>
 
-class QHBoxLayout;
 class QLabel;
 class QMenu;
-class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 struct DocumentSuivi;
 
 // What the four follow-up lists share: a title bar, then a loading indicator, a centred text when
 // there is nothing to show, or the content. Lists that a front desk works through on paper add a
 // print button (preview, or PDF).
-class VueSuivi : public VueSection
+class VueSuivi : public VueTableau
 {
     Q_OBJECT
 
@@ -25,7 +22,6 @@ public:
     enum class Etat { chargement, vide, contenu };
     Etat etat() const;
     QString texteVide() const;
-    QString titre() const;
 
     // The clock the lists read (tests).
     void definirHorloge(std::function<QDateTime()> horloge) { m_horloge = std::move(horloge); }
@@ -45,7 +41,6 @@ protected:
     void afficherChargement();
     void afficherVide(const QString &texte);
     void afficherContenu();
-    void definirTitre(const QString &titre);
     QDateTime maintenant() const { return m_horloge(); }
     // The instant a computation starts from; the list is then computed again when it is shown on a
     // later day (birthdays of another month, specialist dates that have passed).
@@ -62,18 +57,13 @@ protected:
             afficherContenu();
         marquerContenuPret();
     }
-    // Puts `bande` between the title bar and the pages (the criteria bar).
-    void insererSousTitre(QWidget *bande);
 
     void retraduireImpression();
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLabel *m_titre = nullptr;
-    QVBoxLayout *m_disposition = nullptr;
-    QHBoxLayout *m_barre = nullptr;
-    QStackedWidget *m_pages = nullptr;
     QLabel *m_vide = nullptr;
+    QWidget *m_contenu = nullptr;
     QToolButton *m_impression = nullptr;
     QMenu *m_menuImpression = nullptr;
     QAction *m_actionImprimer = nullptr;

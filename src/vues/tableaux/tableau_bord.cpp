@@ -7,7 +7,6 @@
 #include "services/rentabilite.h"
 #include "vues/communs/champ_provenance.h"
 #include "vues/communs/disposition_flux.h"
-#include "vues/communs/indicateur_progression.h"
 #include "vues/graphiques/graphiques.h"
 #include "vues/tableaux/elements_tableaux.h"
 #include "vues/tableaux/selecteur_periode.h"
@@ -29,8 +28,6 @@ using namespace elements_tableaux;
 
 namespace {
 
-enum Page { pageChargement = 0, pageContenu };
-
 constexpr int kHauteurCourte = 240;
 constexpr int kHauteurAnneau = 300;
 constexpr int kHauteurProvenance = 320;
@@ -49,29 +46,11 @@ QString libelleLigneProvenance(const AppLocalizations &l, const StatProvenance &
 
 } // namespace
 
-TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m_base(base)
+TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent)
 {
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(32, 24, 24, 12);
-    barre->addWidget(m_titre, 1);
-    disposition->addLayout(barre);
-
-    m_pages = new QStackedWidget(this);
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-
-    auto *defilement = new QScrollArea(m_pages);
-    defilement->setWidgetResizable(true);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *colonne = new QWidget(defilement);
+    m_defilement = ajouterPageDefilante();
+    m_defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *colonne = new QWidget(m_defilement);
     auto *corps = new QVBoxLayout(colonne);
     corps->setContentsMargins(32, 4, 32, 32);
     corps->setSpacing(16);
@@ -182,19 +161,15 @@ TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
     corpsProvenance->addWidget(m_noteProvenance);
     corps->addStretch(1);
 
-    defilement->setWidget(colonne);
-    m_pages->addWidget(defilement);
-    disposition->addWidget(m_pages, 1);
+    m_defilement->setWidget(colonne);
 
-    m_abonnementDevis = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
-        m_devis = devis;
+    suivreTousLesDevis(base, [this] {
         ++m_versionDevis;
         m_statsParPeriode.clear();
         m_statsPerimees = true;
         m_synthesePerimee = true;
-        signalerChangement();
     });
-    m_abonnementPatients = m_base.observerPatientsAvecDevis([this](const QList<GroupePatient> &groupes) {
+    m_abonnementPatients = base.observerPatientsAvecDevis([this](const QList<GroupePatient> &groupes) {
         m_groupes = groupes;
         ++m_versionPatients;
         m_provenancePerimee = true;
@@ -220,14 +195,9 @@ QWidget *TableauBord::carte(const QString &nom, QLabel **titre, QWidget *graphiq
     return w;
 }
 
-bool TableauBord::enChargement() const
-{
-    return m_pages->currentIndex() == pageChargement;
-}
-
 void TableauBord::actualiser()
 {
-    if (!m_devis)
+    if (!devis())
         return;
     Calcul aFaire;
     const bool stats = m_statsPerimees || !m_statsRecues;
@@ -247,11 +217,11 @@ void TableauBord::actualiser()
     std::optional<StatsTableau> dejaCalculees;
     if (stats && !cle.isEmpty() && m_statsParPeriode.contains(cle))
         dejaCalculees = m_statsParPeriode.value(cle);
-    QList<LigneDevis> devis = *m_devis;
+    QList<LigneDevis> lignes = *devis();
     QList<GroupePatient> groupes = provenance ? *m_groupes : QList<GroupePatient>();
     // The engines walk every quote: off the interface thread.
     calculerEnArrierePlan(
-        [devis = std::move(devis), groupes = std::move(groupes), intervalle, maintenant, stats, synthese, provenance,
+        [devis = std::move(lignes), groupes = std::move(groupes), intervalle, maintenant, stats, synthese, provenance,
          dejaCalculees = std::move(dejaCalculees), cle, versionDevis = m_versionDevis,
          versionPatients = m_versionPatients] {
             Calcul c;
@@ -303,7 +273,7 @@ void TableauBord::appliquer(Calcul calcul)
         m_provenancePerimee = calcul.versionPatients != m_versionPatients;
         afficherProvenance();
     }
-    m_pages->setCurrentIndex(pageContenu);
+    afficherPage(m_defilement);
     if (m_statsRecues && !m_synthesePerimee && m_statsProvenance)
         marquerContenuPret();
 }
@@ -415,7 +385,7 @@ void TableauBord::afficherProvenance()
 void TableauBord::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    m_titre->setText(l.tableauBord());
+    definirTitre(l.tableauBord());
     m_titreSynthese->setText(l.graphSynthese());
     m_synthese->setAccessibleName(l.graphSynthese());
     const std::array<QString, kNombreKpi> kpi = {l.kpiNbDevis(),       l.kpiTauxAcceptation(), l.kpiMontantPropose(),

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "donnees/base_de_donnees.h"
 #include "modeles/statistiques.h"
 #include "services/synthese.h"
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 
 #include <QHash>
 #include <QList>
@@ -17,13 +16,13 @@ class GraphiqueBarresH;
 class GraphiqueSynthese;
 class Legende;
 class QLabel;
-class QStackedWidget;
+class QScrollArea;
 class QVBoxLayout;
 class SelecteurPeriode;
 
 // The practice's figures at a glance: the multi-year synthesis, six key figures, the month chart,
 // three doughnuts, the procedures and the patients' origins, for a period of appointment dates.
-class TableauBord : public VueSection
+class TableauBord : public VueTableau
 {
     Q_OBJECT
 
@@ -33,7 +32,6 @@ public:
     enum Kpi { kpiNombre = 0, kpiTaux, kpiPropose, kpiAccepte, kpiTransfo, kpiDelai };
     static constexpr int kNombreKpi = 6;
 
-    bool enChargement() const;
     SelecteurPeriode *selecteur() const { return m_selecteur; }
     QString texteKpi(int kpi) const;
     const StatsTableau &stats() const { return m_stats; }
@@ -71,10 +69,7 @@ private:
     void afficherProvenance();
     QWidget *carte(const QString &nom, QLabel **titre, QWidget *graphique, int hauteur, QVBoxLayout **corps = nullptr);
 
-    BaseDeDonnees &m_base;
-    Abonnement m_abonnementDevis;
     Abonnement m_abonnementPatients;
-    std::optional<QList<LigneDevis>> m_devis;
     std::optional<QList<GroupePatient>> m_groupes;
     quint64 m_versionDevis = 0;
     quint64 m_versionPatients = 0;
@@ -89,8 +84,7 @@ private:
     Synthese m_syntheseCalculee;
     std::optional<StatsProvenance> m_statsProvenance;
 
-    QLabel *m_titre = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QScrollArea *m_defilement = nullptr;
     SelecteurPeriode *m_selecteur = nullptr;
     QLabel *m_titreSynthese = nullptr;
     GraphiqueSynthese *m_synthese = nullptr;

@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "services/analyse.h"
 #include "services/export_devis.h"
-#include "vues/communs/indicateur_progression.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/fenetre/notices.h"
 #include "vues/tableaux/elements_tableaux.h"
@@ -22,12 +21,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-enum Page { pageChargement = 0, pageVide, pageTableau };
 
 // The heading without its unit: "Net margin (€)" gives "Net margin".
 QString nomColonne(const QString &entete)
@@ -54,40 +50,24 @@ QList<ColonnePeinte> colonnesRecap(const AppLocalizations &l)
 
 } // namespace
 
-VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m_base(base)
+VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent)
 {
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(32, 24, 24, 12);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    barre->addWidget(m_titre, 1);
     m_imprimer = new QPushButton(this);
     m_imprimer->setIcon(iconeMaterial("print"));
     Theme::definirVariante(m_imprimer, Theme::VarianteBouton::texte);
     m_pdf = new QPushButton(this);
     Theme::definirVariante(m_pdf, Theme::VarianteBouton::texte);
-    barre->addWidget(m_imprimer);
-    barre->addWidget(m_pdf);
-    disposition->addLayout(barre);
+    barreTitre()->addWidget(m_imprimer);
+    barreTitre()->addWidget(m_pdf);
     connect(m_imprimer, &QPushButton::clicked, this, &VueRecap::imprimer);
     connect(m_pdf, &QPushButton::clicked, this, &VueRecap::enregistrerPdf);
 
-    m_pages = new QStackedWidget(this);
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-    m_vide = new QLabel(m_pages);
+    m_vide = new QLabel;
     m_vide->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(m_vide);
+    ajouterPage(m_vide);
 
-    auto *defilement = new QScrollArea(m_pages);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setWidgetResizable(true);
-    auto *contenu = new QWidget(defilement);
+    m_defilement = ajouterPageDefilante();
+    auto *contenu = new QWidget(m_defilement);
     auto *corps = new QVBoxLayout(contenu);
     corps->setContentsMargins(16, 16, 16, 16);
     corps->setSpacing(8);
@@ -100,32 +80,25 @@ VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m
     for (QLabel *note : {m_noteAsterisque, m_noteColonne, m_noteMois})
         corps->addWidget(note);
     corps->addStretch(1);
-    defilement->setWidget(contenu);
-    m_pages->addWidget(defilement);
-    disposition->addWidget(m_pages, 1);
+    m_defilement->setWidget(contenu);
 
-    m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
-        m_devis = devis;
-        signalerChangement();
-    });
+    suivreTousLesDevis(base);
     retraduire();
 }
 
 VueRecap::Etat VueRecap::etat() const
 {
-    switch (m_pages->currentIndex()) {
-    case pageChargement: return Etat::chargement;
-    case pageVide: return Etat::vide;
-    default: return Etat::tableau;
-    }
+    if (enChargement())
+        return Etat::chargement;
+    return pageAffichee() == m_vide ? Etat::vide : Etat::tableau;
 }
 
 void VueRecap::actualiser()
 {
-    if (!m_devis)
+    if (!devis())
         return;
     // The sums walk every quote: off the interface thread.
-    calculerEnArrierePlan([devis = *m_devis] { return agregerRecap(devis); },
+    calculerEnArrierePlan([devis = *devis()] { return agregerRecap(devis); },
                           [this](RecapAgrege recap) {
                               m_recap = std::move(recap);
                               construire();
@@ -143,7 +116,7 @@ void VueRecap::construire()
     m_pdf->setEnabled(!m_lignes.isEmpty());
     if (m_lignes.isEmpty()) {
         m_tableau->definir(colonnesRecap(l), {});
-        m_pages->setCurrentIndex(pageVide);
+        afficherPage(m_vide);
         return;
     }
     const QList<ColonnePeinte> colonnes = colonnesRecap(l);
@@ -192,13 +165,13 @@ void VueRecap::construire()
         lignes.append(p);
     }
     m_tableau->definir(colonnes, lignes);
-    m_pages->setCurrentIndex(pageTableau);
+    afficherPage(m_defilement);
 }
 
 void VueRecap::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    m_titre->setText(l.recapTitre());
+    definirTitre(l.recapTitre());
     m_imprimer->setText(l.imprimer());
     m_pdf->setText(l.imprimerPdf());
     m_vide->setText(l.graphVide());

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "donnees/base_de_donnees.h"
 #include "modeles/statistiques.h"
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 #include "vues/tableaux/lignes_recap.h"
 
 #include <optional>
@@ -10,11 +9,11 @@
 class QLabel;
 class QPagedPaintDevice;
 class QPushButton;
-class QStackedWidget;
+class QScrollArea;
 class TableauPeint;
 
 // The practice's activity year by year and month by month, with the best and worst months marked.
-class VueRecap : public VueSection
+class VueRecap : public VueTableau
 {
     Q_OBJECT
 
@@ -42,16 +41,12 @@ protected:
 private:
     void construire();
 
-    BaseDeDonnees &m_base;
-    Abonnement m_abonnement;
-    std::optional<QList<LigneDevis>> m_devis;
     std::optional<RecapAgrege> m_recap;
     QList<LigneRecap> m_lignes;
 
-    QLabel *m_titre = nullptr;
     QPushButton *m_imprimer = nullptr;
     QPushButton *m_pdf = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QScrollArea *m_defilement = nullptr;
     QLabel *m_vide = nullptr;
     TableauPeint *m_tableau = nullptr;
     QLabel *m_noteAsterisque = nullptr;

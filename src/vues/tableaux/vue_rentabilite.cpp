@@ -5,7 +5,6 @@
 #include "services/reglages.h"
 #include "services/rentabilite.h"
 #include "vues/communs/disposition_flux.h"
-#include "vues/communs/indicateur_progression.h"
 #include "vues/tableaux/elements_tableaux.h"
 #include "vues/tableaux/selecteur_periode.h"
 #include "vues/tableaux/tableau_peint.h"
@@ -21,7 +20,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -29,8 +27,6 @@
 using namespace elements_tableaux;
 
 namespace {
-
-enum Page { pageChargement = 0, pageContenu };
 
 constexpr int kLargeurMinCarte = 460;
 
@@ -101,28 +97,10 @@ private:
 
 } // namespace
 
-VueRentabilite::VueRentabilite(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m_base(base)
+VueRentabilite::VueRentabilite(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent)
 {
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(32, 24, 24, 12);
-    barre->addWidget(m_titre, 1);
-    disposition->addLayout(barre);
-
-    m_pages = new QStackedWidget(this);
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-
-    auto *defilement = new QScrollArea(m_pages);
-    defilement->setWidgetResizable(true);
-    defilement->setFrameShape(QFrame::NoFrame);
-    auto *colonne = new QWidget(defilement);
+    m_defilement = ajouterPageDefilante();
+    auto *colonne = new QWidget(m_defilement);
     auto *corps = new QVBoxLayout(colonne);
     corps->setContentsMargins(32, 4, 16, 16);
     corps->setSpacing(12);
@@ -161,27 +139,18 @@ VueRentabilite::VueRentabilite(BaseDeDonnees &base, QWidget *parent) : VueSectio
     m_dispositionTables->setSpacing(16);
     corps->addWidget(m_tables);
     corps->addStretch(1);
-    defilement->setWidget(colonne);
-    m_pages->addWidget(defilement);
-    disposition->addWidget(m_pages, 1);
+    m_defilement->setWidget(colonne);
 
-    m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &devis) {
-        m_devis = devis;
+    suivreTousLesDevis(base, [this] {
         ++m_versionDevis;
         m_resultatsParPeriode.clear();
-        signalerChangement();
     });
     retraduire();
 }
 
-bool VueRentabilite::enChargement() const
-{
-    return m_pages->currentIndex() == pageChargement;
-}
-
 void VueRentabilite::actualiser()
 {
-    if (!m_devis)
+    if (!devis())
         return;
     const AppLocalizations &l = AppLocalizations::of();
     const QDateTime maintenant = QDateTime::currentDateTime();
@@ -204,7 +173,7 @@ void VueRentabilite::actualiser()
         m_resultats = std::move(r);
         m_calcule = true;
         reconstruire();
-        m_pages->setCurrentIndex(pageContenu);
+        afficherPage(m_defilement);
         marquerContenuPret();
     };
     if (!cle.isEmpty() && m_resultatsParPeriode.contains(cle)) {
@@ -212,7 +181,7 @@ void VueRentabilite::actualiser()
         return;
     }
     calculerEnArrierePlan(
-        [devis = *m_devis, intervalle, maintenant, ages, ageInconnu, locale] {
+        [devis = *devis(), intervalle, maintenant, ages, ageInconnu, locale] {
             QList<LigneDevis> periode;
             if (intervalle.sansBorne()) {
                 periode = devis;
@@ -476,7 +445,7 @@ bool VueRentabilite::anneeOuverte(int annee) const
 void VueRentabilite::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    m_titre->setText(l.rentabilite());
+    definirTitre(l.rentabilite());
     m_libelleChoix->setText(l.rentaAfficherTableaux());
     const std::array<QString, 6> libelles = {l.rentaCaseAnalyseMois(), l.rentaCaseMontant(), l.rentaCaseActe(),
                                              l.rentaCaseAge(),         l.rentaCaseTempsActe(), l.rentaCaseMois()};

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "donnees/base_de_donnees.h"
 #include "modeles/tableaux_renta.h"
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 
 #include <QHash>
 
@@ -10,7 +9,7 @@
 
 class QCheckBox;
 class QLabel;
-class QStackedWidget;
+class QScrollArea;
 class QVBoxLayout;
 class SelecteurPeriode;
 class TableauPeint;
@@ -27,14 +26,13 @@ struct ResultatsRenta {
 };
 
 // Margin per hour of the won quotes with a time, in up to six tables the user chooses.
-class VueRentabilite : public VueSection
+class VueRentabilite : public VueTableau
 {
     Q_OBJECT
 
 public:
     explicit VueRentabilite(BaseDeDonnees &base, QWidget *parent = nullptr);
 
-    bool enChargement() const;
     SelecteurPeriode *selecteur() const { return m_selecteur; }
     QCheckBox *caseTableau(TableauRenta t) const { return m_cases.at(int(t)); }
     const ResultatsRenta &resultats() const { return m_resultats; }
@@ -58,9 +56,6 @@ private:
     TableauPeint *tableLignes(const QList<LigneRenta> &lignes, const QString &portee, const struct ExtremesRenta *global,
                               QWidget *parent);
 
-    BaseDeDonnees &m_base;
-    Abonnement m_abonnement;
-    std::optional<QList<LigneDevis>> m_devis;
     ResultatsRenta m_resultats;
     quint64 m_versionDevis = 0;
     // Results of the periods with fixed bounds, kept until the next delivery or change of language.
@@ -68,8 +63,7 @@ private:
     bool m_calcule = false;
     QHash<int, bool> m_ouverts;
 
-    QLabel *m_titre = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QScrollArea *m_defilement = nullptr;
     SelecteurPeriode *m_selecteur = nullptr;
     QLabel *m_libelleChoix = nullptr;
     QList<QCheckBox *> m_cases;
