@@ -2,7 +2,9 @@
 #include "donnees/connexion.h"
 #include "donnees/operations.h"
 #include "donnees/session.h"
+#include "donnees/requetes.h"
 #include "donnees/valeurs.h"
+#include "services/import_lignes.h"
 
 using valeurs::lierTout;
 
@@ -48,6 +50,11 @@ void viderBase(Session &s)
 QFuture<ResultatImport> BaseDeDonnees::creerLignesImport(const QList<LigneImport> &lignes)
 {
     return m_connexion->executer([lignes](Session &s) { return operations::creerLignesImport(s, lignes); });
+}
+
+QFuture<QSet<QString>> BaseDeDonnees::signaturesImport()
+{
+    return m_connexion->executer([](Session &s) { return signaturesStockees(requetes::patientsAvecDevis(s)); });
 }
 
 QFuture<void> BaseDeDonnees::viderBase()

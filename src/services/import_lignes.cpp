@@ -322,19 +322,38 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
     return signatures;
 }
 
-TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
-                            const QuestionDoublon &demander)
+QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees)
 {
     oublierSecondes();
-    TriImport tri;
-    QSet<QString> acceptees;
-    std::optional<bool> decision;
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
-        const LigneImport &l = lignes.at(i);
-        if (l.nom.trimmed().isEmpty() && l.prenom.trimmed().isEmpty())
+    QList<ClasseLigneImport> classes;
+    classes.reserve(lignes.size());
+    QSet<QString> vues;
+    vues.reserve(lignes.size());
+    for (const LigneImport &l : lignes) {
+        if (l.nom.trimmed().isEmpty() && l.prenom.trimmed().isEmpty()) {
+            classes.append(ClasseLigneImport::sansNom);
             continue;
+        }
         QString signature = signatureLigne(l);
-        if (stockees.contains(signature) || acceptees.contains(signature)) {
+        const bool doublon = stockees.contains(signature) || vues.contains(signature);
+        if (!doublon)
+            vues.insert(std::move(signature));
+        classes.append(doublon ? ClasseLigneImport::doublon : ClasseLigneImport::nouvelle);
+    }
+    return classes;
+}
+
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes,
+                            const QuestionDoublon &demander)
+{
+    TriImport tri;
+    tri.acceptees.reserve(lignes.size());
+    std::optional<bool> decision;
+    for (qsizetype i = 0; i < lignes.size() && i < classes.size(); ++i) {
+        const ClasseLigneImport classe = classes.at(i);
+        if (classe == ClasseLigneImport::sansNom)
+            continue;
+        if (classe == ClasseLigneImport::doublon) {
             bool ajouter = false;
             if (decision) {
                 ajouter = *decision;
@@ -349,10 +368,15 @@ TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString
                 continue;
             }
         }
-        acceptees.insert(std::move(signature));
-        tri.acceptees.append(l);
+        tri.acceptees.append(lignes.at(i));
     }
     return tri;
+}
+
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
+                            const QuestionDoublon &demander)
+{
+    return trierLignesImport(lignes, classerLignesImport(lignes, stockees), demander);
 }
 
 TableProvenancesImport tableProvenancesImport(const std::function<QString(Provenance)> &libelle)
