@@ -1,7 +1,8 @@
 // The import flow on a real database: file choice, the proposed mapping, the preview, the
 // duplicate question and its "apply to all", the summary notices, an empty or unreadable file, a
 // failed write that leaves the database and the dialog as they were, the start from the patient
-// list, and a large file prepared while the interface keeps running (and closed meanwhile).
+// list, a large file prepared while the interface keeps running (and closed meanwhile), and the
+// "Cancel" of the reading progress.
 #include "tst_operations_outils.h"
 
 #include "l10n/app_localizations.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +26,8 @@ namespace {
 
 // Generous: the machine may be busy, and each step waits on the database worker.
 constexpr int kAttente = 30000;
+// Rows of a file whose reading shows the progress dialog: more than a second of reading.
+constexpr int kLignesLectureLente = 300000;
 
 class DialoguesScriptes : public InterfaceDialogues
 {
@@ -135,6 +139,7 @@ private slots:
     void grandFichier_preparationHorsDuFilDeLInterface();
     void grandFichier_fermeDurantLaPreparation_rienNEstEcrit_data();
     void grandFichier_fermeDurantLaPreparation_rienNEstEcrit();
+    void grandFichier_annulerLaLecture_rienNEstEcrit();
 
 private:
     QString ecrireFichier(const char *nom, const QByteArray &contenu);
@@ -455,6 +460,42 @@ void TestDialogueImport::grandFichier_fermeDurantLaPreparation_rienNEstEcrit()
     QVERIFY(m_notices.textes.isEmpty());
     QCOMPARE(compter(*m_base, "table_patients"), 1);
     QCOMPARE(compter(*m_base, "table_devis"), 0);
+}
+
+void TestDialogueImport::grandFichier_annulerLaLecture_rienNEstEcrit()
+{
+    const qint64 existant = attendre(m_base->creerPatient(QStringLiteral("Existant"), QStringLiteral("Déjà")));
+    QVERIFY(existant > 0);
+    TableDevisCompanion devis;
+    devis.patientId = existant;
+    devis.montantDevis = 10000;
+    QVERIFY(attendre(m_base->creerDevis(devis)) > 0);
+    // Large enough for the reading to outlast the delay before the progress dialog shows.
+    m_dialogues.fichier = ecrireFichier("tres_grand.csv", grandFichier(kLignesLectureLente));
+    bool annule = false;
+    bool mappageVu = false;
+    quandOuvert<QProgressDialog>(m_fenetre.get(), [&](QProgressDialog *p) {
+        QCOMPARE(p->labelText(), AppLocalizations::of().importLectureEnCours());
+        QPushButton *annuler = p->findChild<QPushButton *>();
+        QVERIFY(annuler);
+        QCOMPARE(annuler->text(), AppLocalizations::of().annuler());
+        QTest::mouseClick(annuler, Qt::LeftButton);
+        annule = true;
+    });
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        mappageVu = true;
+        d->reject();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_VERIFY_WITH_TIMEOUT(annule || mappageVu, kAttente);
+    QVERIFY2(!mappageVu, "the file was read before the progress dialog showed");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->findChild<QProgressDialog *>(), kAttente);
+    laisserFinir(*m_base);
+    QVERIFY(!mappageVu);
+    QVERIFY(m_notices.textes.isEmpty());
+    QVERIFY(m_dialogues.posees.isEmpty());
+    QCOMPARE(compter(*m_base, "table_patients"), 1);
+    QCOMPARE(compter(*m_base, "table_devis"), 1);
 }
 
 QTEST_MAIN(TestDialogueImport)
