@@ -14,22 +14,32 @@ ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
 {
     ResultatImport resultat;
     Transaction t(s);
+    // Both statements prepared once for the whole batch, and the creation stamps given once rather
+    // than worked out by SQLite for every row.
+    SQLite::Statement &patient = s.requete(
+        "INSERT INTO table_patients (nom, prenom, date_naissance, provenance, cree_le, modifie_le) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement &devis = s.requete(
+        "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
+        "date_accord, montant_accepte, commentaires, cree_le, modifie_le) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const qint64 maintenant = valeurs::maintenant();
     for (const LigneImport &l : lignes) {
         const QString nom = l.nom.trimmed();
         const QString prenom = l.prenom.trimmed();
         if (nom.isEmpty() && prenom.isEmpty())
             continue;
         // Every row is a new patient: duplicates were settled before the import.
-        const qint64 patientId = creerPatient(s, nom, prenom, l.dateNaissance, l.provenance);
+        patient.tryReset();
+        lierTout(patient, nom, prenom, l.dateNaissance, l.provenance, maintenant, maintenant);
+        s.executer(patient, Table::Patients, true);
+        const qint64 patientId = s.db().getLastInsertRowid();
         ++resultat.patients;
         if (!l.aDevis)
             continue;
-        SQLite::Statement &r = s.requete(
-            "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
-            "date_accord, montant_accepte, commentaires) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        lierTout(r, patientId, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
-                 l.montantAccepte, l.commentaires);
-        s.executer(r, Table::Devis, true);
+        devis.tryReset();
+        lierTout(devis, patientId, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
+                 l.montantAccepte, l.commentaires, maintenant, maintenant);
+        s.executer(devis, Table::Devis, true);
         ++resultat.devis;
     }
     t.valider();
