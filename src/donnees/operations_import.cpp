@@ -6,6 +6,8 @@
 #include "donnees/valeurs.h"
 #include "services/import_lignes.h"
 
+#include <QHash>
+
 using valeurs::lierTout;
 
 namespace operations {
@@ -23,6 +25,20 @@ ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
         "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
         "date_accord, montant_accepte, commentaires, cree_le, modifie_le) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const qint64 maintenant = valeurs::maintenant();
+    // The same dates come back row after row, and each conversion of a local time asks the
+    // system's zone: each one is converted once.
+    QHash<qint64, qint64> secondesLocales;
+    const auto secondes = [&secondesLocales](const std::optional<QDateTime> &d) -> std::optional<qint64> {
+        if (!d)
+            return std::nullopt;
+        if (d->timeSpec() != Qt::LocalTime || !d->isValid())
+            return valeurs::secondes(*d);
+        const qint64 cle = d->date().toJulianDay() * 86'400'000 + d->time().msecsSinceStartOfDay();
+        auto it = secondesLocales.constFind(cle);
+        if (it == secondesLocales.constEnd())
+            it = secondesLocales.insert(cle, valeurs::secondes(*d));
+        return *it;
+    };
     for (const LigneImport &l : lignes) {
         const QString nom = l.nom.trimmed();
         const QString prenom = l.prenom.trimmed();
@@ -30,15 +46,15 @@ ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
             continue;
         // Every row is a new patient: duplicates were settled before the import.
         patient.tryReset();
-        lierTout(patient, nom, prenom, l.dateNaissance, l.provenance, maintenant, maintenant);
+        lierTout(patient, nom, prenom, secondes(l.dateNaissance), l.provenance, maintenant, maintenant);
         s.executer(patient, Table::Patients, true);
         const qint64 patientId = s.db().getLastInsertRowid();
         ++resultat.patients;
         if (!l.aDevis)
             continue;
         devis.tryReset();
-        lierTout(devis, patientId, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
-                 l.montantAccepte, l.commentaires, maintenant, maintenant);
+        lierTout(devis, patientId, secondes(l.dateRdv), l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes,
+                 secondes(l.dateAccord), l.montantAccepte, l.commentaires, maintenant, maintenant);
         s.executer(devis, Table::Devis, true);
         ++resultat.devis;
     }
