@@ -12,7 +12,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <xlsxwriter.h>
 
@@ -21,19 +25,57 @@
 
 namespace {
 
+// CPU seconds (user + system) of this process, all threads, or of its children waited for.
+double secondesCpu(int qui)
+{
+    rusage u{};
+    getrusage(qui, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct MesureExterne {
+    double cpu = 0;
+    double murale = 0;
+};
+
+// The sqlite3 tool's .import of the same CSV into a new file, with the separator our reader
+// finds, for a figure to compare with. None when the tool is missing or fails.
+std::optional<MesureExterne> importSqlite3(const QString &csv)
+{
+    const QString outil = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    QTemporaryDir dossier;
+    QFile f(csv);
+    if (outil.isEmpty() || !dossier.isValid() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const bool pointVirgule = f.readAll().contains(';');
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    const double avant = secondesCpu(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    p.start(outil, {dossier.filePath(QStringLiteral("s.sqlite")), QStringLiteral(".mode csv"),
+                    QStringLiteral(".separator %1").arg(pointVirgule ? QLatin1Char(';') : QLatin1Char(',')),
+                    QStringLiteral(".import '%1' t").arg(QString(csv).replace(QLatin1Char('\''), QLatin1String("''")))});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return MesureExterne{secondesCpu(RUSAGE_CHILDREN) - avant, millisecondes(t) / 1000};
+}
+
 int importer(const QStringList &arguments)
 {
     const QString depuis = optionBench(arguments, QStringLiteral("--depuis"));
     const QString doublons = optionBench(arguments, QStringLiteral("--doublons"), QStringLiteral("ignorer"));
     const QString chemin = baseEtLangueBench(arguments, "fr", !depuis.isEmpty() && (doublons == u"ajouter" || doublons == u"ignorer"),
                                              "importer --base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls "
-                                             "[--doublons ajouter|ignorer] [--langue en|fr|es|it|pt]");
+                                             "[--doublons ajouter|ignorer] [--langue en|fr|es|it|pt] [--comparer-sqlite3]");
     if (chemin.isEmpty())
         return 2;
     const AppLocalizations &l = AppLocalizations::of();
 
     QElapsedTimer total;
     total.start();
+    const double cpuAvant = secondesCpu(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     TableBrute table;
@@ -60,18 +102,12 @@ int importer(const QStringList &arguments)
 
     BaseDeDonnees base(chemin);
     t.start();
-    std::optional<QList<GroupePatient>> stockes;
-    Abonnement abonnement = base.observerPatientsAvecDevis([&stockes](const QList<GroupePatient> &p) {
-        if (!stockes)
-            stockes = p;
-    });
-    attendreQue([&stockes] { return stockes.has_value(); });
-    abonnement.annuler();
+    const QSet<QString> stockees = attendreFutur(base.signaturesImport());
     const double lectureBase = millisecondes(t);
 
     t.start();
     const bool ajouter = doublons == u"ajouter";
-    const TriImport tri = trierLignesImport(lignes, signaturesStockees(*stockes),
+    const TriImport tri = trierLignesImport(lignes, classerLignesImport(lignes, stockees),
                                             [ajouter](qsizetype) { return DecisionDoublon{ajouter, true}; });
     const double tri_ms = millisecondes(t);
 
@@ -85,6 +121,7 @@ int importer(const QStringList &arguments)
     }
     const double ecriture = millisecondes(t);
     const double tout = millisecondes(total);
+    const double cpu = secondesCpu(RUSAGE_SELF) - cpuAvant;
 
     std::printf("%s\n", qUtf8Printable(l.importResume(resultat.patients, resultat.devis)));
     std::printf("  patients created %lld, quotes created %lld, duplicates skipped %lld (rows read %lld)\n",
@@ -93,6 +130,14 @@ int importer(const QStringList &arguments)
     std::printf("  reading the file %.1f ms, mapping and lines %.1f ms, stored patients %.1f ms, duplicates %.1f ms, "
                 "writing %.1f ms; total %.1f ms\n",
                 lecture, construction, lectureBase, tri_ms, ecriture, tout);
+    std::printf("  whole import: cpu %.2f s, wall %.2f s\n", cpu, tout / 1000);
+    if (arguments.contains(QStringLiteral("--comparer-sqlite3"))) {
+        if (const std::optional<MesureExterne> m = importSqlite3(depuis))
+            std::printf("  sqlite3 .import of the same file: cpu %.2f s, wall %.2f s; ratio cpu %.2f, wall %.2f\n",
+                        m->cpu, m->murale, m->cpu > 0 ? cpu / m->cpu : 0.0, m->murale > 0 ? tout / 1000 / m->murale : 0.0);
+        else
+            std::printf("  sqlite3 .import: not measured (no sqlite3 tool, or not a CSV it reads)\n");
+    }
     return 0;
 }
 
@@ -182,7 +227,8 @@ int fabriquer(const QStringList &arguments)
 }
 
 const EnregistrementCommande enregistrement(
-    "importer", {"--base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls [--doublons ajouter|ignorer] [--langue en|fr|es|it|pt]",
+    "importer", {"--base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls [--doublons ajouter|ignorer] [--langue en|fr|es|it|pt] "
+                 "[--comparer-sqlite3]",
                  importer});
 const EnregistrementCommande enregistrementFabriquer("fabriquer-import",
                                                      {"--lignes N --vers OUT.csv|OUT.xlsx", fabriquer});

@@ -1,7 +1,8 @@
 // The import flow on a real database: file choice, the proposed mapping, the preview, the
 // duplicate question and its "apply to all", the summary notices, an empty or unreadable file, a
-// failed write that leaves the database and the dialog as they were, and the start from the
-// patient list.
+// failed write that leaves the database and the dialog as they were, the start from the patient
+// list, a large file prepared while the interface keeps running (and closed meanwhile), and the
+// "Cancel" of the reading progress.
 #include "tst_operations_outils.h"
 
 #include "l10n/app_localizations.h"
@@ -13,9 +14,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,6 +26,8 @@ namespace {
 
 // Generous: the machine may be busy, and each step waits on the database worker.
 constexpr int kAttente = 30000;
+// Rows of a file whose reading shows the progress dialog: more than a second of reading.
+constexpr int kLignesLectureLente = 300000;
 
 class DialoguesScriptes : public InterfaceDialogues
 {
@@ -82,6 +87,31 @@ ReponseQuestion reponse(const char *choix, bool aTous)
     return {QString::fromLatin1(choix), aTous};
 }
 
+// `n` rows (a multiple of 10), each with a quote; every tenth row repeats the one before it.
+QByteArray grandFichier(int n)
+{
+    const auto date = [](int k, int an) {
+        const auto deux = [](int v) { return QByteArray::number(v).rightJustified(2, '0'); };
+        return deux(1 + k % 28) + '/' + deux(1 + (k / 28) % 12) + '/' + QByteArray::number(an + k % 60);
+    };
+    QByteArray t = "Nom;Prénom;Date de naissance;Date RDV;Montant devis;Actes;Commentaires\n";
+    t.reserve(qsizetype(n) * 80);
+    for (int i = 0; i < n; ++i) {
+        const int k = i % 10 == 9 ? i - 1 : i;
+        t += "Nom" + QByteArray::number(k) + ";Léa;" + date(k, 1940) + ';' + date(k / 3, 1990) + ';'
+             + QByteArray::number(100 + k % 5000) + ",50 €;Couronne;Rappeler " + QByteArray::number(k % 7) + '\n';
+    }
+    return t;
+}
+
+// Lets every job of the pool and of the database worker end, and their continuations arrive.
+void laisserFinir(BaseDeDonnees &base)
+{
+    QThreadPool::globalInstance()->waitForDone(kAttente);
+    stabiliser(base);
+    QTest::qWait(50);
+}
+
 } // namespace
 
 class TestDialogueImport : public QObject
@@ -106,6 +136,10 @@ private slots:
     void nomNonAssocie_importImpossible();
     void ecritureEchouee_baseIntacteEtDialogueOuvert();
     void depuisLaListeDesPatients();
+    void grandFichier_preparationHorsDuFilDeLInterface();
+    void grandFichier_fermeDurantLaPreparation_rienNEstEcrit_data();
+    void grandFichier_fermeDurantLaPreparation_rienNEstEcrit();
+    void grandFichier_annulerLaLecture_rienNEstEcrit();
 
 private:
     QString ecrireFichier(const char *nom, const QByteArray &contenu);
@@ -113,6 +147,7 @@ private:
     void importerAvecApercuValide(bool attendreFermeture = true);
 
     QTemporaryDir m_dossier;
+    int m_numeroBase = 0;
     std::unique_ptr<BaseDeDonnees> m_base;
     std::unique_ptr<QWidget> m_fenetre;
     DialoguesScriptes m_dialogues;
@@ -129,7 +164,8 @@ const QByteArray kDeuxFoisLea = "Nom;Prénom;Date RDV;Montant devis;Montant acce
 
 void TestDialogueImport::init()
 {
-    m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(QStringLiteral("%1.sqlite").arg(QTest::currentTestFunction())));
+    m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(
+        QStringLiteral("%1-%2.sqlite").arg(QTest::currentTestFunction(), QString::number(++m_numeroBase))));
     m_dialogues = DialoguesScriptes();
     m_notices.textes.clear();
     definirDialogues(&m_dialogues);
@@ -319,7 +355,7 @@ void TestDialogueImport::ecritureEchouee_baseIntacteEtDialogueOuvert()
     quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
         quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
         d->boutonImporter()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!d->importEnCours(), kAttente);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->importEnCours() && !d->preparationEnCours(), kAttente);
         apresEchec = d->isVisible() && d->boutonImporter()->isEnabled() && d->liste(ChampImport::nom)->isEnabled();
         d->reject();
     });
@@ -344,6 +380,122 @@ void TestDialogueImport::depuisLaListeDesPatients()
     liste.expliquerImport();
     QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{AppLocalizations::of().importResume(1, 0)}, kAttente);
     QCOMPARE(m_dialogues.posees.first().texte, AppLocalizations::of().importExplication());
+}
+
+void TestDialogueImport::grandFichier_preparationHorsDuFilDeLInterface()
+{
+    constexpr int kLignes = 20000;
+    const QByteArray contenu = grandFichier(kLignes);
+    m_dialogues.fichier = ecrireFichier("grand.csv", contenu);
+    m_dialogues.reponses = {reponse("non", true)};
+    bool asynchrone = false;
+    int tops = 0;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
+        d->boutonImporter()->click();
+        // Back from the click with the preparation still going: the dialog shows its indicator,
+        // "Cancel" stays available, and timers keep firing until the questions come.
+        asynchrone = d->preparationEnCours() && !d->importEnCours() && d->boutonAnnuler()->isEnabled()
+                     && !d->boutonImporter()->isEnabled() && !d->liste(ChampImport::nom)->isEnabled();
+        auto *minuterie = new QTimer(d);
+        QObject::connect(minuterie, &QTimer::timeout, d, [&tops, d] {
+            if (d->preparationEnCours())
+                ++tops;
+        });
+        minuterie->start(5);
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
+    QVERIFY(asynchrone);
+    QVERIFY2(tops >= 2, qPrintable(QString::number(tops)));
+
+    // The same rows as the engine gives on the interface thread.
+    const TableBrute table = lireTableDepuisFichier(*m_dialogues.fichier);
+    const AppLocalizations &l = AppLocalizations::of();
+    const QList<LigneImport> lignes = construireLignesImport(
+        table.lignes, autoDetecter(table.entetes), TableProvenancesImport{});
+    const TriImport attendu =
+        trierLignesImport(lignes, QSet<QString>{}, [](qsizetype) { return DecisionDoublon{false, true}; });
+    QCOMPARE(attendu.acceptees.size(), kLignes / 10 * 9);
+    QCOMPARE(attendu.doublonsIgnores, kLignes / 10);
+    Centimes somme = 0;
+    for (const LigneImport &li : attendu.acceptees)
+        somme += li.montantDevis;
+    QCOMPARE(m_dialogues.posees.size(), 1);
+    QCOMPARE(m_notices.textes, (QStringList{l.importResume(attendu.acceptees.size(), attendu.acceptees.size()),
+                                            l.importDoublonsIgnores(attendu.doublonsIgnores)}));
+    QCOMPARE(compter(*m_base, "table_patients"), attendu.acceptees.size());
+    QCOMPARE(entierSql(*m_base, "SELECT SUM(montant_devis) FROM table_devis"), somme);
+}
+
+void TestDialogueImport::grandFichier_fermeDurantLaPreparation_rienNEstEcrit_data()
+{
+    QTest::addColumn<bool>("parLeBouton");
+    QTest::newRow("bouton Annuler") << true;
+    QTest::newRow("fenetre fermee") << false;
+}
+
+void TestDialogueImport::grandFichier_fermeDurantLaPreparation_rienNEstEcrit()
+{
+    QFETCH(bool, parLeBouton);
+    QVERIFY(attendre(m_base->creerPatient(QStringLiteral("Existant"), QStringLiteral("Déjà"))) > 0);
+    m_dialogues.fichier = ecrireFichier("grand.csv", grandFichier(20000));
+    m_dialogues.reponses = {reponse("oui", true)};
+    bool fermeEnPreparation = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
+        d->boutonImporter()->click();
+        fermeEnPreparation = d->preparationEnCours();
+        if (parLeBouton)
+            d->boutonAnnuler()->click();
+        else
+            d->close();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_VERIFY_WITH_TIMEOUT(fermeEnPreparation, kAttente);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->findChild<DialogueMappage *>(), kAttente);
+    // The preparation ends after the dialog is gone: its result goes nowhere.
+    laisserFinir(*m_base);
+    QVERIFY(m_dialogues.posees.isEmpty());
+    QVERIFY(m_notices.textes.isEmpty());
+    QCOMPARE(compter(*m_base, "table_patients"), 1);
+    QCOMPARE(compter(*m_base, "table_devis"), 0);
+}
+
+void TestDialogueImport::grandFichier_annulerLaLecture_rienNEstEcrit()
+{
+    const qint64 existant = attendre(m_base->creerPatient(QStringLiteral("Existant"), QStringLiteral("Déjà")));
+    QVERIFY(existant > 0);
+    TableDevisCompanion devis;
+    devis.patientId = existant;
+    devis.montantDevis = 10000;
+    QVERIFY(attendre(m_base->creerDevis(devis)) > 0);
+    // Large enough for the reading to outlast the delay before the progress dialog shows.
+    m_dialogues.fichier = ecrireFichier("tres_grand.csv", grandFichier(kLignesLectureLente));
+    bool annule = false;
+    bool mappageVu = false;
+    quandOuvert<QProgressDialog>(m_fenetre.get(), [&](QProgressDialog *p) {
+        QCOMPARE(p->labelText(), AppLocalizations::of().importLectureEnCours());
+        QPushButton *annuler = p->findChild<QPushButton *>();
+        QVERIFY(annuler);
+        QCOMPARE(annuler->text(), AppLocalizations::of().annuler());
+        QTest::mouseClick(annuler, Qt::LeftButton);
+        annule = true;
+    });
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        mappageVu = true;
+        d->reject();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_VERIFY_WITH_TIMEOUT(annule || mappageVu, kAttente);
+    QVERIFY2(!mappageVu, "the file was read before the progress dialog showed");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->findChild<QProgressDialog *>(), kAttente);
+    laisserFinir(*m_base);
+    QVERIFY(!mappageVu);
+    QVERIFY(m_notices.textes.isEmpty());
+    QVERIFY(m_dialogues.posees.isEmpty());
+    QCOMPARE(compter(*m_base, "table_patients"), 1);
+    QCOMPARE(compter(*m_base, "table_devis"), 1);
 }
 
 QTEST_MAIN(TestDialogueImport)

@@ -552,7 +552,7 @@ void TestImport::doublons_memePersonneAutreDevisNEstPasUnDoublon()
     LigneImport sansDevis = ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 0, false);
     LigneImport autreNaissance = a;
     autreNaissance.dateNaissance = QDateTime(QDate(1985, 4, 3), QTime(0, 0));
-    const TriImport tri = trierLignesImport({a, b, sansDevis, autreNaissance}, {}, [](qsizetype) -> DecisionDoublon {
+    const TriImport tri = trierLignesImport({a, b, sansDevis, autreNaissance}, QSet<QString>{}, [](qsizetype) -> DecisionDoublon {
         qFatal("no duplicate here");
         return {};
     });

@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
@@ -109,6 +110,8 @@ public:
 
     // One new patient per row (rows without any name are skipped), in one transaction.
     QFuture<ResultatImport> creerLignesImport(const QList<LigneImport> &lignes);
+    // The import signatures of what is stored now: one per patient without quotes, one per quote.
+    QFuture<QSet<QString>> signaturesImport();
 
     // Procedure catalogue at start-up and when the language changes.
     QFuture<void> semerActesSiVide(const QString &langue);

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -57,13 +58,27 @@ TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi)
     bool debutCellule = true;
     const qsizetype n = texte.size();
     const QChar *c = texte.constData();
+    // The characters from `debut` up to the current one are kept as written: they are copied in
+    // one piece when the cell ends or a quote interrupts them, not one by one.
+    qsizetype debut = 0;
+    qsizetype largeur = 0;
 
-    const auto finirCellule = [&] {
+    const auto reprendre = [&](qsizetype fin) {
+        if (fin <= debut)
+            return;
+        if (cellule.isEmpty())
+            cellule = QString(c + debut, fin - debut);
+        else
+            cellule.append(c + debut, fin - debut);
+    };
+    const auto finirCellule = [&](qsizetype i) {
         if (++cellules > kCellulesMax)
             throw ErreurLectureImport("trop de cellules");
+        reprendre(i);
         ligne.append(std::move(cellule));
         cellule = QString();
         debutCellule = true;
+        debut = i + 1;
     };
 
     for (qsizetype i = 0; i < n; ++i) {
@@ -71,35 +86,40 @@ TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi)
             throw ImportInterrompu();
         const QChar ch = c[i];
         if (entreGuillemets) {
+            // Separators and line breaks included; a doubled quote is one quote.
             if (ch == guillemet) {
+                reprendre(i);
                 if (i + 1 < n && c[i + 1] == guillemet) {
-                    cellule.append(guillemet);
+                    debut = i + 1;
                     ++i;
                 } else {
                     entreGuillemets = false;
+                    debut = i + 1;
                 }
-            } else {
-                cellule.append(ch); // separators and line breaks included
             }
             continue;
         }
         if (ch == separateur) {
-            finirCellule();
+            finirCellule(i);
         } else if (ch == finLigne) {
-            finirCellule();
+            finirCellule(i);
+            largeur = std::max(largeur, ligne.size());
             lignes.append(std::move(ligne));
             ligne = QStringList();
+            ligne.reserve(largeur);
         } else if (ch == guillemet && debutCellule) {
             entreGuillemets = true;
             debutCellule = false;
+            debut = i + 1;
         } else {
             // A quote inside an unquoted cell, or text after a closing quote, is kept as written.
-            cellule.append(ch);
             debutCellule = false;
         }
     }
+    reprendre(n);
     if (!cellule.isEmpty() || !ligne.isEmpty() || !debutCellule) {
-        finirCellule();
+        debut = n;
+        finirCellule(n);
         lignes.append(std::move(ligne));
     }
     return finirTable(std::move(lignes));

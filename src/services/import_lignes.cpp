@@ -277,29 +277,75 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
     return resultat;
 }
 
+namespace {
+
+// The signatures are built in one buffer: a chain of `+` would make a new text at every step.
+void ajouterPatient(QString &s, const QString &nom, const QString &prenom,
+                    const std::optional<QDateTime> &dateNaissance, const std::optional<QString> &provenance)
+{
+    s += normImport(nom);
+    s += barre();
+    s += normImport(prenom);
+    s += barre();
+    s += sigDate(dateNaissance);
+    s += barre();
+    if (provenance)
+        s += *provenance;
+}
+
+void ajouterDevis(QString &s, const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
+                  qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
+                  const std::optional<Centimes> &montantAccepte, const QString &commentaires)
+{
+    s += sigDate(dateRdv);
+    s += barre();
+    s += QString::number(montantDevis);
+    s += barre();
+    s += QString::number(coutElements);
+    s += barre();
+    s += QString::number(tempsEstimeMin);
+    s += barre();
+    s += QStringView(actes).trimmed();
+    s += barre();
+    s += sigDate(dateAccord);
+    s += barre();
+    if (montantAccepte)
+        s += QString::number(*montantAccepte);
+    s += barre();
+    s += QStringView(commentaires).trimmed();
+}
+
+} // namespace
+
 QString signaturePatient(const QString &nom, const QString &prenom, const std::optional<QDateTime> &dateNaissance,
                          const std::optional<QString> &provenance)
 {
-    return normImport(nom) + barre() + normImport(prenom) + barre() + sigDate(dateNaissance) + barre()
-           + provenance.value_or(QString());
+    QString s;
+    s.reserve(64);
+    ajouterPatient(s, nom, prenom, dateNaissance, provenance);
+    return s;
 }
 
 QString signatureDevis(const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
                        qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
                        const std::optional<Centimes> &montantAccepte, const QString &commentaires)
 {
-    return sigDate(dateRdv) + barre() + QString::number(montantDevis) + barre() + QString::number(coutElements)
-           + barre() + QString::number(tempsEstimeMin) + barre() + actes.trimmed() + barre() + sigDate(dateAccord)
-           + barre() + (montantAccepte ? QString::number(*montantAccepte) : QString()) + barre()
-           + commentaires.trimmed();
+    QString s;
+    s.reserve(96);
+    ajouterDevis(s, dateRdv, montantDevis, coutElements, tempsEstimeMin, actes, dateAccord, montantAccepte,
+                 commentaires);
+    return s;
 }
 
 QString signatureLigne(const LigneImport &l)
 {
-    QString s = signaturePatient(l.nom, l.prenom, l.dateNaissance, l.provenance) + QLatin1Char('#');
+    QString s;
+    s.reserve(160);
+    ajouterPatient(s, l.nom, l.prenom, l.dateNaissance, l.provenance);
+    s += QLatin1Char('#');
     if (l.aDevis)
-        s += signatureDevis(l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
-                            l.montantAccepte, l.commentaires);
+        ajouterDevis(s, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
+                     l.montantAccepte, l.commentaires);
     return s;
 }
 
@@ -322,19 +368,38 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
     return signatures;
 }
 
-TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
-                            const QuestionDoublon &demander)
+QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees)
 {
     oublierSecondes();
-    TriImport tri;
-    QSet<QString> acceptees;
-    std::optional<bool> decision;
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
-        const LigneImport &l = lignes.at(i);
-        if (l.nom.trimmed().isEmpty() && l.prenom.trimmed().isEmpty())
+    QList<ClasseLigneImport> classes;
+    classes.reserve(lignes.size());
+    QSet<QString> vues;
+    vues.reserve(lignes.size());
+    for (const LigneImport &l : lignes) {
+        if (l.nom.trimmed().isEmpty() && l.prenom.trimmed().isEmpty()) {
+            classes.append(ClasseLigneImport::sansNom);
             continue;
+        }
         QString signature = signatureLigne(l);
-        if (stockees.contains(signature) || acceptees.contains(signature)) {
+        const bool doublon = stockees.contains(signature) || vues.contains(signature);
+        if (!doublon)
+            vues.insert(std::move(signature));
+        classes.append(doublon ? ClasseLigneImport::doublon : ClasseLigneImport::nouvelle);
+    }
+    return classes;
+}
+
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes,
+                            const QuestionDoublon &demander)
+{
+    TriImport tri;
+    tri.acceptees.reserve(lignes.size());
+    std::optional<bool> decision;
+    for (qsizetype i = 0; i < lignes.size() && i < classes.size(); ++i) {
+        const ClasseLigneImport classe = classes.at(i);
+        if (classe == ClasseLigneImport::sansNom)
+            continue;
+        if (classe == ClasseLigneImport::doublon) {
             bool ajouter = false;
             if (decision) {
                 ajouter = *decision;
@@ -349,10 +414,15 @@ TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString
                 continue;
             }
         }
-        acceptees.insert(std::move(signature));
-        tri.acceptees.append(l);
+        tri.acceptees.append(lignes.at(i));
     }
     return tri;
+}
+
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
+                            const QuestionDoublon &demander)
+{
+    return trierLignesImport(lignes, classerLignesImport(lignes, stockees), demander);
 }
 
 TableProvenancesImport tableProvenancesImport(const std::function<QString(Provenance)> &libelle)

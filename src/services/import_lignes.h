@@ -89,10 +89,19 @@ struct TriImport {
     qint64 doublonsIgnores = 0;
 };
 
+// What the duplicate pass needs to know of each line before any question: a line is a duplicate
+// when its signature is stored or is that of an earlier line with a name, whatever the answers
+// (a duplicate added brings no new signature). Heavy at 100 000 rows: meant for a worker thread.
+enum class ClasseLigneImport : quint8 { sansNom, nouvelle, doublon };
+QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees);
+
 // Goes through the lines in order: lines without any name are left out silently, new lines are
 // kept, and each duplicate (of the stored data or of a line kept earlier) is settled by the
 // remembered answer or else by `demander`.
 TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
+                            const QuestionDoublon &demander);
+// The same from the classes worked out beforehand; only asks the questions.
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes,
                             const QuestionDoublon &demander);
 
 // The provenance table: for each Provenance value, its display label in lower case with the usual

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -242,50 +243,78 @@ QWidget *DialogueMappage::ligneChamp(ChampImport champ)
 void DialogueMappage::majEtat()
 {
     const bool nomMappe = m_mappage[ChampImport::nom] >= 0;
+    const bool occupe = m_importEnCours || m_preparation;
     m_nomRequis->setVisible(!nomMappe);
     for (QComboBox *liste : m_listes)
-        liste->setEnabled(!m_importEnCours);
+        liste->setEnabled(!occupe);
+    // Until the writing starts, "Cancel" still closes the dialog and nothing is written.
     m_boutonAnnuler->setEnabled(!m_importEnCours);
-    m_boutonImporter->setEnabled(nomMappe && !m_importEnCours);
-    if (m_importEnCours) {
+    m_boutonImporter->setEnabled(nomMappe && !occupe);
+    if (occupe) {
         m_boutonImporter->setText(QString());
         m_boutonImporter->setIcon(iconeProgression());
+        m_boutonImporter->setToolTip(AppLocalizations::of().importLectureEnCours());
         m_animation->start();
     } else {
         m_boutonImporter->setIcon(QIcon());
         m_boutonImporter->setText(AppLocalizations::of().importer());
+        m_boutonImporter->setToolTip(QString());
         m_animation->stop();
     }
 }
 
+namespace {
+
+struct PreparationImport {
+    QList<LigneImport> lignes;
+    QList<ClasseLigneImport> classes;
+};
+
+} // namespace
+
 void DialogueMappage::importer()
 {
-    if (m_importEnCours || m_mappage[ChampImport::nom] < 0)
+    if (m_importEnCours || m_preparation || m_mappage[ChampImport::nom] < 0)
         return;
     if (!dialogueApercu(this, m_table, m_mappage))
         return;
-    // From here the mapping stays as it is until the write has ended.
-    m_importEnCours = true;
+    // The lines, the stored signatures and the duplicate pass take seconds at 100 000 rows: they
+    // run on copies, off the interface thread; the questions come after, on this one.
+    m_preparation = true;
     majEtat();
-    // The stored data as it is now: the first delivery of the patients with their quotes.
-    m_patients = m_base.observerPatientsAvecDevis([this](const QList<GroupePatient> &stockes) {
-        if (!m_patients.actif())
-            return;
-        m_patients.annuler();
-        ecrire(stockes);
-    });
+    const AppLocalizations &l = AppLocalizations::of();
+    TableProvenancesImport provenances =
+        tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); });
+    QFuture<QList<LigneImport>> lignes =
+        QtConcurrent::run([rangees = m_table.lignes, mappage = m_mappage, provenances = std::move(provenances)] {
+            return construireLignesImport(rangees, mappage, provenances);
+        });
+    // The continuations are tied to the dialog: closed meanwhile, they are dropped.
+    m_base.signaturesImport()
+        .then(QtFuture::Launch::Async,
+              [lignes](const QSet<QString> &stockees) mutable {
+                  PreparationImport p;
+                  p.lignes = lignes.result();
+                  p.classes = classerLignesImport(p.lignes, stockees);
+                  return p;
+              })
+        .then(this,
+              [this](const PreparationImport &p) {
+                  trierEtEcrire(p.lignes, p.classes);
+              })
+        .onFailed(this, [this] { echec(); });
 }
 
-void DialogueMappage::ecrire(const QList<GroupePatient> &stockes)
+void DialogueMappage::trierEtEcrire(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes)
 {
-    const AppLocalizations &l = AppLocalizations::of();
-    const TableProvenancesImport provenances =
-        tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); });
-    const QList<LigneImport> lignes = construireLignesImport(m_table.lignes, m_mappage, provenances);
-    const TriImport tri = trierLignesImport(lignes, signaturesStockees(stockes), [this, &lignes](qsizetype i) {
+    const TriImport tri = trierLignesImport(lignes, classes, [this, &lignes](qsizetype i) {
         const LigneImport &d = lignes.at(i);
         return demanderDoublon(this, (d.nom + QLatin1Char(' ') + d.prenom).trimmed());
     });
+    // From here the mapping stays as it is until the write has ended.
+    m_preparation = false;
+    m_importEnCours = true;
+    majEtat();
     const qint64 doublons = tri.doublonsIgnores;
     m_base.creerLignesImport(tri.acceptees)
         .then(this,
@@ -308,6 +337,7 @@ void DialogueMappage::reject()
 void DialogueMappage::echec()
 {
     m_importEnCours = false;
+    m_preparation = false;
     majEtat();
     notices().afficher(AppLocalizations::of().importEchec());
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "donnees/abonnement.h"
 #include "services/import_lignes.h"
 #include "services/import_table.h"
 #include "vues/communs/feuille_modale.h"
@@ -28,6 +27,8 @@ public:
 
     const MappageImport &mappage() const { return m_mappage; }
     bool importEnCours() const { return m_importEnCours; }
+    // After the preview, while the lines and the duplicates are worked out off the interface thread.
+    bool preparationEnCours() const { return m_preparation; }
     QComboBox *liste(ChampImport champ) const { return m_listes[std::size_t(champ)]; }
     QPushButton *boutonImporter() const { return m_boutonImporter; }
     QPushButton *boutonAnnuler() const { return m_boutonAnnuler; }
@@ -41,19 +42,19 @@ private:
     QWidget *section(const QString &titre, std::initializer_list<ChampImport> champs);
     QWidget *ligneChamp(ChampImport champ);
     void majEtat();
-    void ecrire(const QList<GroupePatient> &stockes);
+    void trierEtEcrire(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes);
     void echec();
 
     BaseDeDonnees &m_base;
     TableBrute m_table;
     MappageImport m_mappage;
     bool m_importEnCours = false;
+    bool m_preparation = false;
     std::array<QComboBox *, kNombreChampsImport> m_listes{};
     QPushButton *m_boutonImporter = nullptr;
     QPushButton *m_boutonAnnuler = nullptr;
     QLabel *m_nomRequis = nullptr;
     QTimer *m_animation = nullptr;
-    Abonnement m_patients;
 };
 
 // The preview of the first rows as they will be imported; true to go on.

@@ -72,9 +72,11 @@ void importerPatients(QWidget *ecran, BaseDeDonnees &base)
                   }
                   ouvrirDialogueImport(ecran, base, std::move(table));
               })
-        .onFailed(ecran, [fermer](const ImportInterrompu &) { fermer(); })
-        .onFailed(ecran, [fermer] {
+        // The reader's exceptions come through the pool wrapped, not as their own type: a reading
+        // stopped by "Cancel" is told apart by its state.
+        .onFailed(ecran, [fermer, etat] {
             fermer();
-            notices().afficher(AppLocalizations::of().importEchec());
+            if (!etat->annulee)
+                notices().afficher(AppLocalizations::of().importEchec());
         });
 }
