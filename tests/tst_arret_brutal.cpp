@@ -96,7 +96,8 @@ QByteArray tableurCsv(const QString &groupe, int taille)
         else
             csv += ";2026-0" + QByteArray::number(1 + k % 9) + "-15;" + QByteArray::number(800 + k) + ",50;"
                    + QByteArray::number(k % 300) + ";" + QByteArray::number(30 + k % 90) + " min;Couronne;"
-                   + (k % 2 ? QByteArray(";;") : "12/03/2026;" + QByteArray::number(700 + k) + ";") + "\"note " + QByteArray::number(k) + "; à revoir\"\r\n";
+                   + (k % 2 ? QByteArray(";;") : "12/03/2026;" + QByteArray::number(700 + k) + ";") + "\"note "
+                   + QByteArray::number(k) + "; à revoir\"\r\n";
     }
     return csv;
 }
@@ -301,8 +302,8 @@ void TestArretBrutal::arretsAuHasard_fichierSainCompletEtSansEcriturePartielle()
             }
         }
     }
-    qInfo("%d kills, %d reported writes checked; %d kills during the write of a spreadsheet import of %d rows, which was "
-          "found whole %d times and absent %d times",
+    qInfo("%d kills, %d reported writes checked; %d kills during the write of a spreadsheet import of %d rows, "
+          "which was found whole %d times and absent %d times",
           arrets, ecrituresVerifiees, arretsDansTableur, kTailleTableur, tableursEntiers,
           arretsDansTableur - tableursEntiers);
     QVERIFY(ecrituresVerifiees > 0);
