@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -52,6 +53,11 @@ QString nomGroupe(const char *sorte, int run, int pas, int taille)
 }
 
 constexpr int kTailleTableur = 3000;
+
+int nombreArrets()
+{
+    return qEnvironmentVariableIsSet("PRAXELIO_ARRETS") ? qEnvironmentVariableIntValue("PRAXELIO_ARRETS") : 50;
+}
 
 // The quotes a whole group holds: none for a single patient, one for every other row of a batch
 // (and of a restored practice, made of a batch), three rows in four of a spreadsheet.
@@ -194,8 +200,7 @@ private slots:
 
 void TestArretBrutal::arretsAuHasard_fichierSainCompletEtSansEcriturePartielle()
 {
-    const int arrets = qEnvironmentVariableIsSet("PRAXELIO_ARRETS") ? qEnvironmentVariableIntValue("PRAXELIO_ARRETS")
-                                                                    : 50;
+    const int arrets = nombreArrets();
     QTemporaryDir dir;
     const QString chemin = dir.filePath(QStringLiteral("suivi_patients.sqlite"));
     const QString journal = dir.filePath(QStringLiteral("ecritures.log"));
@@ -315,6 +320,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet(kEcrivain)) {
         const QStringList p = qEnvironmentVariable(kEcrivain).split(QLatin1Char('|'));
         return ecrire(p.value(0), p.value(1), p.value(2).toInt(), p.value(3) == QLatin1String("tableur"));
+    }
+    // A thousand kills take longer than the test library's five minutes per test function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::max(300'000LL, nombreArrets() * 5'000LL)));
     }
     TestArretBrutal t;
     return QTest::qExec(&t, argc, argv);
