@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(ResultatMaj)
 
 namespace {
@@ -63,8 +65,8 @@ private:
     {
         while (QTcpSocket *s = m_serveur.nextPendingConnection()) {
             s->setParent(this);
-            auto *recu = new QByteArray;
-            connect(s, &QObject::destroyed, this, [recu] { delete recu; });
+            // Owned by the connection: freed with it, whichever of the socket and the server goes first.
+            auto recu = std::make_shared<QByteArray>();
             connect(s, &QTcpSocket::readyRead, this, [this, s, recu] {
                 *recu += s->readAll();
                 if (!recu->contains("\r\n\r\n") || s->property("servi").toBool())

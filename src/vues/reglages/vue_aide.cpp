@@ -291,6 +291,10 @@ void VueAide::retraduire()
     const AppLocalizations &l = AppLocalizations::of();
     setAccessibleName(l.titreAide());
     m_intro->setText(l.aideIntro());
-    for (int i = 0; i < m_cartes.size(); ++i)
-        m_cartes.at(i)->definirTextes((l.*kSections[i].titre)(), (l.*kSections[i].corps)());
+    for (int i = 0; i < m_cartes.size(); ++i) {
+        // Named before the member calls: GCC 12's bounds check miscompiles an array index inside
+        // a member-function-pointer call.
+        const SectionAide &s = kSections[i];
+        m_cartes.at(i)->definirTextes((l.*s.titre)(), (l.*s.corps)());
+    }
 }
