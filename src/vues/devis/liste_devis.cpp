@@ -9,7 +9,6 @@
 #include "vues/communs/champ_libelle.h"
 #include "vues/communs/disposition_flux.h"
 #include "vues/communs/effaceur_borne.h"
-#include "vues/communs/indicateur_progression.h"
 #include "vues/communs/montant_saisie.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/widgets_communs.h"
@@ -87,7 +86,7 @@ QString pourcentage(double taux)
 } // namespace
 
 ListeDevis::ListeDevis(BaseDeDonnees &base, PresetDevis preset, Titre titre, QWidget *parent)
-    : VueSection(parent), m_base(base), m_preset(preset), m_titrePropre(std::move(titre)),
+    : VueTableau(8, parent), m_base(base), m_preset(preset), m_titrePropre(std::move(titre)),
       m_horloge([] { return QDateTime::currentDateTime(); })
 {
     construire();
@@ -101,17 +100,9 @@ ListeDevis::ListeDevis(BaseDeDonnees &base, PresetDevis preset, Titre titre, QWi
 
 void ListeDevis::construire()
 {
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-
     // Title bar.
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(32, 24, 24, 8);
+    QHBoxLayout *barre = barreTitre();
     barre->setSpacing(8);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    barre->addWidget(m_titre, 1);
     m_export = boutonMenu("download", m_menuExport, this);
     m_actionCsv = m_menuExport->addAction(iconeMaterial("description"), QString(), this, [this] { exporter(false); });
     m_actionExcel = m_menuExport->addAction(iconeMaterial("table_chart"), QString(), this, [this] { exporter(true); });
@@ -126,7 +117,6 @@ void ListeDevis::construire()
     barre->addWidget(m_export);
     barre->addWidget(m_impression);
     barre->addWidget(m_reinitialiser);
-    disposition->addLayout(barre);
     connect(m_reinitialiser, &QPushButton::clicked, this, &ListeDevis::reinitialiserFiltres);
 
     // Filter bar, wrapping on narrow windows.
@@ -166,22 +156,17 @@ void ListeDevis::construire()
     borne(m_jusqua);
     flux->addWidget(m_depuis);
     flux->addWidget(m_jusqua);
-    disposition->addWidget(filtres);
+    insererSousTitre(filtres);
     connect(m_recherche, &QLineEdit::textChanged, this, &ListeDevis::recalculer);
     connect(m_statut, &QComboBox::currentIndexChanged, this, &ListeDevis::recalculer);
     connect(m_montantMin, &QLineEdit::textChanged, this, &ListeDevis::recalculer);
     connect(m_montantMax, &QLineEdit::textChanged, this, &ListeDevis::recalculer);
 
-    disposition->addWidget(Theme::separateur(Qt::Horizontal, this));
+    insererSousTitre(Theme::separateur(Qt::Horizontal, this));
 
-    m_pages = new QStackedWidget(this);
-    disposition->addWidget(m_pages, 1);
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-
-    auto *pageListe = new QWidget(m_pages);
+    m_pageListe = new QWidget;
+    ajouterPage(m_pageListe);
+    QWidget *pageListe = m_pageListe;
     auto *dispositionListe = new QVBoxLayout(pageListe);
     dispositionListe->setContentsMargins(0, 8, 0, 0);
     dispositionListe->setSpacing(0);
@@ -234,7 +219,6 @@ void ListeDevis::construire()
         m_valeursIndicateurs.append(nombre);
     }
     dispositionListe->addWidget(bande);
-    m_pages->addWidget(pageListe);
 
     connect(m_entetes, &EnTeteDevis::triDemande, this, &ListeDevis::trierPar);
     connect(m_tableau, &TableauDevis::ligneActivee, this, &ListeDevis::activerLigne);
@@ -246,7 +230,7 @@ void ListeDevis::construire()
 void ListeDevis::retraduire()
 {
     const AppLocalizations &l = AppLocalizations::of();
-    m_titre->setText(m_titrePropre ? m_titrePropre(l) : l.tousLesDevis());
+    definirTitre(m_titrePropre ? m_titrePropre(l) : l.tousLesDevis());
     m_export->setToolTip(l.exporter());
     m_export->setAccessibleName(l.exporter());
     m_actionCsv->setText(l.exporterCsv());
@@ -331,7 +315,7 @@ void ListeDevis::recalculer()
     const qsizetype nombre = nombreAffiches();
     m_nombre->setText(AppLocalizations::of().nbResultats(nombre));
     m_contenu->setCurrentWidget(nombre == 0 ? static_cast<QWidget *>(m_vide) : m_tableau);
-    m_pages->setCurrentIndex(1);
+    afficherPage(m_pageListe);
     calculerStatistiques();
 }
 
@@ -399,11 +383,6 @@ qsizetype ListeDevis::nombreAffiches() const
     return m_modele->lignes().size();
 }
 
-QString ListeDevis::titre() const
-{
-    return m_titre->text();
-}
-
 QString ListeDevis::ligneNombre() const
 {
     return m_nombre->text();
@@ -412,11 +391,6 @@ QString ListeDevis::ligneNombre() const
 QString ListeDevis::texteVide() const
 {
     return m_contenu->currentWidget() == m_vide ? m_vide->text() : QString();
-}
-
-bool ListeDevis::enChargement() const
-{
-    return m_pages->currentIndex() == 0;
 }
 
 void ListeDevis::trierPar(ColonneDevis colonne)

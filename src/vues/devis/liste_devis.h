@@ -3,7 +3,7 @@
 #include "donnees/base_de_donnees.h"
 #include "modeles/statistiques.h"
 #include "services/liste_devis.h"
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,7 +27,7 @@ class TableauDevis;
 // The table of the practice's quotes across patients: "All quotes", or the pending quotes whose
 // appointment is more than a week old ("Quotes to follow up"). A search anywhere in the name,
 // filters, sorting by column, the key figures of the quotes shown, export and printing.
-class ListeDevis : public VueSection
+class ListeDevis : public VueTableau
 {
     Q_OBJECT
 
@@ -38,7 +38,6 @@ public:
     ListeDevis(BaseDeDonnees &base, PresetDevis preset, Titre titre = {}, QWidget *parent = nullptr);
 
     PresetDevis preset() const { return m_preset; }
-    QString titre() const;
     // The quotes shown, in their order.
     QList<LigneDevis> devisAffiches() const;
     qsizetype nombreAffiches() const;
@@ -48,7 +47,6 @@ public:
     QString ligneNombre() const;
     // Empty while rows are shown, else "No results.".
     QString texteVide() const;
-    bool enChargement() const;
     TriDevis tri() const { return m_tri; }
     FiltresDevis filtres() const;
 
@@ -102,7 +100,6 @@ private:
     std::optional<StatsTableau> m_stats;
     quint64 m_generationStats = 0;
 
-    QLabel *m_titre = nullptr;
     QToolButton *m_export = nullptr;
     QMenu *m_menuExport = nullptr;
     QAction *m_actionCsv = nullptr;
@@ -121,7 +118,7 @@ private:
     QLineEdit *m_montantMax = nullptr;
     ChampDate *m_depuis = nullptr;
     ChampDate *m_jusqua = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QWidget *m_pageListe = nullptr;
     QLabel *m_nombre = nullptr;
     EnTeteDevis *m_entetes = nullptr;
     QStackedWidget *m_contenu = nullptr;

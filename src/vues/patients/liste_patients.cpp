@@ -80,7 +80,7 @@ void signalerEchec(QFuture<void> f, QObject *contexte)
 
 } // namespace
 
-ListePatients::ListePatients(BaseDeDonnees &base, QWidget *parent) : VueSection(parent), m_base(base)
+ListePatients::ListePatients(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent), m_base(base)
 {
     construire();
     retraduire();
@@ -93,17 +93,9 @@ ListePatients::ListePatients(BaseDeDonnees &base, QWidget *parent) : VueSection(
 
 void ListePatients::construire()
 {
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-
     // Title bar.
-    auto *barre = new QHBoxLayout;
-    barre->setContentsMargins(32, 24, 24, 12);
+    QHBoxLayout *barre = barreTitre();
     barre->setSpacing(8);
-    m_titre = new QLabel(this);
-    m_titre->setFont(Theme::police(Theme::Texte::titreSection));
-    barre->addWidget(m_titre, 1);
     m_nouveauPatient = new QPushButton(this);
     Theme::definirVariante(m_nouveauPatient, Theme::VarianteBouton::tonal);
     m_nouveauDevis = new QPushButton(this);
@@ -129,7 +121,6 @@ void ListePatients::construire()
     barre->addWidget(m_progressionDonnees);
     for (QPushButton *b : {m_nouveauPatient, m_nouveauDevis, m_donnees})
         barre->addWidget(b);
-    disposition->addLayout(barre);
 
     connect(m_nouveauPatient, &QPushButton::clicked, this, [this] { ouvrirFormulairePatient(this, m_base); });
     connect(m_nouveauDevis, &QPushButton::clicked, this, [this] { ouvrirFormulaireDevis(this, m_base); });
@@ -138,17 +129,10 @@ void ListePatients::construire()
     auto *raccourciPatient = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
     connect(raccourciPatient, &QShortcut::activated, m_nouveauPatient, &QPushButton::click);
 
-    m_pages = new QStackedWidget(this);
-    disposition->addWidget(m_pages, 1);
-
-    // Loading.
-    auto *chargement = new QWidget(m_pages);
-    auto *dispositionChargement = new QVBoxLayout(chargement);
-    dispositionChargement->addWidget(new IndicateurProgression(chargement), 0, Qt::AlignCenter);
-    m_pages->addWidget(chargement);
-
     // Welcome: no patient at all.
-    auto *bienvenue = new QWidget(m_pages);
+    m_bienvenue = new QWidget;
+    ajouterPage(m_bienvenue);
+    QWidget *bienvenue = m_bienvenue;
     auto *dispositionBienvenue = new QVBoxLayout(bienvenue);
     dispositionBienvenue->addStretch(1);
     auto *bloc = new QWidget(bienvenue);
@@ -193,12 +177,12 @@ void ListePatients::construire()
     centre->addStretch(1);
     dispositionBienvenue->addLayout(centre);
     dispositionBienvenue->addStretch(2);
-    m_pages->addWidget(bienvenue);
     connect(m_bienvenuePatient, &QPushButton::clicked, m_nouveauPatient, &QPushButton::click);
     connect(m_bienvenueImport, &QPushButton::clicked, this, &ListePatients::expliquerImport);
 
     // The list.
-    m_pageListe = new QWidget(m_pages);
+    m_pageListe = new QWidget;
+    ajouterPage(m_pageListe);
     auto *dispositionListe = new QVBoxLayout(m_pageListe);
     dispositionListe->setContentsMargins(0, 0, 0, 0);
     dispositionListe->setSpacing(6);
@@ -244,7 +228,6 @@ void ListePatients::construire()
     m_vide->setAlignment(Qt::AlignCenter);
     m_contenu->addWidget(m_vide);
     dispositionListe->addWidget(m_contenu, 1);
-    m_pages->addWidget(m_pageListe);
 
     connect(m_recherche, &QLineEdit::textChanged, this, &ListePatients::recalculer);
     connect(m_vueJour, &QCheckBox::toggled, this, [this](bool jour) {
@@ -285,7 +268,7 @@ void ListePatients::retraduire()
     if (m_index)
         recalculer();
     else
-        m_titre->setText(l.patients());
+        definirTitre(l.patients());
 }
 
 void ListePatients::actualiser()
@@ -336,25 +319,22 @@ void ListePatients::appliquer(ListePatientsCalculee liste, const ParametresListe
 {
     const AppLocalizations &l = AppLocalizations::of();
     m_nombrePatients = liste.nombrePatients;
-    m_titre->setText(QStringLiteral("%1 (%2)").arg(l.patients()).arg(m_nombrePatients));
+    definirTitre(QStringLiteral("%1 (%2)").arg(l.patients()).arg(m_nombrePatients));
     m_modele->definirVueJour(parametres.vueJour);
     m_entetes->update();
     const bool vide = liste.entrees.isEmpty();
     m_modele->remplacer(std::move(liste.entrees));
     m_vide->setText(parametres.recherche.trimmed().isEmpty() ? l.aucunPatient() : l.aucunResultat());
     m_contenu->setCurrentWidget(vide ? static_cast<QWidget *>(m_vide) : m_tableau);
-    m_pages->setCurrentIndex(m_index->groupes.isEmpty() ? 1 : 2);
+    afficherPage(m_index->groupes.isEmpty() ? m_bienvenue : m_pageListe);
     marquerContenuPret();
-}
-
-QString ListePatients::titre() const
-{
-    return m_titre->text();
 }
 
 ListePatients::Etat ListePatients::etat() const
 {
-    return m_pages->currentIndex() == 0 ? Etat::chargement : m_pages->currentIndex() == 1 ? Etat::bienvenue : Etat::liste;
+    if (enChargement())
+        return Etat::chargement;
+    return pageAffichee() == m_bienvenue ? Etat::bienvenue : Etat::liste;
 }
 
 QString ListePatients::texteVide() const

@@ -2,7 +2,7 @@
 
 #include "donnees/base_de_donnees.h"
 #include "services/liste_patients.h"
-#include "vues/communs/vue_section.h"
+#include "vues/communs/vue_tableau.h"
 
 #include <QDate>
 
@@ -21,7 +21,7 @@ class EnTeteColonnesPatients;
 
 // The practice's main working screen: every patient with their quotes, a search by start of name,
 // a day-by-day view of appointments, and moving a quote to another patient by dragging it.
-class ListePatients : public VueSection
+class ListePatients : public VueTableau
 {
     Q_OBJECT
 
@@ -29,7 +29,6 @@ public:
     explicit ListePatients(BaseDeDonnees &base, QWidget *parent = nullptr);
 
     // What the screen shows (tests).
-    QString titre() const;
     ModelePatients *modele() const { return m_modele; }
     TableauPatients *tableau() const { return m_tableau; }
     QLineEdit *champRecherche() const { return m_recherche; }
@@ -81,7 +80,6 @@ private:
     QList<GroupePatient> m_livraison;
     int m_nombrePatients = 0;
 
-    QLabel *m_titre = nullptr;
     QPushButton *m_nouveauPatient = nullptr;
     QPushButton *m_nouveauDevis = nullptr;
     QPushButton *m_donnees = nullptr;
@@ -91,7 +89,7 @@ private:
     QAction *m_actionVider = nullptr;
     QAction *m_actionDonneesTest = nullptr;
     QWidget *m_progressionDonnees = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QWidget *m_bienvenue = nullptr;
     QWidget *m_pageListe = nullptr;
     QLabel *m_bienvenueTitre = nullptr;
     QLabel *m_bienvenueTexte = nullptr;
