@@ -119,7 +119,7 @@ QList<LigneImport> lignesTableur(const QString &fichier)
         construireLignesImport(table.lignes, mappage, tableProvenancesImport([&l](Provenance p) {
                                    return libelleProvenance(l, p);
                                }));
-    return trierLignesImport(lues, {}, [](qsizetype) { return DecisionDoublon{}; }).acceptees;
+    return trierLignesImport(lues, QSet<QString>{}, [](qsizetype) { return DecisionDoublon{}; }).acceptees;
 }
 
 // The child: writes until killed, logging each write as it starts ("+name") and once it has
