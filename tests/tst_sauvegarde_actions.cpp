@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -59,11 +60,13 @@ public:
     void afficher(const QString &texte, std::optional<ActionNotice>) override { textes.append(texte); }
 };
 
-bool resultat(QFuture<bool> f)
+// None when the flow has not ended: a flow still running must not pass for one that said no.
+std::optional<bool> resultat(QFuture<bool> f)
 {
-    // Continuations run on this thread: let the event loop turn until the flow ends.
-    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 10000))
-        return false;
+    // Continuations run on this thread: let the event loop turn until the flow ends. The wait is
+    // long because a sanitizer build decodes a deep document many times slower.
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 240000))
+        return std::nullopt;
     return f.result();
 }
 
@@ -144,7 +147,7 @@ void TestSauvegardeActions::sauvegarder_annuleALaQuestion()
     const AppLocalizations &l = AppLocalizations::of();
     for (const std::optional<QString> &reponse : {std::optional<QString>(), std::optional(QStringLiteral("annuler"))}) {
         m_dialogues->choix = {reponse};
-        QVERIFY(!resultat(sauvegarderBase(nullptr, *m_base)));
+        QCOMPARE(resultat(sauvegarderBase(nullptr, *m_base)), std::optional(false));
     }
     QCOMPARE(m_dialogues->questions.size(), 2);
     const Question &q = m_dialogues->questions.at(0);
@@ -162,7 +165,7 @@ void TestSauvegardeActions::sauvegarder_annuleALaQuestion()
 void TestSauvegardeActions::sauvegarder_annuleAuChoixDuFichier()
 {
     m_dialogues->choix = {QStringLiteral("continuer")};
-    QVERIFY(!resultat(sauvegarderBase(nullptr, *m_base)));
+    QCOMPARE(resultat(sauvegarderBase(nullptr, *m_base)), std::optional(false));
     QCOMPARE(m_dialogues->titresFichiers, QStringList{AppLocalizations::of().sauvegarder()});
     QCOMPARE(m_dialogues->nomsProposes,
              QStringList{QStringLiteral("Praxelio-sauvegarde-%1.json")
@@ -177,7 +180,7 @@ void TestSauvegardeActions::sauvegarder_ecritLeFichier()
     const QString chemin = dossier.filePath(QStringLiteral("s.json"));
     m_dialogues->choix = {QStringLiteral("continuer")};
     m_dialogues->fichiers = {chemin};
-    QVERIFY(resultat(sauvegarderBase(nullptr, *m_base)));
+    QCOMPARE(resultat(sauvegarderBase(nullptr, *m_base)), std::optional(true));
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().sauvegardeReussie()});
     const QByteArray attendu =
         QByteArray::fromStdString(sauvegarde::encoder(attendre(m_base->exporterSauvegarde())));
@@ -196,7 +199,7 @@ void TestSauvegardeActions::exporterVersFichier_remplaceUnFichierExistant()
     }
     m_dialogues->fichiers = {chemin};
     // The closing reminder calls it directly: no question.
-    QVERIFY(resultat(exporterVersFichier(nullptr, *m_base)));
+    QCOMPARE(resultat(exporterVersFichier(nullptr, *m_base)), std::optional(true));
     QVERIFY(m_dialogues->questions.isEmpty());
     QCOMPARE(lire(chemin), QByteArray::fromStdString(sauvegarde::encoder(attendre(m_base->exporterSauvegarde()))));
 }
@@ -212,13 +215,13 @@ void TestSauvegardeActions::exporterVersFichier_echecDEcriture_laisseLAncienFich
         f.write(ancien);
     }
     m_dialogues->fichiers = {chemin};
-    bool ecrit = true;
+    std::optional<bool> ecrit;
     {
         // The document is over 4 000 bytes: the write runs out of room half-way.
         LimiteTailleFichiers limite(1024);
         ecrit = resultat(exporterVersFichier(nullptr, *m_base));
     }
-    QVERIFY(!ecrit);
+    QCOMPARE(ecrit, std::optional(false));
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().sauvegardeEchec()});
     QCOMPARE(lire(chemin), ancien);
     QCOMPARE(QDir(dossier.path()).entryList(QDir::Files), QStringList{"s.json"});
@@ -228,7 +231,7 @@ void TestSauvegardeActions::exporterVersFichier_dossierInexistant()
 {
     QTemporaryDir dossier;
     m_dialogues->fichiers = {dossier.filePath(QStringLiteral("absent/s.json"))};
-    QVERIFY(!resultat(exporterVersFichier(nullptr, *m_base)));
+    QCOMPARE(resultat(exporterVersFichier(nullptr, *m_base)), std::optional(false));
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().sauvegardeEchec()});
 }
 
@@ -242,7 +245,7 @@ void TestSauvegardeActions::exporterVersFichier_surLaBaseElleMeme_refuse()
     const QByteArray avant = lire(chemin);
     QVERIFY(!avant.isEmpty());
     m_dialogues->fichiers = {dossier.path() + QStringLiteral("/./base.sqlite")};
-    QVERIFY(!resultat(exporterVersFichier(nullptr, base)));
+    QCOMPARE(resultat(exporterVersFichier(nullptr, base)), std::optional(false));
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().sauvegardeEchec()});
     QCOMPARE(lire(chemin), avant);
     QCOMPARE(attendre(base.listerPatients()).size(), 1);
@@ -252,7 +255,7 @@ void TestSauvegardeActions::restaurer_annuleALaQuestion()
 {
     const AppLocalizations &l = AppLocalizations::of();
     m_dialogues->choix = {QStringLiteral("annuler")};
-    QVERIFY(!resultat(restaurerBase(nullptr, *m_base)));
+    QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(false));
     QCOMPARE(m_dialogues->questions.size(), 1);
     const Question &q = m_dialogues->questions.at(0);
     QCOMPARE(q.icone, QStringLiteral("warning"));
@@ -267,7 +270,7 @@ void TestSauvegardeActions::restaurer_annuleALaQuestion()
 void TestSauvegardeActions::restaurer_annuleAuChoixDuFichier()
 {
     m_dialogues->choix = {QStringLiteral("continuer")};
-    QVERIFY(!resultat(restaurerBase(nullptr, *m_base)));
+    QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(false));
     QCOMPARE(m_dialogues->extensions, QStringList{"json"});
     QVERIFY(m_notices->textes.isEmpty());
     QCOMPARE(compter(*m_base, "table_patients"), 1);
@@ -287,7 +290,7 @@ void TestSauvegardeActions::restaurer_remplaceLaBase()
     Abonnement a = m_base->observerPatientsAvecDevis(r.rappel());
     m_dialogues->choix = {QStringLiteral("continuer")};
     m_dialogues->fichiers = {chemin};
-    QVERIFY(resultat(restaurerBase(nullptr, *m_base)));
+    QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(true));
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().restaurationReussie()});
     // Open views refresh by themselves.
     QTRY_COMPARE(r.dernier().size(), 2);
@@ -334,7 +337,7 @@ void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte()
     const std::string avant = sauvegarde::encoder(attendre(m_base->exporterSauvegarde()));
     m_dialogues->choix = {QStringLiteral("continuer")};
     m_dialogues->fichiers = {chemin};
-    QVERIFY(!resultat(restaurerBase(nullptr, *m_base)));
+    QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(false));
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().restaurationEchec()});
     QCOMPARE(sauvegarde::encoder(attendre(m_base->exporterSauvegarde())), avant);
 }
