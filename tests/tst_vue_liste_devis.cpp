@@ -353,7 +353,8 @@ void TestVueListeDevis::suppression_confirmeeOuNon()
     stabiliserVue(*vue);
     QCOMPARE(compter(*m_base, "table_devis"), 4);
     QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_devis WHERE id = " + std::to_string(id)), 0);
-    QCOMPARE(vue->ligneNombre(), QStringLiteral("4 quotes"));
+    // The list's index is rebuilt off the interface thread: the count follows once it is back.
+    QTRY_COMPARE(vue->ligneNombre(), QStringLiteral("4 quotes"));
 }
 
 void TestVueListeDevis::activation_ouvreLeFormulaireSurLeDevis()
