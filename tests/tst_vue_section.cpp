@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -60,6 +62,11 @@ public:
             },
             [this](int v) { appliques.append(v); });
     }
+    void lancerEchec()
+    {
+        calculerEnArrierePlan([]() -> int { throw std::runtime_error("échec du calcul"); },
+                              [this](int v) { appliques.append(v); });
+    }
 
 protected:
     void actualiser() override {}
@@ -79,6 +86,7 @@ private slots:
     void cachee_neCalculeRienPuisRattrapeUneFois();
     void changementDeLangue_retraduitSurPlace();
     void calculEnArrierePlan_seulLeDernierEstApplique();
+    void calculEnArrierePlan_sectionDetruiteOuCalculEnEchec();
 
 private:
     QTemporaryDir m_dossier;
@@ -155,6 +163,29 @@ void TestVueSection::calculEnArrierePlan_seulLeDernierEstApplique()
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCOMPARE(vue.appliques, QList<int>{2});
+}
+
+void TestVueSection::calculEnArrierePlan_sectionDetruiteOuCalculEnEchec()
+{
+    // The section goes away while the pool still computes: the result is dropped, nothing runs
+    // against the destroyed section.
+    auto feu = std::make_shared<std::atomic<bool>>(false);
+    auto vue = std::make_unique<VueLente>();
+    vue->lancer(1, feu);
+    vue.reset();
+    feu->store(true);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    // A computation that throws leaves what the section shows as it was, and the next one applies.
+    VueLente survivante;
+    survivante.lancerEchec();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(survivante.appliques, QList<int>{});
+    auto second = std::make_shared<std::atomic<bool>>(true);
+    survivante.lancer(3, second);
+    QTRY_COMPARE(survivante.appliques, QList<int>{3});
 }
 
 QTEST_MAIN(TestVueSection)

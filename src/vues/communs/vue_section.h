@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -46,10 +47,19 @@ protected:
     {
         using Resultat = std::invoke_result_t<Calcul>;
         const quint64 generation = ++m_generation;
-        QtConcurrent::run(std::move(calcul)).then(this, [this, generation, appliquer = std::move(appliquer)](Resultat resultat) {
-            if (generation == m_generation)
-                appliquer(std::move(resultat));
-        });
+        // A watcher owned by the section rather than a continuation with the section as context:
+        // the section may be destroyed while the pool still computes, and the result is then simply
+        // dropped with the watcher.
+        auto *veilleur = new QFutureWatcher<Resultat>(this);
+        connect(veilleur, &QFutureWatcherBase::finished, this,
+                [this, veilleur, generation, appliquer = std::move(appliquer)]() mutable {
+                    veilleur->deleteLater();
+                    QFuture<Resultat> future = veilleur->future();
+                    // A computation that threw has no result; the section keeps what it shows.
+                    if (generation == m_generation && !future.isCanceled() && future.resultCount() > 0)
+                        appliquer(future.takeResult());
+                });
+        veilleur->setFuture(QtConcurrent::run(std::move(calcul)));
     }
 
     void changeEvent(QEvent *event) override;
