@@ -11,6 +11,8 @@
 
 #include <xlsxwriter.h>
 
+#include <locale.h>
+
 namespace {
 
 constexpr QChar kSeparateur = QLatin1Char(';');
@@ -97,6 +99,41 @@ void ajouterDevis(QString &sortie, const LigneDevis &l, const LibellesExport &li
     ajouterChamp(sortie, d.commentaires);
 }
 
+// The library prints numbers with the C library, which follows the numeric conventions of the
+// system's language once the application has started: a French desktop would get "12345,67" in
+// the cells, which no spreadsheet reads as a number. The writing thread uses the C conventions for
+// numbers while it lasts, and nothing else changes.
+class NombresAvecPoint
+{
+public:
+    NombresAvecPoint()
+    {
+        locale_t copie = duplocale(uselocale(nullptr));
+        if (!copie)
+            return;
+        m_locale = newlocale(LC_NUMERIC_MASK, "C", copie);
+        if (!m_locale) {
+            freelocale(copie);
+            return;
+        }
+        m_avant = uselocale(m_locale);
+    }
+    ~NombresAvecPoint()
+    {
+        if (!m_locale)
+            return;
+        uselocale(m_avant);
+        freelocale(m_locale);
+    }
+    NombresAvecPoint(const NombresAvecPoint &) = delete;
+    NombresAvecPoint &operator=(const NombresAvecPoint &) = delete;
+    bool actif() const { return m_locale != nullptr; }
+
+private:
+    locale_t m_locale = nullptr;
+    locale_t m_avant = nullptr;
+};
+
 lxw_datetime dateExcel(const QDateTime &date)
 {
     const QDate jour = date.date();
@@ -107,6 +144,9 @@ lxw_datetime dateExcel(const QDateTime &date)
 bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, const QList<LigneDevis> &lignes,
                     const LibellesExport &libelles)
 {
+    const NombresAvecPoint nombres;
+    if (!nombres.actif())
+        return false;
     const QByteArray cheminLocal = QFile::encodeName(chemin);
     QByteArray dossier = QFile::encodeName(dossierTemporaire);
     lxw_workbook_options options{};
