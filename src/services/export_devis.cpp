@@ -13,6 +13,9 @@
 
 #include <locale.h>
 
+#include <cstdio>
+#include <vector>
+
 namespace {
 
 constexpr QChar kSeparateur = QLatin1Char(';');
@@ -157,6 +160,15 @@ bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, con
     if (!classeur)
         return false;
     lxw_worksheet *feuille = workbook_add_worksheet(classeur, nullptr);
+    // The rows' text goes through a temporary file, tens of megabytes at 100 000 quotes: in
+    // blocks of a megabyte rather than the C library's four kilobytes, it costs a few dozen
+    // system calls instead of thousands each way. The buffer outlives the file, which the
+    // library closes within workbook_close.
+    std::vector<char> tampon;
+    if (feuille && feuille->optimize_tmpfile) {
+        tampon.resize(std::size_t(1) << 20);
+        setvbuf(feuille->optimize_tmpfile, tampon.data(), _IOFBF, tampon.size());
+    }
     lxw_format *formatMontant = workbook_add_format(classeur);
     format_set_num_format(formatMontant, "0.00");
     lxw_format *formatMinutes = workbook_add_format(classeur);
