@@ -14,7 +14,7 @@
 #include <locale.h>
 
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 namespace {
 
@@ -161,13 +161,18 @@ bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, con
         return false;
     lxw_worksheet *feuille = workbook_add_worksheet(classeur, nullptr);
     // The rows' text goes through a temporary file, tens of megabytes at 100 000 quotes: in
-    // blocks of a megabyte rather than the C library's four kilobytes, it costs a few dozen
-    // system calls instead of thousands each way. The buffer outlives the file, which the
-    // library closes within workbook_close.
-    std::vector<char> tampon;
+    // blocks of a megabyte rather than the C library's four kilobytes, it costs thousands of
+    // system calls fewer each way. The library closes that file once the workbook is complete;
+    // after a failed close it may still hold it, so the buffer is then left allocated rather
+    // than freed under an open file.
+    constexpr std::size_t kTailleTampon = std::size_t(1) << 20;
+    char *tampon = nullptr;
     if (feuille && feuille->optimize_tmpfile) {
-        tampon.resize(std::size_t(1) << 20);
-        setvbuf(feuille->optimize_tmpfile, tampon.data(), _IOFBF, tampon.size());
+        tampon = static_cast<char *>(std::malloc(kTailleTampon));
+        if (tampon && setvbuf(feuille->optimize_tmpfile, tampon, _IOFBF, kTailleTampon) != 0) {
+            std::free(tampon);
+            tampon = nullptr;
+        }
     }
     lxw_format *formatMontant = workbook_add_format(classeur);
     format_set_num_format(formatMontant, "0.00");
@@ -216,6 +221,8 @@ bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, con
     }
     // Closing writes the file; it must happen even after a failure, to free the workbook.
     const bool ferme = workbook_close(classeur) == LXW_NO_ERROR;
+    if (ferme)
+        std::free(tampon);
     return ok && ferme;
 }
 
