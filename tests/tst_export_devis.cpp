@@ -5,11 +5,16 @@
 
 #include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include <zip.h>
+
+#include <clocale>
+#include <cstdio>
 
 namespace {
 
@@ -75,6 +80,33 @@ QHash<QString, Cellule> cellules(const QByteArray &feuille)
     return resultat;
 }
 
+// Makes a locale named "virgule" in `dossier` whose decimal separator is a comma, as on a French
+// desktop, and points the C library at it: the machine running the tests may have no such locale
+// installed. False when it cannot be made here.
+bool preparerLocaleAVirgule(const QTemporaryDir &dossier)
+{
+    QFile source(dossier.filePath(QStringLiteral("virgule.def")));
+    if (!source.open(QIODevice::WriteOnly))
+        return false;
+    source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+    source.close();
+    // Only the numeric category is defined: "-c" writes it in spite of the warnings for the others.
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(), dossier.filePath(QStringLiteral("virgule"))});
+    if (!localedef.waitForFinished(30000))
+        return false;
+    qputenv("LOCPATH", QFile::encodeName(dossier.path()));
+    return QFile::exists(dossier.filePath(QStringLiteral("virgule/LC_NUMERIC")));
+}
+
+QByteArray nombreEnTexte(double x)
+{
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%.2f", x);
+    return texte;
+}
+
 } // namespace
 
 class TestExportDevis : public QObject
@@ -91,6 +123,7 @@ private slots:
     void csv_rangeesCompletesDansLOrdreDonne();
     void fichierTexte_marqueDOrdreDesOctets();
     void xlsx_relu_nombresDatesEtTextesDansLeursCellules();
+    void xlsx_nombresAvecUnPointQuelleQueSoitLaLangueDuSysteme();
     void echecs_laissentLeFichierExistant();
 };
 
@@ -235,6 +268,33 @@ void TestExportDevis::xlsx_relu_nombresDatesEtTextesDansLeursCellules()
     QVERIFY(exporterDevisVers(chemin, {}, FormatExport::excel, libellesExport(AppLocalizations::of())));
     const QHash<QString, Cellule> vide = cellules(lireDansZip(chemin, "xl/worksheets/sheet1.xml"));
     QCOMPARE(vide.size(), kNombreColonnesExport);
+}
+
+void TestExportDevis::xlsx_nombresAvecUnPointQuelleQueSoitLaLangueDuSysteme()
+{
+    QTemporaryDir dossier;
+    if (!preparerLocaleAVirgule(dossier))
+        QSKIP("localedef cannot make a locale with a decimal comma here");
+    // What the application takes from a French desktop when it starts.
+    const auto retour = qScopeGuard([] {
+        std::setlocale(LC_NUMERIC, "C");
+        qunsetenv("LOCPATH");
+    });
+    QVERIFY(std::setlocale(LC_NUMERIC, "virgule"));
+    QCOMPARE(nombreEnTexte(1.5), QByteArray("1,50"));
+
+    LigneDevis a = devis(QStringLiteral("Zoé"), QStringLiteral("Anne"), 1234567, 4550);
+    a.devis.coutElements = 5;
+    a.devis.dateRdv = QDateTime(QDate(2026, 3, 9), QTime(10, 0));
+    const QString chemin = dossier.filePath(QStringLiteral("devis.xlsx"));
+    QVERIFY(exporterDevisVers(chemin, {a}, FormatExport::excel, libellesExport(AppLocalizations::of())));
+    const QHash<QString, Cellule> c = cellules(lireDansZip(chemin, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(c.value(QStringLiteral("D2")).valeur, QStringLiteral("12345.67"));
+    QCOMPARE(c.value(QStringLiteral("E2")).valeur, QStringLiteral("0.05"));
+    QCOMPARE(c.value(QStringLiteral("I2")).valeur, QStringLiteral("45.5"));
+    QCOMPARE(c.value(QStringLiteral("C2")).valeur, QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 9))));
+    // The rest of the program keeps the system's conventions.
+    QCOMPARE(nombreEnTexte(1.5), QByteArray("1,50"));
 }
 
 void TestExportDevis::echecs_laissentLeFichierExistant()

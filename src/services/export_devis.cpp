@@ -11,6 +11,11 @@
 
 #include <xlsxwriter.h>
 
+#include <locale.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 constexpr QChar kSeparateur = QLatin1Char(';');
@@ -97,6 +102,41 @@ void ajouterDevis(QString &sortie, const LigneDevis &l, const LibellesExport &li
     ajouterChamp(sortie, d.commentaires);
 }
 
+// The library prints numbers with the C library, which follows the numeric conventions of the
+// system's language once the application has started: a French desktop would get "12345,67" in
+// the cells, which no spreadsheet reads as a number. The writing thread uses the C conventions for
+// numbers while it lasts, and nothing else changes.
+class NombresAvecPoint
+{
+public:
+    NombresAvecPoint()
+    {
+        locale_t copie = duplocale(uselocale(nullptr));
+        if (!copie)
+            return;
+        m_locale = newlocale(LC_NUMERIC_MASK, "C", copie);
+        if (!m_locale) {
+            freelocale(copie);
+            return;
+        }
+        m_avant = uselocale(m_locale);
+    }
+    ~NombresAvecPoint()
+    {
+        if (!m_locale)
+            return;
+        uselocale(m_avant);
+        freelocale(m_locale);
+    }
+    NombresAvecPoint(const NombresAvecPoint &) = delete;
+    NombresAvecPoint &operator=(const NombresAvecPoint &) = delete;
+    bool actif() const { return m_locale != nullptr; }
+
+private:
+    locale_t m_locale = nullptr;
+    locale_t m_avant = nullptr;
+};
+
 lxw_datetime dateExcel(const QDateTime &date)
 {
     const QDate jour = date.date();
@@ -107,6 +147,9 @@ lxw_datetime dateExcel(const QDateTime &date)
 bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, const QList<LigneDevis> &lignes,
                     const LibellesExport &libelles)
 {
+    const NombresAvecPoint nombres;
+    if (!nombres.actif())
+        return false;
     const QByteArray cheminLocal = QFile::encodeName(chemin);
     QByteArray dossier = QFile::encodeName(dossierTemporaire);
     lxw_workbook_options options{};
@@ -117,6 +160,20 @@ bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, con
     if (!classeur)
         return false;
     lxw_worksheet *feuille = workbook_add_worksheet(classeur, nullptr);
+    // The rows' text goes through a temporary file, tens of megabytes at 100 000 quotes: in
+    // blocks of a megabyte rather than the C library's four kilobytes, it costs thousands of
+    // system calls fewer each way. The library closes that file once the workbook is complete;
+    // after a failed close it may still hold it, so the buffer is then left allocated rather
+    // than freed under an open file.
+    constexpr std::size_t kTailleTampon = std::size_t(1) << 20;
+    char *tampon = nullptr;
+    if (feuille && feuille->optimize_tmpfile) {
+        tampon = static_cast<char *>(std::malloc(kTailleTampon));
+        if (tampon && setvbuf(feuille->optimize_tmpfile, tampon, _IOFBF, kTailleTampon) != 0) {
+            std::free(tampon);
+            tampon = nullptr;
+        }
+    }
     lxw_format *formatMontant = workbook_add_format(classeur);
     format_set_num_format(formatMontant, "0.00");
     lxw_format *formatMinutes = workbook_add_format(classeur);
@@ -164,6 +221,8 @@ bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, con
     }
     // Closing writes the file; it must happen even after a failure, to free the workbook.
     const bool ferme = workbook_close(classeur) == LXW_NO_ERROR;
+    if (ferme)
+        std::free(tampon);
     return ok && ferme;
 }
 
