@@ -28,7 +28,10 @@ class Vigie : public QObject
 public:
     Vigie()
     {
-        m_minuteur.setInterval(0);
+        // A 1 ms precise timer rather than a zero one: a loop spinning without pause would take a
+        // core from the worker and the pool, the very threads being measured.
+        m_minuteur.setTimerType(Qt::PreciseTimer);
+        m_minuteur.setInterval(1);
         QObject::connect(&m_minuteur, &QTimer::timeout, this, [this] {
             m_plusLong = std::max(m_plusLong, millisecondes(m_dernier));
             m_dernier.restart();

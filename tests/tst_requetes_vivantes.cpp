@@ -31,6 +31,7 @@ private slots:
     void tableNonLue_neLivrePas();
     void rafale_finitDansLEtatFinal();
     void abonnementsPartages_uneExecutionParChangement();
+    void abonnesEnVue_relancesAvantLesAutres();
     void nouvelAbonne_recoitLEtatCourant();
     void abonnementDetruit_neLivrePlus();
     void observerGenerique();
@@ -397,6 +398,39 @@ void TestRequetesVivantes::abonnementsPartages_uneExecutionParChangement()
     QCOMPARE(celuiLa.dernier().size(), 2);
 }
 
+void TestRequetesVivantes::abonnesEnVue_relancesAvantLesAutres()
+{
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    const qint64 p = attendre(base.creerPatient(QStringLiteral("A"), QStringLiteral("B")));
+    QStringList ordre;
+    Abonnement tous = base.observerTousLesDevis([&ordre](const QList<LigneDevis> &) { ordre.append(QStringLiteral("tous")); });
+    Abonnement groupes =
+        base.observerPatientsAvecDevis([&ordre](const QList<GroupePatient> &) { ordre.append(QStringLiteral("groupes")); });
+    Abonnement autreVue =
+        base.observerTousLesDevis([&ordre](const QList<LigneDevis> &) { ordre.append(QStringLiteral("tous bis")); });
+    stabiliser(base);
+
+    // Both in view: subscription order.
+    ordre.clear();
+    attendre(base.creerDevis(devisPour(p)));
+    stabiliser(base);
+    QCOMPARE(ordre, (QStringList{QStringLiteral("tous"), QStringLiteral("tous bis"), QStringLiteral("groupes")}));
+
+    // The quote list out of view for one subscriber only: its query still counts as in view.
+    tous.definirEnVue(false);
+    ordre.clear();
+    attendre(base.creerDevis(devisPour(p)));
+    stabiliser(base);
+    QCOMPARE(ordre, (QStringList{QStringLiteral("tous"), QStringLiteral("tous bis"), QStringLiteral("groupes")}));
+
+    // Out of view for all its subscribers: it runs after the other query, and still delivers.
+    autreVue.definirEnVue(false);
+    ordre.clear();
+    attendre(base.creerDevis(devisPour(p)));
+    stabiliser(base);
+    QCOMPARE(ordre, (QStringList{QStringLiteral("groupes"), QStringLiteral("tous"), QStringLiteral("tous bis")}));
+}
+
 void TestRequetesVivantes::nouvelAbonne_recoitLEtatCourant()
 {
     BaseDeDonnees base(QStringLiteral(":memory:"));
@@ -562,7 +596,8 @@ void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
     verifier();
     ecrireSql(base, "DELETE FROM table_devis", Table::Devis);
     verifier();
-    QList<LigneImport> beaucoup(6000);
+    // Enough rows for the lists to be copied in several pieces.
+    QList<LigneImport> beaucoup(13000);
     for (int i = 0; i < beaucoup.size(); ++i) {
         beaucoup[i].nom = QStringLiteral("Z%1").arg(i % 97);
         beaucoup[i].aDevis = i % 3 != 0;

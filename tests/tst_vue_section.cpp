@@ -28,8 +28,11 @@ public:
             m_groupes = groupes;
             signalerChangement();
         });
+        rattacher(m_abonnement);
     }
     QString texte() const { return m_texte->text(); }
+    // Whether its query runs with those of the sections on screen.
+    bool enVue() const { return m_abonnement.etat()->enVue; }
     int traductions = 0;
 
 protected:
@@ -111,8 +114,10 @@ void TestVueSection::cachee_neCalculeRienPuisRattrapeUneFois()
     QCOMPARE(vue->nombreActualisations(), 0);
     QVERIFY(vue->perimee());
     QVERIFY(!vue->contenuPret());
+    QVERIFY(!vue->enVue());
 
     pile.setCurrentWidget(vue);
+    QVERIFY(vue->enVue());
     QCOMPARE(vue->nombreActualisations(), 1);
     QCOMPARE(vue->texte(), QStringLiteral("0"));
     QVERIFY(vue->contenuPret());
@@ -125,6 +130,7 @@ void TestVueSection::cachee_neCalculeRienPuisRattrapeUneFois()
 
     // Hidden: three writes, no work; shown again: one catch-up with the latest data.
     pile.setCurrentWidget(autre);
+    QVERIFY(!vue->enVue());
     for (const char *nom : {"A", "B", "C"}) {
         attendre(m_base->creerPatient(QString::fromLatin1(nom), QStringLiteral("x")));
         stabiliser(*m_base);

@@ -8,6 +8,9 @@ struct EtatAbonnement {
     std::atomic<bool> actif{true};
     // Runs of the query on the worker whose result went to this subscriber.
     std::atomic<int> executions{0};
+    // Whether the subscriber is on screen: after a write, the queries of subscribers in view run
+    // before the others, so that what the user looks at is redrawn first.
+    std::atomic<bool> enVue{true};
 };
 
 // Held by a view for as long as it wants a live query's deliveries; destroying it stops them.
@@ -36,6 +39,12 @@ public:
         m_etat.reset();
     }
     bool actif() const { return m_etat && m_etat->actif; }
+    void definirEnVue(bool enVue)
+    {
+        if (m_etat)
+            m_etat->enVue = enVue;
+    }
+    const std::shared_ptr<EtatAbonnement> &etat() const { return m_etat; }
     // How many times the query has run on the worker (benchmarks, tests).
     int executions() const { return m_etat ? m_etat->executions.load() : 0; }
 

@@ -416,12 +416,18 @@ void Travailleur::signaler(Tables tables)
         return std::none_of(rv->abonnes.begin(), rv->abonnes.end(),
                             [](const AbonneVivant &a) { return a.etat->actif.load(); });
     });
-    for (const auto &rv : m_requetes) {
-        if (rv->enAttente || !(rv->lues & tables))
-            continue;
-        // One re-run waits behind the writes already issued, so a burst costs one re-run.
-        rv->enAttente = true;
-        rv->dernier.reset();
-        QMetaObject::invokeMethod(this, [this, rv] { reexecuter(rv); }, Qt::QueuedConnection);
+    const auto enVue = [](const std::shared_ptr<RequeteVivante> &rv) {
+        return std::any_of(rv->abonnes.begin(), rv->abonnes.end(), [](const AbonneVivant &a) { return a.etat->enVue.load(); });
+    };
+    // The queries of what is on screen first: the others only feed hidden views.
+    for (const bool premiers : {true, false}) {
+        for (const auto &rv : m_requetes) {
+            if (rv->enAttente || !(rv->lues & tables) || enVue(rv) != premiers)
+                continue;
+            // One re-run waits behind the writes already issued, so a burst costs one re-run.
+            rv->enAttente = true;
+            rv->dernier.reset();
+            QMetaObject::invokeMethod(this, [this, rv] { reexecuter(rv); }, Qt::QueuedConnection);
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include "modeles/actes.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <unordered_map>
@@ -167,17 +168,40 @@ QList<DevisAvecPaiements> sql::suiviPaiements(Session &s)
     return resultat;
 }
 
+namespace {
+
+// Copying a record touches every one of its texts, scattered in memory: over 100 000 rows, that is
+// most of a rebuild after a write. The copies are shared out among the cores, this thread included.
+template <typename Ligne, typename Remplir>
+QList<Ligne> copierEnParallele(qsizetype nombre, Remplir remplir)
+{
+    QList<Ligne> resultat(nombre);
+    Ligne *lignes = resultat.data();
+    constexpr qsizetype kTranche = 4096;
+    std::vector<std::pair<qsizetype, qsizetype>> tranches;
+    for (qsizetype debut = 0; debut < nombre; debut += kTranche)
+        tranches.emplace_back(debut, std::min(nombre, debut + kTranche));
+    QtConcurrent::blockingMap(tranches, [&](const std::pair<qsizetype, qsizetype> &t) {
+        for (qsizetype i = t.first; i < t.second; ++i)
+            remplir(lignes[i], i);
+    });
+    return resultat;
+}
+
+} // namespace
+
 QList<GroupePatient> patientsAvecDevis(Session &s)
 {
     Miroir *m = aJour(s, Table::Patients | Table::Devis);
     if (!m)
         return sql::patientsAvecDevis(s);
     const auto &entrees = m->entreesParNom(s);
-    QList<GroupePatient> resultat;
-    resultat.reserve(static_cast<qsizetype>(entrees.size()));
-    for (const Miroir::Entree &e : entrees)
-        resultat.append({*e.patient, e.devis ? *e.devis : QList<Devis>()});
-    return resultat;
+    return copierEnParallele<GroupePatient>(static_cast<qsizetype>(entrees.size()), [&](GroupePatient &g, qsizetype i) {
+        const Miroir::Entree &e = entrees[static_cast<std::size_t>(i)];
+        g.patient = *e.patient;
+        if (e.devis)
+            g.devis = *e.devis;
+    });
 }
 
 QList<LigneDevis> tousLesDevis(Session &s)
@@ -187,14 +211,17 @@ QList<LigneDevis> tousLesDevis(Session &s)
         return sql::tousLesDevis(s);
     const auto &patients = m->patients(s);
     const auto &devis = m->devis(s);
-    QList<LigneDevis> resultat;
-    resultat.reserve(static_cast<qsizetype>(devis.size()));
+    std::vector<std::pair<const Devis *, const Patient *>> paires;
+    paires.reserve(devis.size());
     for (const auto &[id, d] : devis) {
         const auto p = patients.find(d.patientId);
         if (p != patients.end())
-            resultat.append({d, p->second});
+            paires.emplace_back(&d, &p->second);
     }
-    return resultat;
+    return copierEnParallele<LigneDevis>(static_cast<qsizetype>(paires.size()), [&](LigneDevis &l, qsizetype i) {
+        l.devis = *paires[static_cast<std::size_t>(i)].first;
+        l.patient = *paires[static_cast<std::size_t>(i)].second;
+    });
 }
 
 QList<DevisAvecPaiements> suiviPaiements(Session &s)

@@ -6,7 +6,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
+#include <vector>
+
+class Abonnement;
+struct EtatAbonnement;
 
 // The base of every section view. A section stays alive for the whole run, but works only while it
 // is shown: a delivery that arrives while it is hidden only marks it out of date, and it catches
@@ -38,6 +43,9 @@ protected:
     virtual void retraduire() {}
     // To call once what `actualiser` computed is on screen.
     void marquerContenuPret();
+    // A live query feeding this section: while the section is shown, it runs before the queries
+    // of hidden sections after each write.
+    void rattacher(const Abonnement &abonnement);
 
     // Runs `calcul` off the interface thread, then `appliquer` with its result here, unless a newer
     // computation was started in between or the section is gone. For engine work that would make
@@ -64,12 +72,15 @@ protected:
 
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void actualiserMaintenant();
+    void signalerEnVue(bool enVue);
 
     bool m_perimee = false;
     bool m_contenuPret = false;
     int m_actualisations = 0;
     quint64 m_generation = 0;
+    std::vector<std::shared_ptr<EtatAbonnement>> m_abonnements;
 };

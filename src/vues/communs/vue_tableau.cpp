@@ -88,4 +88,5 @@ void VueTableau::suivreTousLesDevis(BaseDeDonnees &base, std::function<void()> a
             aLaLivraison();
         signalerChangement();
     });
+    rattacher(m_abonnementDevis);
 }

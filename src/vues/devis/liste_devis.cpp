@@ -96,6 +96,7 @@ ListeDevis::ListeDevis(BaseDeDonnees &base, PresetDevis preset, Titre titre, QWi
         m_indexAJour = false;
         signalerChangement();
     });
+    rattacher(m_abonnement);
 }
 
 void ListeDevis::construire()

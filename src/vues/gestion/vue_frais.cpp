@@ -209,6 +209,7 @@ void VueFrais::observerMois()
         m_lignes = lignes;
         signalerChangement();
     });
+    rattacher(m_abonnement);
 }
 
 void VueFrais::decaler(int pas)

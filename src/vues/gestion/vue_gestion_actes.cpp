@@ -89,6 +89,7 @@ VueGestionActes::VueGestionActes(BaseDeDonnees &base, QWidget *parent) : VueSect
         m_livraison = actes;
         signalerChangement();
     });
+    rattacher(m_abonnement);
 }
 
 VueGestionActes::Etat VueGestionActes::etat() const

@@ -105,6 +105,7 @@ void VueSuiviPaiements::suivreInterrupteur()
         m_livraison = devis;
         signalerChangement();
     });
+    rattacher(m_abonnement);
 }
 
 VueSuiviPaiements::Etat VueSuiviPaiements::etat() const

@@ -89,6 +89,7 @@ ListePatients::ListePatients(BaseDeDonnees &base, QWidget *parent) : VueTableau(
         m_indexAJour = false;
         signalerChangement();
     });
+    rattacher(m_abonnement);
 }
 
 void ListePatients::construire()

@@ -18,6 +18,7 @@ VueAnniversaires::VueAnniversaires(BaseDeDonnees &base, QWidget *parent) : VuePa
         m_groupes = groupes;
         signalerChangement();
     });
+    rattacher(m_abonnement);
 }
 
 void VueAnniversaires::actualiser()

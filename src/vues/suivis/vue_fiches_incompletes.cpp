@@ -122,6 +122,7 @@ void VueFichesIncompletes::suivreCriteres()
             m_groupes = groupes;
             signalerChangement();
         });
+        rattacher(m_abonnement);
         return;
     }
     signalerChangement();

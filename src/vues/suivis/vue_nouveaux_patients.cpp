@@ -140,6 +140,7 @@ VueNouveauxPatients::VueNouveauxPatients(BaseDeDonnees &base, QWidget *parent) :
         m_groupes = groupes;
         signalerChangement();
     });
+    rattacher(m_abonnement);
 }
 
 void VueNouveauxPatients::construireEntetes()

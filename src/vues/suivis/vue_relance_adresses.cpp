@@ -37,10 +37,12 @@ VueRelanceAdresses::VueRelanceAdresses(BaseDeDonnees &base, QWidget *parent) : V
         m_noms = std::move(noms);
         signalerChangement();
     });
+    rattacher(m_abonnementCorrespondants);
     m_abonnementPatients = m_base.observerPatientsAvecDevis([this](const QList<GroupePatient> &groupes) {
         m_groupes = groupes;
         signalerChangement();
     });
+    rattacher(m_abonnementPatients);
 }
 
 void VueRelanceAdresses::actualiser()

@@ -175,6 +175,7 @@ TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, 
         m_provenancePerimee = true;
         signalerChangement();
     });
+    rattacher(m_abonnementPatients);
     retraduire();
 }
 

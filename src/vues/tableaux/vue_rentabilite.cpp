@@ -23,6 +23,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <array>
+#include <functional>
 
 using namespace elements_tableaux;
 
@@ -182,24 +186,27 @@ void VueRentabilite::actualiser()
     }
     calculerEnArrierePlan(
         [devis = *devis(), intervalle, maintenant, ages, ageInconnu, locale] {
-            QList<LigneDevis> periode;
+            QList<LigneDevis> rentables;
             if (intervalle.sansBorne()) {
-                periode = devis;
+                rentables = devisRentables(devis);
             } else {
                 for (const LigneDevis &d : devis) {
-                    if (contient(intervalle, d.devis.dateRdv))
-                        periode.append(d);
+                    if (contient(intervalle, d.devis.dateRdv) && estRentable(d.devis))
+                        rentables.append(d);
                 }
             }
-            const QList<LigneDevis> rentables = devisRentables(periode);
+            // Seven independent tables: shared out among the cores, the calling thread included.
             ResultatsRenta r;
-            r.fenetre = fenetreAnneesCompletes(rentables);
-            r.meilleursMois = moisLesPlusRentables(rentables);
-            r.tranches = rentaParTranche(rentables);
-            r.actes = rentaParActe(rentables);
-            r.ages = rentaParAge(rentables, maintenant.date(), ages, ageInconnu);
-            r.tempsActes = actesChronophages(rentables);
-            r.parMois = rentaParMoisGroupe(rentables, locale);
+            std::array<std::function<void()>, 7> tables = {
+                [&] { r.fenetre = fenetreAnneesCompletes(rentables); },
+                [&] { r.meilleursMois = moisLesPlusRentables(rentables); },
+                [&] { r.tranches = rentaParTranche(rentables); },
+                [&] { r.actes = rentaParActe(rentables); },
+                [&] { r.ages = rentaParAge(rentables, maintenant.date(), ages, ageInconnu); },
+                [&] { r.tempsActes = actesChronophages(rentables); },
+                [&] { r.parMois = rentaParMoisGroupe(rentables, locale); },
+            };
+            QtConcurrent::blockingMap(tables, [](std::function<void()> &table) { table(); });
             return r;
         },
         appliquer);
