@@ -44,11 +44,13 @@ QString decoderTexteCsv(const QByteArray &octets)
 
 TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi)
 {
-    QString texte = decoderTexteCsv(octets);
-    texte.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // A "\r\n" counts as "\n" everywhere, inside quotes too; it is skipped over while splitting
+    // rather than replaced beforehand, which would move the whole text.
+    const QString texte = decoderTexteCsv(octets);
     const QChar separateur = texte.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
     const QChar guillemet = QLatin1Char('"');
     const QChar finLigne = QLatin1Char('\n');
+    const QChar retour = QLatin1Char('\r');
 
     QList<QStringList> lignes;
     QStringList ligne;
@@ -85,9 +87,13 @@ TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi)
         if (suivi && (i & 0xFFFF) == 0 && !suivi(int(i * 1000 / n)))
             throw ImportInterrompu();
         const QChar ch = c[i];
+        const bool retourLigne = ch == retour && i + 1 < n && c[i + 1] == finLigne;
         if (entreGuillemets) {
             // Separators and line breaks included; a doubled quote is one quote.
-            if (ch == guillemet) {
+            if (retourLigne) {
+                reprendre(i);
+                debut = i + 1;
+            } else if (ch == guillemet) {
                 reprendre(i);
                 if (i + 1 < n && c[i + 1] == guillemet) {
                     debut = i + 1;
@@ -101,8 +107,10 @@ TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi)
         }
         if (ch == separateur) {
             finirCellule(i);
-        } else if (ch == finLigne) {
+        } else if (ch == finLigne || retourLigne) {
             finirCellule(i);
+            if (retourLigne)
+                debut = ++i + 1;
             largeur = std::max(largeur, ligne.size());
             lignes.append(std::move(ligne));
             ligne = QStringList();
