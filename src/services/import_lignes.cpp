@@ -2,9 +2,12 @@
 
 #include "modeles/actes.h"
 #include "services/format.h"
+#include "services/secondes_dates.h"
 
 #include <QDate>
 #include <QTime>
+
+#include <limits>
 
 namespace {
 
@@ -154,13 +157,59 @@ QString normImport(const QString &texte)
 
 namespace {
 
-// Seconds since the epoch of local date-times, remembered for the length of one batch of
-// signatures: each conversion of a local time asks the system's zone, and dates repeat.
-thread_local QHash<qint64, qint64> t_secondes;
+// Remembered for the length of one batch of signatures: dates repeat from row to row.
+thread_local SecondesDates t_secondes;
 
 void oublierSecondes()
 {
-    t_secondes.clear();
+    t_secondes.oublier();
+}
+
+// Decimal, without grouping, as QString::number writes it, without a text of its own.
+void ajouterNombre(QString &s, qint64 v)
+{
+    char16_t chiffres[20];
+    qsizetype i = 20;
+    quint64 a = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    do {
+        chiffres[--i] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (v < 0)
+        s += QLatin1Char('-');
+    s.append(QStringView(chiffres + i, 20 - i));
+}
+
+void ajouterSecondes(QString &s, const std::optional<QDateTime> &date)
+{
+    if (date && date->isValid())
+        ajouterNombre(s, t_secondes(*date));
+}
+
+// normImport of `texte` added to `s`. Text in Latin-1, nearly every name, goes through a table made
+// from sansAccents one character at a time (lower case and accents there act on each character
+// alone); any other text through normImport itself.
+void ajouterNorme(QString &s, const QString &texte)
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const QString n = sansAccents(QString(QChar(c)));
+            t[std::size_t(c)] = n.size() == 1 ? n.at(0).unicode() : char16_t(0xFFFF);
+        }
+        return t;
+    }();
+    const QStringView t = QStringView(texte).trimmed();
+    const qsizetype debut = s.size();
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u > 0xFF || table[u] == 0xFFFF) {
+            s.truncate(debut);
+            s += normImport(texte);
+            return;
+        }
+        s += QChar(table[u]);
+    }
 }
 
 } // namespace
@@ -169,16 +218,7 @@ QString sigDate(const std::optional<QDateTime> &date)
 {
     if (!date || !date->isValid())
         return QString();
-    if (date->timeSpec() != Qt::LocalTime)
-        return QString::number(date->toMSecsSinceEpoch() / 1000);
-    const qint64 cle = date->date().toJulianDay() * 86'400'000 + date->time().msecsSinceStartOfDay();
-    auto it = t_secondes.constFind(cle);
-    if (it == t_secondes.constEnd()) {
-        if (t_secondes.size() > 500'000)
-            t_secondes.clear();
-        it = t_secondes.insert(cle, date->toMSecsSinceEpoch() / 1000);
-    }
-    return QString::number(*it);
+    return QString::number(t_secondes(*date));
 }
 
 MappageImport autoDetecter(const QStringList &entetes)
@@ -227,7 +267,8 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
 {
     QList<LigneImport> resultat;
     resultat.reserve(lignes.size());
-    // The same dates come back row after row; each local-time conversion asks the system's zone.
+    // The same dates and sources come back row after row; each local-time conversion asks the
+    // system's zone.
     QHash<QString, std::optional<QDateTime>> datesLues;
     const auto date = [&datesLues](const QString &cellule) {
         if (cellule.isEmpty())
@@ -237,20 +278,29 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
             it = datesLues.insert(cellule, analyserDateImport(cellule));
         return *it;
     };
+    QHash<QString, std::optional<QString>> provenancesLues;
     for (const QStringList &ligne : lignes) {
+        const auto brute = [&](ChampImport c) {
+            const int i = mappage[c];
+            return i < 0 || i >= ligne.size() ? QStringView() : QStringView(ligne.at(i));
+        };
         const auto cellule = [&](ChampImport c) {
             const int i = mappage[c];
             return i < 0 || i >= ligne.size() ? QString() : ligne.at(i).trimmed();
         };
-        LigneImport l;
+        LigneImport &l = resultat.emplace_back();
         l.nom = cellule(ChampImport::nom);
         l.prenom = cellule(ChampImport::prenom);
         l.dateNaissance = date(cellule(ChampImport::dateNaissance));
         const QString provenance = cellule(ChampImport::provenance);
         if (!provenance.isEmpty()) {
-            const auto it = provenances.constFind(sansAccents(provenance));
-            if (it != provenances.constEnd())
-                l.provenance = *it;
+            auto it = provenancesLues.constFind(provenance);
+            if (it == provenancesLues.constEnd()) {
+                const auto code = provenances.constFind(sansAccents(provenance));
+                it = provenancesLues.insert(provenance, code == provenances.constEnd() ? std::optional<QString>()
+                                                                                        : std::optional(*code));
+            }
+            l.provenance = *it;
         }
         l.dateRdv = date(cellule(ChampImport::dateRdv));
         const std::optional<Centimes> devis = montant(cellule(ChampImport::montantDevis));
@@ -259,20 +309,24 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
         l.coutElements = cout.value_or(0);
         l.montantAccepte = montant(cellule(ChampImport::montantAccepte));
         l.dateAccord = date(cellule(ChampImport::dateAccord));
-        QString chiffres;
-        for (QChar c : cellule(ChampImport::tempsEstime)) {
-            if (c >= u'0' && c <= u'9')
-                chiffres.append(c);
+        // The digits read as one number; a run too long for a number of minutes reads as no time.
+        bool chiffres = false;
+        bool deborde = false;
+        qint64 minutes = 0;
+        for (QChar c : brute(ChampImport::tempsEstime)) {
+            if (c < u'0' || c > u'9')
+                continue;
+            chiffres = true;
+            const int chiffre = c.unicode() - u'0';
+            if (minutes > (std::numeric_limits<qint64>::max() - chiffre) / 10)
+                deborde = true;
+            else if (!deborde)
+                minutes = minutes * 10 + chiffre;
         }
-        // A run of digits too long for a number of minutes reads as no time at all.
-        bool ok = false;
-        const qint64 minutes = chiffres.toLongLong(&ok);
-        l.tempsEstimeMin = ok ? minutes : 0;
+        l.tempsEstimeMin = deborde ? 0 : minutes;
         l.actes = cellule(ChampImport::actes);
         l.commentaires = cellule(ChampImport::commentaires);
-        l.aDevis = l.dateRdv || devis || l.montantAccepte || l.dateAccord || !l.actes.isEmpty() || !chiffres.isEmpty()
-                   || cout;
-        resultat.append(std::move(l));
+        l.aDevis = l.dateRdv || devis || l.montantAccepte || l.dateAccord || !l.actes.isEmpty() || chiffres || cout;
     }
     return resultat;
 }
@@ -283,11 +337,11 @@ namespace {
 void ajouterPatient(QString &s, const QString &nom, const QString &prenom,
                     const std::optional<QDateTime> &dateNaissance, const std::optional<QString> &provenance)
 {
-    s += normImport(nom);
+    ajouterNorme(s, nom);
     s += barre();
-    s += normImport(prenom);
+    ajouterNorme(s, prenom);
     s += barre();
-    s += sigDate(dateNaissance);
+    ajouterSecondes(s, dateNaissance);
     s += barre();
     if (provenance)
         s += *provenance;
@@ -297,22 +351,31 @@ void ajouterDevis(QString &s, const std::optional<QDateTime> &dateRdv, Centimes 
                   qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
                   const std::optional<Centimes> &montantAccepte, const QString &commentaires)
 {
-    s += sigDate(dateRdv);
+    ajouterSecondes(s, dateRdv);
     s += barre();
-    s += QString::number(montantDevis);
+    ajouterNombre(s, montantDevis);
     s += barre();
-    s += QString::number(coutElements);
+    ajouterNombre(s, coutElements);
     s += barre();
-    s += QString::number(tempsEstimeMin);
+    ajouterNombre(s, tempsEstimeMin);
     s += barre();
     s += QStringView(actes).trimmed();
     s += barre();
-    s += sigDate(dateAccord);
+    ajouterSecondes(s, dateAccord);
     s += barre();
     if (montantAccepte)
-        s += QString::number(*montantAccepte);
+        ajouterNombre(s, *montantAccepte);
     s += barre();
     s += QStringView(commentaires).trimmed();
+}
+
+void ajouterLigne(QString &s, const LigneImport &l)
+{
+    ajouterPatient(s, l.nom, l.prenom, l.dateNaissance, l.provenance);
+    s += QLatin1Char('#');
+    if (l.aDevis)
+        ajouterDevis(s, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
+                     l.montantAccepte, l.commentaires);
 }
 
 } // namespace
@@ -341,11 +404,7 @@ QString signatureLigne(const LigneImport &l)
 {
     QString s;
     s.reserve(160);
-    ajouterPatient(s, l.nom, l.prenom, l.dateNaissance, l.provenance);
-    s += QLatin1Char('#');
-    if (l.aDevis)
-        ajouterDevis(s, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
-                     l.montantAccepte, l.commentaires);
+    ajouterLigne(s, l);
     return s;
 }
 
@@ -354,16 +413,25 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
     oublierSecondes();
     QSet<QString> signatures;
     signatures.reserve(patients.size() * 2);
+    QString s;
+    s.reserve(256);
     for (const GroupePatient &g : patients) {
         const Patient &p = g.patient;
-        const QString patient = signaturePatient(p.nom, p.prenom, p.dateNaissance, p.provenance) + QLatin1Char('#');
+        s.resize(0);
+        ajouterPatient(s, p.nom, p.prenom, p.dateNaissance, p.provenance);
+        s += QLatin1Char('#');
         if (g.devis.isEmpty()) {
-            signatures.insert(patient);
+            signatures.insert(QString(s.constData(), s.size()));
             continue;
         }
-        for (const Devis &d : g.devis)
-            signatures.insert(patient + signatureDevis(d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin,
-                                                       d.actes, d.dateAccord, d.montantAccepte, d.commentaires));
+        const qsizetype patient = s.size();
+        for (const Devis &d : g.devis) {
+            s.truncate(patient);
+            ajouterDevis(s, d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin, d.actes, d.dateAccord,
+                         d.montantAccepte, d.commentaires);
+            // A copy of the buffer's length: the buffer itself goes on to the next one.
+            signatures.insert(QString(s.constData(), s.size()));
+        }
     }
     return signatures;
 }
@@ -375,15 +443,22 @@ QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, c
     classes.reserve(lignes.size());
     QSet<QString> vues;
     vues.reserve(lignes.size());
+    QString signature;
+    signature.reserve(256);
     for (const LigneImport &l : lignes) {
-        if (l.nom.trimmed().isEmpty() && l.prenom.trimmed().isEmpty()) {
+        if (QStringView(l.nom).trimmed().isEmpty() && QStringView(l.prenom).trimmed().isEmpty()) {
             classes.append(ClasseLigneImport::sansNom);
             continue;
         }
-        QString signature = signatureLigne(l);
-        const bool doublon = stockees.contains(signature) || vues.contains(signature);
-        if (!doublon)
-            vues.insert(std::move(signature));
+        signature.resize(0);
+        ajouterLigne(signature, l);
+        bool doublon = !stockees.isEmpty() && stockees.contains(signature);
+        if (!doublon) {
+            // One look-up: the set grows only when the signature is new to it.
+            const qsizetype avant = vues.size();
+            vues.insert(QString(signature.constData(), signature.size()));
+            doublon = vues.size() == avant;
+        }
         classes.append(doublon ? ClasseLigneImport::doublon : ClasseLigneImport::nouvelle);
     }
     return classes;
