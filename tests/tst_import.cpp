@@ -225,6 +225,8 @@ private slots:
 
     void golden_data();
     void golden();
+    void decoupageCsv_data();
+    void decoupageCsv();
     void dates_data();
     void dates();
     void autoDetecter_data();
@@ -262,6 +264,42 @@ void TestImport::golden()
     comparerGolden(dossier + QLatin1String("/mappage.txt"), texteMappage(mappage));
     comparerGolden(dossier + QLatin1String("/lignes.tsv"),
                    texteLignes(construireLignesImport(table.lignes, mappage, provenancesFr())));
+}
+
+// Line ends, quotes and separators at the edges of cells and of the text; the expected rows are
+// the data rows of the table, cells separated by "|".
+void TestImport::decoupageCsv_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("attendu");
+
+    QTest::newRow("CRLF en fin de ligne") << QByteArray("H\r\na;b\r\n") << QStringList{"a|b"};
+    QTest::newRow("CRLF entre guillemets") << QByteArray("H\n\"x\r\ny\";z\n") << QStringList{"x\ny|z"};
+    QTest::newRow("CRLF en fin de cellule entre guillemets")
+        << QByteArray("H\n\"a\r\n\"\r\nb\n") << QStringList{"a\n", "b"};
+    QTest::newRow("CR seul garde") << QByteArray("H\na\rb;c\n") << QStringList{"a\rb|c"};
+    QTest::newRow("CR avant CRLF") << QByteArray("H\na\r\r\nb\n") << QStringList{"a\r", "b"};
+    QTest::newRow("CR en fin de texte") << QByteArray("H\na\r") << QStringList{"a\r"};
+    QTest::newRow("separateur en fin de texte") << QByteArray("H\na;") << QStringList{"a|"};
+    QTest::newRow("guillemet jamais ferme") << QByteArray("H\n\"ab;c") << QStringList{"ab;c"};
+    QTest::newRow("guillemet double en fin de texte") << QByteArray("H\n\"ab\"\"") << QStringList{"ab\""};
+    QTest::newRow("texte apres le guillemet fermant")
+        << QByteArray("H\n\"ab\"c\"d;e\n") << QStringList{"abc\"d|e"};
+    QTest::newRow("guillemet dans une cellule") << QByteArray("H\na\"b;c\n") << QStringList{"a\"b|c"};
+    QTest::newRow("virgule sans point-virgule") << QByteArray("H\na,\"b,c\"\r\n") << QStringList{"a|b,c"};
+    QTest::newRow("cellules vides") << QByteArray("H\n;;x\n\n") << QStringList{"||x"};
+}
+
+void TestImport::decoupageCsv()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, attendu);
+    const TableBrute table = lireTableCsv(csv);
+    QCOMPARE(table.entetes, QStringList{QStringLiteral("H")});
+    QStringList obtenu;
+    for (const QStringList &l : table.lignes)
+        obtenu.append(l.join(QLatin1Char('|')));
+    QCOMPARE(obtenu, attendu);
 }
 
 void TestImport::dates_data()
