@@ -11,52 +11,85 @@
 
 #include <sqlite3.h>
 
-#include <QByteArray>
 #include <QStringView>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace operations {
 
 namespace {
 
-// One value of a row waiting to be written; texts point into the lines, which outlive the write.
-using ValeurImport = std::variant<std::monostate, qint64, QStringView>;
+// A row of the import waiting to be written with others: its line, its patient's id, and the names
+// trimmed (views into the line, which outlives the write).
+struct RangeeImport {
+    const LigneImport *ligne;
+    qint64 patientId;
+    QStringView nom;
+    QStringView prenom;
+};
 
-inline constexpr int kColonnesPatient = 7;
-inline constexpr int kColonnesDevis = 11;
+// UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes '?'), at `o`; gives the end.
+char *versUtf8(char *sortie, QStringView t)
+{
+    auto *o = reinterpret_cast<uchar *>(sortie);
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < 0x80) {
+            *o++ = uchar(c);
+        } else if (c < 0x800) {
+            *o++ = uchar(0xC0 | (c >> 6));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(t[i + 1].unicode())) {
+            const char32_t p = QChar::surrogateToUcs4(c, t[++i].unicode());
+            *o++ = uchar(0xF0 | (p >> 18));
+            *o++ = uchar(0x80 | ((p >> 12) & 0x3F));
+            *o++ = uchar(0x80 | ((p >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (p & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *o++ = '?';
+        } else {
+            *o++ = uchar(0xE0 | (c >> 12));
+            *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        }
+    }
+    return reinterpret_cast<char *>(o);
+}
 
 // Rows of one table written many at a time: a statement per row pays SQLite's start and end of
 // statement (and the AUTOINCREMENT counter read and written back) each time, which costs more than
-// the rows themselves. Rows are kept until a batch is full; the last, shorter batch gets its own
-// statement.
+// the rows themselves. Rows wait until a batch is full; the last, shorter batch gets a statement of
+// its own.
 class PaquetInsertion
 {
 public:
-    PaquetInsertion(Session &s, std::string debut, int colonnes, int rangeesParPaquet)
+    // Binds the values of one row from parameter `premier` on.
+    using Lier = std::function<void(PaquetInsertion &, const RangeeImport &, int premier)>;
+
+    PaquetInsertion(Session &s, std::string debut, int colonnes, int rangeesParPaquet, Lier lier)
         : m_session(s), m_debut(std::move(debut)), m_colonnes(colonnes), m_parPaquet(rangeesParPaquet),
-          m_utf8(std::size_t(colonnes) * std::size_t(rangeesParPaquet))
+          m_lier(std::move(lier))
     {
-        m_valeurs.reserve(m_utf8.size());
+        m_rangees.reserve(std::size_t(rangeesParPaquet));
     }
 
-    void ajouter(ValeurImport v) { m_valeurs.push_back(v); }
-
-    void finirRangee()
+    void ajouter(const RangeeImport &r)
     {
-        if (m_valeurs.size() == m_utf8.size())
+        m_rangees.push_back(r);
+        if (int(m_rangees.size()) == m_parPaquet)
             ecrire();
     }
 
     // Writes the rows still waiting.
     void ecrire()
     {
-        const int rangees = int(m_valeurs.size()) / m_colonnes;
+        const int rangees = int(m_rangees.size());
         if (rangees == 0)
             return;
         const bool pleine = rangees == m_parPaquet;
@@ -66,8 +99,8 @@ public:
             if (!pleine)
                 m_rangeesReste = rangees;
         }
-        sqlite3_stmt *st = r.get();
-        // The bindings point into buffers that change with the next batch: cleared whatever happens.
+        m_st = r.get();
+        // The bindings point into a buffer that changes with the next batch: cleared whatever happens.
         struct Effacer {
             sqlite3_stmt *st;
             ~Effacer()
@@ -75,26 +108,39 @@ public:
                 sqlite3_reset(st);
                 sqlite3_clear_bindings(st);
             }
-        } effacer{st};
-        for (std::size_t i = 0; i < m_valeurs.size(); ++i) {
-            const int n = int(i) + 1;
-            int rc = SQLITE_OK;
-            if (const qint64 *e = std::get_if<qint64>(&m_valeurs[i])) {
-                rc = sqlite3_bind_int64(st, n, *e);
-            } else if (const QStringView *t = std::get_if<QStringView>(&m_valeurs[i])) {
-                QByteArray &u = m_utf8[i];
-                versUtf8(u, *t);
-                rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_STATIC);
-            } else {
-                rc = sqlite3_bind_null(st, n);
-            }
-            if (rc != SQLITE_OK)
-                throw SQLite::Exception(m_session.db().getHandle(), rc);
-        }
-        const int rc = sqlite3_step(st);
+        } effacer{m_st};
+        m_utf8.clear();
+        for (int i = 0; i < rangees; ++i)
+            m_lier(*this, m_rangees[std::size_t(i)], i * m_colonnes + 1);
+        // The texts' places are known only once all are written (the buffer may move meanwhile).
+        for (const auto &[parametre, debut, fin] : m_textes)
+            verifier(sqlite3_bind_text(m_st, parametre, m_utf8.data() + debut, int(fin - debut), SQLITE_STATIC));
+        m_textes.clear();
+        const int rc = sqlite3_step(m_st);
         if (rc != SQLITE_DONE)
             throw SQLite::Exception(m_session.db().getHandle(), rc);
-        m_valeurs.clear();
+        m_rangees.clear();
+    }
+
+    void entier(int parametre, qint64 v) { verifier(sqlite3_bind_int64(m_st, parametre, v)); }
+    void entier(int parametre, const std::optional<qint64> &v)
+    {
+        verifier(v ? sqlite3_bind_int64(m_st, parametre, *v) : sqlite3_bind_null(m_st, parametre));
+    }
+    void texte(int parametre, QStringView t)
+    {
+        const std::size_t debut = m_utf8.size();
+        m_utf8.resize(debut + std::size_t(t.size()) * 3);
+        const std::size_t fin = std::size_t(versUtf8(m_utf8.data() + debut, t) - m_utf8.data());
+        m_utf8.resize(fin);
+        m_textes.push_back({parametre, debut, fin});
+    }
+    void texte(int parametre, const std::optional<QString> &t)
+    {
+        if (t)
+            texte(parametre, QStringView(*t));
+        else
+            verifier(sqlite3_bind_null(m_st, parametre));
     }
 
 private:
@@ -102,11 +148,31 @@ private:
         void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
     };
     using Requete = std::unique_ptr<sqlite3_stmt, Finaliser>;
+    struct Texte {
+        int parametre;
+        std::size_t debut;
+        std::size_t fin;
+    };
+
+    void verifier(int rc)
+    {
+        if (rc != SQLITE_OK)
+            throw SQLite::Exception(m_session.db().getHandle(), rc);
+    }
 
     // Prepared for this import only: the full batch is used many times, the last one once.
     Requete preparer(int rangees) const
     {
-        const std::string texte = sql(rangees);
+        std::string groupe = "(?";
+        for (int c = 1; c < m_colonnes; ++c)
+            groupe += ", ?";
+        groupe += ')';
+        std::string texte = m_debut;
+        for (int i = 0; i < rangees; ++i) {
+            if (i > 0)
+                texte += ", ";
+            texte += groupe;
+        }
         sqlite3_stmt *st = nullptr;
         const int rc = sqlite3_prepare_v2(m_session.db().getHandle(), texte.c_str(), int(texte.size()), &st, nullptr);
         if (rc != SQLITE_OK) {
@@ -116,74 +182,19 @@ private:
         return Requete(st);
     }
 
-    std::string sql(int rangees) const
-    {
-        std::string groupe = "(?";
-        for (int c = 1; c < m_colonnes; ++c)
-            groupe += ", ?";
-        groupe += ')';
-        std::string s = m_debut;
-        s.reserve(s.size() + std::size_t(rangees) * (groupe.size() + 2));
-        for (int i = 0; i < rangees; ++i) {
-            if (i > 0)
-                s += ", ";
-            s += groupe;
-        }
-        return s;
-    }
-
-    // UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes '?'), in a buffer kept from
-    // batch to batch.
-    static void versUtf8(QByteArray &u, QStringView t)
-    {
-        u.resize(t.size() * 3);
-        auto *o = reinterpret_cast<uchar *>(u.data());
-        const auto *const debut = o;
-        const qsizetype n = t.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < 0x80) {
-                *o++ = uchar(c);
-            } else if (c < 0x800) {
-                *o++ = uchar(0xC0 | (c >> 6));
-                *o++ = uchar(0x80 | (c & 0x3F));
-            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(t[i + 1].unicode())) {
-                const char32_t p = QChar::surrogateToUcs4(c, t[++i].unicode());
-                *o++ = uchar(0xF0 | (p >> 18));
-                *o++ = uchar(0x80 | ((p >> 12) & 0x3F));
-                *o++ = uchar(0x80 | ((p >> 6) & 0x3F));
-                *o++ = uchar(0x80 | (p & 0x3F));
-            } else if (QChar::isSurrogate(c)) {
-                *o++ = '?';
-            } else {
-                *o++ = uchar(0xE0 | (c >> 12));
-                *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
-                *o++ = uchar(0x80 | (c & 0x3F));
-            }
-        }
-        u.resize(o - debut);
-    }
-
     Session &m_session;
     std::string m_debut;
     int m_colonnes;
     int m_parPaquet;
-    std::vector<ValeurImport> m_valeurs;
-    std::vector<QByteArray> m_utf8;
+    Lier m_lier;
+    std::vector<RangeeImport> m_rangees;
+    std::string m_utf8;
+    std::vector<Texte> m_textes;
+    sqlite3_stmt *m_st = nullptr;
     Requete m_pleine;
     Requete m_reste;
     int m_rangeesReste = 0;
 };
-
-ValeurImport valeur(const std::optional<qint64> &v)
-{
-    return v ? ValeurImport(*v) : ValeurImport();
-}
-
-ValeurImport valeur(const std::optional<QString> &v)
-{
-    return v ? ValeurImport(QStringView(*v)) : ValeurImport();
-}
 
 } // namespace
 
@@ -198,44 +209,57 @@ ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
                                            "'table_patients'), 0), ifnull((SELECT max(id) FROM table_patients), 0))")
                                .getInt64();
     const int variables = sqlite3_limit(s.db().getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const int parPaquet = std::clamp(variables / kColonnesDevis, 1, 100);
+    const int parPaquet = std::clamp(variables / 11, 1, 100);
+    // The creation stamps given once rather than worked out by SQLite for every row.
+    const qint64 maintenant = valeurs::maintenant();
+    SecondesDates secondes;
+    const auto date = [&secondes](const std::optional<QDateTime> &d) {
+        return d ? std::optional<qint64>(secondes(*d)) : std::nullopt;
+    };
     PaquetInsertion patients(s,
                              "INSERT INTO table_patients (id, nom, prenom, date_naissance, provenance, cree_le, "
                              "modifie_le) VALUES ",
-                             kColonnesPatient, parPaquet);
+                             7, parPaquet, [&](PaquetInsertion &p, const RangeeImport &r, int i) {
+                                 p.entier(i, r.patientId);
+                                 p.texte(i + 1, r.nom);
+                                 p.texte(i + 2, r.prenom);
+                                 p.entier(i + 3, date(r.ligne->dateNaissance));
+                                 p.texte(i + 4, r.ligne->provenance);
+                                 p.entier(i + 5, maintenant);
+                                 p.entier(i + 6, maintenant);
+                             });
     PaquetInsertion devis(s,
                           "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, "
                           "temps_estime_min, actes, date_accord, montant_accepte, commentaires, cree_le, "
                           "modifie_le) VALUES ",
-                          kColonnesDevis, parPaquet);
-    // The creation stamps given once rather than worked out by SQLite for every row.
-    const qint64 maintenant = valeurs::maintenant();
-    SecondesDates secondes;
-    const auto date = [&secondes](const std::optional<QDateTime> &d) -> ValeurImport {
-        return d ? ValeurImport(secondes(*d)) : ValeurImport();
-    };
+                          11, parPaquet, [&](PaquetInsertion &p, const RangeeImport &r, int i) {
+                              const LigneImport &l = *r.ligne;
+                              p.entier(i, r.patientId);
+                              p.entier(i + 1, date(l.dateRdv));
+                              p.entier(i + 2, l.montantDevis);
+                              p.entier(i + 3, l.coutElements);
+                              p.entier(i + 4, l.tempsEstimeMin);
+                              p.texte(i + 5, QStringView(l.actes));
+                              p.entier(i + 6, date(l.dateAccord));
+                              p.entier(i + 7, l.montantAccepte);
+                              p.texte(i + 8, QStringView(l.commentaires));
+                              p.entier(i + 9, maintenant);
+                              p.entier(i + 10, maintenant);
+                          });
     for (const LigneImport &l : lignes) {
         const QStringView nom = QStringView(l.nom).trimmed();
         const QStringView prenom = QStringView(l.prenom).trimmed();
         if (nom.isEmpty() && prenom.isEmpty())
             continue;
         // Every row is a new patient: duplicates were settled before the import.
-        if (dernier == std::numeric_limits<qint64>::max() - resultat.patients)
+        if (dernier > std::numeric_limits<qint64>::max() - 1 - resultat.patients)
             throw SQLite::Exception("database or disk is full", SQLITE_FULL);
-        const qint64 patientId = dernier + resultat.patients + 1;
-        for (ValeurImport v : {ValeurImport(patientId), ValeurImport(nom), ValeurImport(prenom), date(l.dateNaissance),
-                               valeur(l.provenance), ValeurImport(maintenant), ValeurImport(maintenant)})
-            patients.ajouter(v);
-        patients.finirRangee();
+        const RangeeImport r{&l, dernier + resultat.patients + 1, nom, prenom};
+        patients.ajouter(r);
         ++resultat.patients;
         if (!l.aDevis)
             continue;
-        for (ValeurImport v : {ValeurImport(patientId), date(l.dateRdv), ValeurImport(l.montantDevis),
-                               ValeurImport(l.coutElements), ValeurImport(l.tempsEstimeMin), ValeurImport(QStringView(l.actes)),
-                               date(l.dateAccord), valeur(l.montantAccepte), ValeurImport(QStringView(l.commentaires)),
-                               ValeurImport(maintenant), ValeurImport(maintenant)})
-            devis.ajouter(v);
-        devis.finirRangee();
+        devis.ajouter(r);
         ++resultat.devis;
     }
     patients.ecrire();
