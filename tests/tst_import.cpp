@@ -7,6 +7,8 @@
 #include "services/import_xlsx_outils.h"
 #include "vues/communs/champ_provenance.h"
 
+#include "fuseau_temporaire.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -242,6 +244,9 @@ private slots:
     void suivi_arreteLaLecture();
     void doublons_dansLeFichierEtReponsesMemorisees();
     void doublons_memePersonneAutreDevisNEstPasUnDoublon();
+    void signatures_data();
+    void signatures();
+    void signatures_heureRepeteeDeuxInstants();
 };
 
 void TestImport::golden_data()
@@ -598,6 +603,62 @@ void TestImport::doublons_memePersonneAutreDevisNEstPasUnDoublon()
     QCOMPARE(signatureLigne(sansDevis), QStringLiteral("martin|lea||#"));
     QCOMPARE(signatureLigne(autreNaissance),
              QStringLiteral("martin|lea|%1|#|100|0|0||||").arg(autreNaissance.dateNaissance->toSecsSinceEpoch()));
+}
+
+// The line signature against its definition: names normalised by normImport, dates by sigDate,
+// numbers in decimal. Names outside Latin-1, or that grow when lowered, take another road.
+void TestImport::signatures_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("prenom");
+    QTest::addColumn<QString>("commentaires");
+
+    QTest::newRow("accents et majuscules") << QStringLiteral(" LEFÈVRE ") << QStringLiteral("Zoé Ÿ") << QString();
+    QTest::newRow("latin-1 hors lettres") << QStringLiteral("O’Neil µ ß Ø") << QStringLiteral("\u00A0Ana\t") << "";
+    QTest::newRow("grec") << QStringLiteral("ΣΟΦΙΑ") << QStringLiteral("Παπαδοπούλου") << QStringLiteral(" à voir ");
+    QTest::newRow("plus long une fois en minuscules") << QString(30, QChar(0x130)) << QString() << QString();
+    QTest::newRow("hors du plan de base") << QStringLiteral("\U0001D400\U0001D401") << QStringLiteral("x") << "";
+}
+
+void TestImport::signatures()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, prenom);
+    QFETCH(QString, commentaires);
+    LigneImport l = ligne(nom, prenom, -150);
+    l.dateNaissance = QDateTime(QDate(1962, 7, 14), QTime(0, 0));
+    l.provenance = QStringLiteral("bouche");
+    l.dateRdv = QDateTime(QDate(2025, 3, 30), QTime(3, 15));
+    l.coutElements = 4200;
+    l.tempsEstimeMin = 130;
+    l.actes = QStringLiteral(" Implant;Couronne ");
+    l.montantAccepte = std::numeric_limits<qint64>::min();
+    l.commentaires = commentaires;
+    const QString patient = normImport(nom) + QLatin1Char('|') + normImport(prenom) + QLatin1Char('|') +
+                            sigDate(l.dateNaissance) + QLatin1String("|bouche");
+    QCOMPARE(signaturePatient(nom, prenom, l.dateNaissance, l.provenance), patient);
+    const QString devis = QStringList{sigDate(l.dateRdv), QStringLiteral("-150"), QStringLiteral("4200"),
+                                      QStringLiteral("130"), QStringLiteral("Implant;Couronne"), QString(),
+                                      QString::number(std::numeric_limits<qint64>::min()), commentaires.trimmed()}
+                              .join(QLatin1Char('|'));
+    QCOMPARE(signatureLigne(l), patient + QLatin1Char('#') + devis);
+    l.aDevis = false;
+    QCOMPARE(signatureLigne(l), patient + QLatin1Char('#'));
+}
+
+// In the hour repeated when clocks go back, the same local time is two instants: two lines that
+// differ only there are two lines.
+void TestImport::signatures_heureRepeteeDeuxInstants()
+{
+    FuseauTemporaire paris("Europe/Paris");
+    LigneImport ete = ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 100);
+    LigneImport hiver = ete;
+    ete.dateRdv = QDateTime::fromString(QStringLiteral("2025-10-26T02:30:00+02:00"), Qt::ISODate).toLocalTime();
+    hiver.dateRdv = QDateTime::fromString(QStringLiteral("2025-10-26T02:30:00+01:00"), Qt::ISODate).toLocalTime();
+    QCOMPARE(ete.dateRdv->time(), hiver.dateRdv->time());
+    QCOMPARE(classerLignesImport({ete, hiver}, {}),
+             (QList<ClasseLigneImport>{ClasseLigneImport::nouvelle, ClasseLigneImport::nouvelle}));
+    QVERIFY(signatureLigne(hiver).contains(QLatin1Char('#') + QString::number(hiver.dateRdv->toSecsSinceEpoch())));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

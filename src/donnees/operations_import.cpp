@@ -14,7 +14,6 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -66,15 +65,16 @@ char *versUtf8(char *sortie, QStringView t)
 // statement (and the AUTOINCREMENT counter read and written back) each time, which costs more than
 // the rows themselves. Rows wait until a batch is full; the last, shorter batch gets a statement of
 // its own.
+// `lier(paquet, rangee, premier)` binds the values of one row from parameter `premier` on.
+template <typename Lier>
 class PaquetInsertion
 {
 public:
-    // Binds the values of one row from parameter `premier` on.
-    using Lier = std::function<void(PaquetInsertion &, const RangeeImport &, int premier)>;
-
-    PaquetInsertion(Session &s, std::string debut, int colonnes, int rangeesParPaquet, Lier lier)
-        : m_session(s), m_debut(std::move(debut)), m_colonnes(colonnes), m_parPaquet(rangeesParPaquet),
-          m_lier(std::move(lier))
+    // `groupe` is the values of one row, "(?, ?, …)"; `parametres` the number of its "?".
+    PaquetInsertion(Session &s, std::string debut, std::string groupe, int parametres, int rangeesParPaquet,
+                    Lier lier)
+        : m_session(s), m_debut(std::move(debut)), m_groupe(std::move(groupe)), m_parametres(parametres),
+          m_parPaquet(rangeesParPaquet), m_lier(std::move(lier))
     {
         m_rangees.reserve(std::size_t(rangeesParPaquet));
     }
@@ -111,7 +111,7 @@ public:
         } effacer{m_st};
         m_utf8.clear();
         for (int i = 0; i < rangees; ++i)
-            m_lier(*this, m_rangees[std::size_t(i)], i * m_colonnes + 1);
+            m_lier(*this, m_rangees[std::size_t(i)], i * m_parametres + 1);
         // The texts' places are known only once all are written (the buffer may move meanwhile).
         for (const auto &[parametre, debut, fin] : m_textes)
             verifier(sqlite3_bind_text(m_st, parametre, m_utf8.data() + debut, int(fin - debut), SQLITE_STATIC));
@@ -163,15 +163,11 @@ private:
     // Prepared for this import only: the full batch is used many times, the last one once.
     Requete preparer(int rangees) const
     {
-        std::string groupe = "(?";
-        for (int c = 1; c < m_colonnes; ++c)
-            groupe += ", ?";
-        groupe += ')';
         std::string texte = m_debut;
         for (int i = 0; i < rangees; ++i) {
             if (i > 0)
                 texte += ", ";
-            texte += groupe;
+            texte += m_groupe;
         }
         sqlite3_stmt *st = nullptr;
         const int rc = sqlite3_prepare_v2(m_session.db().getHandle(), texte.c_str(), int(texte.size()), &st, nullptr);
@@ -184,7 +180,8 @@ private:
 
     Session &m_session;
     std::string m_debut;
-    int m_colonnes;
+    std::string m_groupe;
+    int m_parametres;
     int m_parPaquet;
     Lier m_lier;
     std::vector<RangeeImport> m_rangees;
@@ -209,30 +206,32 @@ ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
                                            "'table_patients'), 0), ifnull((SELECT max(id) FROM table_patients), 0))")
                                .getInt64();
     const int variables = sqlite3_limit(s.db().getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const int parPaquet = std::clamp(variables / 11, 1, 100);
-    // The creation stamps given once rather than worked out by SQLite for every row.
-    const qint64 maintenant = valeurs::maintenant();
+    const int parPaquet = std::clamp(variables / 9, 1, 100);
     SecondesDates secondes;
     const auto date = [&secondes](const std::optional<QDateTime> &d) {
         return d ? std::optional<qint64>(secondes(*d)) : std::nullopt;
     };
+    // The creation stamps written in the statements (they are prepared for this import only) rather
+    // than bound for every row or worked out by SQLite.
+    const std::string maintenant = std::to_string(valeurs::maintenant());
+    const std::string estampilles = maintenant + ", " + maintenant + ")";
     PaquetInsertion patients(s,
                              "INSERT INTO table_patients (id, nom, prenom, date_naissance, provenance, cree_le, "
                              "modifie_le) VALUES ",
-                             7, parPaquet, [&](PaquetInsertion &p, const RangeeImport &r, int i) {
+                             "(?, ?, ?, ?, ?, " + estampilles, 5, parPaquet,
+                             [&](auto &p, const RangeeImport &r, int i) {
                                  p.entier(i, r.patientId);
                                  p.texte(i + 1, r.nom);
                                  p.texte(i + 2, r.prenom);
                                  p.entier(i + 3, date(r.ligne->dateNaissance));
                                  p.texte(i + 4, r.ligne->provenance);
-                                 p.entier(i + 5, maintenant);
-                                 p.entier(i + 6, maintenant);
                              });
     PaquetInsertion devis(s,
                           "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, "
                           "temps_estime_min, actes, date_accord, montant_accepte, commentaires, cree_le, "
                           "modifie_le) VALUES ",
-                          11, parPaquet, [&](PaquetInsertion &p, const RangeeImport &r, int i) {
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, " + estampilles, 9, parPaquet,
+                          [&](auto &p, const RangeeImport &r, int i) {
                               const LigneImport &l = *r.ligne;
                               p.entier(i, r.patientId);
                               p.entier(i + 1, date(l.dateRdv));
@@ -243,8 +242,6 @@ ResultatImport creerLignesImport(Session &s, const QList<LigneImport> &lignes)
                               p.entier(i + 6, date(l.dateAccord));
                               p.entier(i + 7, l.montantAccepte);
                               p.texte(i + 8, QStringView(l.commentaires));
-                              p.entier(i + 9, maintenant);
-                              p.entier(i + 10, maintenant);
                           });
     for (const LigneImport &l : lignes) {
         const QStringView nom = QStringView(l.nom).trimmed();

@@ -143,11 +143,6 @@ std::optional<Centimes> montant(const QString &cellule)
     return cellule.isEmpty() ? std::nullopt : parserMontantEnCentimes(cellule);
 }
 
-QLatin1Char barre()
-{
-    return QLatin1Char('|');
-}
-
 } // namespace
 
 QString normImport(const QString &texte)
@@ -163,53 +158,6 @@ thread_local SecondesDates t_secondes;
 void oublierSecondes()
 {
     t_secondes.oublier();
-}
-
-// Decimal, without grouping, as QString::number writes it, without a text of its own.
-void ajouterNombre(QString &s, qint64 v)
-{
-    char16_t chiffres[20];
-    qsizetype i = 20;
-    quint64 a = v < 0 ? quint64(0) - quint64(v) : quint64(v);
-    do {
-        chiffres[--i] = char16_t(u'0' + a % 10);
-        a /= 10;
-    } while (a != 0);
-    if (v < 0)
-        s += QLatin1Char('-');
-    s.append(QStringView(chiffres + i, 20 - i));
-}
-
-void ajouterSecondes(QString &s, const std::optional<QDateTime> &date)
-{
-    if (date && date->isValid())
-        ajouterNombre(s, t_secondes(*date));
-}
-
-// normImport of `texte` added to `s`. Text in Latin-1, nearly every name, goes through a table made
-// from sansAccents one character at a time (lower case and accents there act on each character
-// alone); any other text through normImport itself.
-void ajouterNorme(QString &s, const QString &texte)
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int c = 0; c < 256; ++c) {
-            const QString n = sansAccents(QString(QChar(c)));
-            t[std::size_t(c)] = n.size() == 1 ? n.at(0).unicode() : char16_t(0xFFFF);
-        }
-        return t;
-    }();
-    const QStringView t = QStringView(texte).trimmed();
-    const qsizetype debut = s.size();
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        if (u > 0xFF || table[u] == 0xFFFF) {
-            s.truncate(debut);
-            s += normImport(texte);
-            return;
-        }
-        s += QChar(table[u]);
-    }
 }
 
 } // namespace
@@ -333,49 +281,149 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
 
 namespace {
 
-// The signatures are built in one buffer: a chain of `+` would make a new text at every step.
-void ajouterPatient(QString &s, const QString &nom, const QString &prenom,
-                    const std::optional<QDateTime> &dateNaissance, const std::optional<QString> &provenance)
+// The signatures are written into one text kept from one to the next: room is made once for what
+// the pieces can take and the characters are written in place, where a chain of `+` would make a
+// new text at every step.
+class Redaction
 {
-    ajouterNorme(s, nom);
-    s += barre();
-    ajouterNorme(s, prenom);
-    s += barre();
-    ajouterSecondes(s, dateNaissance);
-    s += barre();
-    if (provenance)
-        s += *provenance;
+public:
+    // Writes from the end of `s`, with room for `place` characters (more is made if needed).
+    Redaction(QString &s, qsizetype place) : m_s(s)
+    {
+        const qsizetype debut = s.size();
+        s.resize(debut + place);
+        m_o = s.data() + debut;
+    }
+    Redaction(const Redaction &) = delete;
+    Redaction &operator=(const Redaction &) = delete;
+    ~Redaction() { m_s.truncate(m_o - m_s.constData()); }
+
+    void caractere(char16_t c) { *m_o++ = QChar(c); }
+
+    void texte(QStringView v)
+    {
+        assurer(v.size());
+        std::copy(v.begin(), v.end(), m_o);
+        m_o += v.size();
+    }
+
+    // Decimal, without grouping, as QString::number writes it.
+    void nombre(qint64 v)
+    {
+        char16_t chiffres[20];
+        qsizetype i = 20;
+        quint64 a = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+        do {
+            chiffres[--i] = char16_t(u'0' + a % 10);
+            a /= 10;
+        } while (a != 0);
+        if (v < 0)
+            caractere(u'-');
+        for (; i < 20; ++i)
+            caractere(chiffres[i]);
+    }
+
+    void secondes(const std::optional<QDateTime> &date)
+    {
+        if (date && date->isValid())
+            nombre(t_secondes(*date));
+    }
+
+    // normImport of the text. Text in Latin-1, nearly every name, goes through a table made from
+    // sansAccents one character at a time (lower case and accents there act on each character
+    // alone); any other text through normImport itself.
+    void norme(const QString &brut)
+    {
+        static const std::array<char16_t, 256> table = [] {
+            std::array<char16_t, 256> t{};
+            for (int c = 0; c < 256; ++c) {
+                const QString n = sansAccents(QString(QChar(c)));
+                t[std::size_t(c)] = n.size() == 1 ? n.at(0).unicode() : char16_t(0xFFFF);
+            }
+            return t;
+        }();
+        const QStringView t = QStringView(brut).trimmed();
+        QChar *const debut = m_o;
+        for (QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u > 0xFF || table[u] == 0xFFFF) {
+                m_o = debut;
+                texte(normImport(brut));
+                return;
+            }
+            *m_o++ = QChar(table[u]);
+        }
+    }
+
+    // Room for the pieces: every number takes at most 20 characters.
+    static constexpr qsizetype kNombre = 20;
+
+private:
+    void assurer(qsizetype n)
+    {
+        const qsizetype position = m_o - m_s.constData();
+        if (position + n > m_s.size())
+            m_s.resize(position + n + 64);
+        m_o = m_s.data() + position;
+    }
+
+    QString &m_s;
+    QChar *m_o;
+};
+
+qsizetype placePatient(const QString &nom, const QString &prenom, const std::optional<QString> &provenance)
+{
+    return nom.size() + prenom.size() + (provenance ? provenance->size() : 0) + Redaction::kNombre + 4;
 }
 
-void ajouterDevis(QString &s, const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
-                  qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
-                  const std::optional<Centimes> &montantAccepte, const QString &commentaires)
+qsizetype placeDevis(const QString &actes, const QString &commentaires)
 {
-    ajouterSecondes(s, dateRdv);
-    s += barre();
-    ajouterNombre(s, montantDevis);
-    s += barre();
-    ajouterNombre(s, coutElements);
-    s += barre();
-    ajouterNombre(s, tempsEstimeMin);
-    s += barre();
-    s += QStringView(actes).trimmed();
-    s += barre();
-    ajouterSecondes(s, dateAccord);
-    s += barre();
+    return actes.size() + commentaires.size() + 6 * Redaction::kNombre + 8;
+}
+
+void ecrirePatient(Redaction &r, const QString &nom, const QString &prenom,
+                   const std::optional<QDateTime> &dateNaissance, const std::optional<QString> &provenance)
+{
+    r.norme(nom);
+    r.caractere(u'|');
+    r.norme(prenom);
+    r.caractere(u'|');
+    r.secondes(dateNaissance);
+    r.caractere(u'|');
+    if (provenance)
+        r.texte(*provenance);
+}
+
+void ecrireDevis(Redaction &r, const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
+                 qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
+                 const std::optional<Centimes> &montantAccepte, const QString &commentaires)
+{
+    r.secondes(dateRdv);
+    r.caractere(u'|');
+    r.nombre(montantDevis);
+    r.caractere(u'|');
+    r.nombre(coutElements);
+    r.caractere(u'|');
+    r.nombre(tempsEstimeMin);
+    r.caractere(u'|');
+    r.texte(QStringView(actes).trimmed());
+    r.caractere(u'|');
+    r.secondes(dateAccord);
+    r.caractere(u'|');
     if (montantAccepte)
-        ajouterNombre(s, *montantAccepte);
-    s += barre();
-    s += QStringView(commentaires).trimmed();
+        r.nombre(*montantAccepte);
+    r.caractere(u'|');
+    r.texte(QStringView(commentaires).trimmed());
 }
 
 void ajouterLigne(QString &s, const LigneImport &l)
 {
-    ajouterPatient(s, l.nom, l.prenom, l.dateNaissance, l.provenance);
-    s += QLatin1Char('#');
+    Redaction r(s, placePatient(l.nom, l.prenom, l.provenance) + 1 + (l.aDevis ? placeDevis(l.actes, l.commentaires) : 0));
+    ecrirePatient(r, l.nom, l.prenom, l.dateNaissance, l.provenance);
+    r.caractere(u'#');
     if (l.aDevis)
-        ajouterDevis(s, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
-                     l.montantAccepte, l.commentaires);
+        ecrireDevis(r, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
+                    l.montantAccepte, l.commentaires);
 }
 
 } // namespace
@@ -384,8 +432,10 @@ QString signaturePatient(const QString &nom, const QString &prenom, const std::o
                          const std::optional<QString> &provenance)
 {
     QString s;
-    s.reserve(64);
-    ajouterPatient(s, nom, prenom, dateNaissance, provenance);
+    {
+        Redaction r(s, placePatient(nom, prenom, provenance));
+        ecrirePatient(r, nom, prenom, dateNaissance, provenance);
+    }
     return s;
 }
 
@@ -394,16 +444,17 @@ QString signatureDevis(const std::optional<QDateTime> &dateRdv, Centimes montant
                        const std::optional<Centimes> &montantAccepte, const QString &commentaires)
 {
     QString s;
-    s.reserve(96);
-    ajouterDevis(s, dateRdv, montantDevis, coutElements, tempsEstimeMin, actes, dateAccord, montantAccepte,
-                 commentaires);
+    {
+        Redaction r(s, placeDevis(actes, commentaires));
+        ecrireDevis(r, dateRdv, montantDevis, coutElements, tempsEstimeMin, actes, dateAccord, montantAccepte,
+                    commentaires);
+    }
     return s;
 }
 
 QString signatureLigne(const LigneImport &l)
 {
     QString s;
-    s.reserve(160);
     ajouterLigne(s, l);
     return s;
 }
@@ -414,12 +465,14 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
     QSet<QString> signatures;
     signatures.reserve(patients.size() * 2);
     QString s;
-    s.reserve(256);
     for (const GroupePatient &g : patients) {
         const Patient &p = g.patient;
         s.resize(0);
-        ajouterPatient(s, p.nom, p.prenom, p.dateNaissance, p.provenance);
-        s += QLatin1Char('#');
+        {
+            Redaction r(s, placePatient(p.nom, p.prenom, p.provenance) + 1);
+            ecrirePatient(r, p.nom, p.prenom, p.dateNaissance, p.provenance);
+            r.caractere(u'#');
+        }
         if (g.devis.isEmpty()) {
             signatures.insert(QString(s.constData(), s.size()));
             continue;
@@ -427,8 +480,11 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
         const qsizetype patient = s.size();
         for (const Devis &d : g.devis) {
             s.truncate(patient);
-            ajouterDevis(s, d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin, d.actes, d.dateAccord,
-                         d.montantAccepte, d.commentaires);
+            {
+                Redaction r(s, placeDevis(d.actes, d.commentaires));
+                ecrireDevis(r, d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin, d.actes, d.dateAccord,
+                            d.montantAccepte, d.commentaires);
+            }
             // A copy of the buffer's length: the buffer itself goes on to the next one.
             signatures.insert(QString(s.constData(), s.size()));
         }
@@ -444,7 +500,6 @@ QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, c
     QSet<QString> vues;
     vues.reserve(lignes.size());
     QString signature;
-    signature.reserve(256);
     for (const LigneImport &l : lignes) {
         if (QStringView(l.nom).trimmed().isEmpty() && QStringView(l.prenom).trimmed().isEmpty()) {
             classes.append(ClasseLigneImport::sansNom);
