@@ -124,7 +124,12 @@ QString formaterDate(const std::optional<QDateTime> &date)
 
 std::optional<Centimes> parserMontantEnCentimes(const QString &texte)
 {
-    const QStringView coupe = QStringView(texte).trimmed();
+    return parserMontantEnCentimes(QStringView(texte));
+}
+
+std::optional<Centimes> parserMontantEnCentimes(QStringView texte)
+{
+    const QStringView coupe = texte.trimmed();
     if (coupe.isEmpty())
         return std::nullopt;
     QVarLengthArray<QChar, 64> nettoye;

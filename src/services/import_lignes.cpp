@@ -69,7 +69,9 @@ int siecle(int an2)
     return an;
 }
 
-std::optional<QDateTime> lireMotif(QStringView t, const Motif &motif)
+using JourHeure = std::pair<QDate, QTime>;
+
+std::optional<JourHeure> lireMotif(QStringView t, const Motif &motif)
 {
     qsizetype i = 0;
     int jour = 0, mois = 0, an = 0;
@@ -124,9 +126,14 @@ std::optional<QDateTime> lireMotif(QStringView t, const Motif &motif)
         if (!heure.isValid())
             return std::nullopt;
     }
-    const QDateTime resultat(date, heure);
+    return JourHeure{date, heure};
+}
+
+QDateTime dateLocale(const JourHeure &jh)
+{
+    const QDateTime resultat(jh.first, jh.second);
     // Where the clock skips midnight, the day starts at its first valid instant.
-    return resultat.isValid() ? resultat : date.startOfDay();
+    return resultat.isValid() ? resultat : jh.first.startOfDay();
 }
 
 constexpr std::array<Motif, 6> kMotifs = {{
@@ -138,9 +145,14 @@ constexpr std::array<Motif, 6> kMotifs = {{
     {{Partie::mois, Partie::jour, Partie::an4}, u'/'}, // MM/dd/yyyy
 }};
 
-std::optional<Centimes> montant(const QString &cellule)
+// The first pattern that reads the text.
+std::optional<JourHeure> lireMotifs(QStringView t)
 {
-    return cellule.isEmpty() ? std::nullopt : parserMontantEnCentimes(cellule);
+    for (const Motif &m : kMotifs) {
+        if (std::optional<JourHeure> jh = lireMotif(t, m))
+            return jh;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -198,10 +210,8 @@ std::optional<QDateTime> analyserDateImport(const QString &texte)
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    for (const Motif &m : kMotifs) {
-        if (std::optional<QDateTime> d = lireMotif(t, m))
-            return d;
-    }
+    if (const std::optional<JourHeure> jh = lireMotifs(t))
+        return dateLocale(*jh);
     QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!iso.isValid())
         iso = QDateTime::fromString(t, Qt::ISODate);
@@ -215,15 +225,27 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
 {
     QList<LigneImport> resultat;
     resultat.reserve(lignes.size());
-    // The same dates and sources come back row after row; each local-time conversion asks the
-    // system's zone.
-    QHash<QString, std::optional<QDateTime>> datesLues;
-    const auto date = [&datesLues](const QString &cellule) {
-        if (cellule.isEmpty())
-            return std::optional<QDateTime>();
-        auto it = datesLues.constFind(cellule);
-        if (it == datesLues.constEnd())
-            it = datesLues.insert(cellule, analyserDateImport(cellule));
+    // The same dates and sources come back row after row, and each local-time conversion asks the
+    // system's zone: a date in one of the patterns is made once per day and time, any other text
+    // (ISO, unreadable) read once.
+    QHash<qint64, QDateTime> joursLus;
+    QHash<QString, std::optional<QDateTime>> autresLus;
+    const auto date = [&](QStringView cellule) -> std::optional<QDateTime> {
+        const QStringView t = cellule.trimmed();
+        if (t.isEmpty())
+            return std::nullopt;
+        if (const std::optional<JourHeure> jh = lireMotifs(t)) {
+            constexpr qint64 kMsParJour = 86'400'000;
+            const qint64 cle = jh->first.toJulianDay() * kMsParJour + jh->second.msecsSinceStartOfDay();
+            auto it = joursLus.constFind(cle);
+            if (it == joursLus.constEnd())
+                it = joursLus.insert(cle, dateLocale(*jh));
+            return *it;
+        }
+        const QString texte = t.toString();
+        auto it = autresLus.constFind(texte);
+        if (it == autresLus.constEnd())
+            it = autresLus.insert(texte, analyserDateImport(texte));
         return *it;
     };
     QHash<QString, std::optional<QString>> provenancesLues;
@@ -239,7 +261,7 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
         LigneImport &l = resultat.emplace_back();
         l.nom = cellule(ChampImport::nom);
         l.prenom = cellule(ChampImport::prenom);
-        l.dateNaissance = date(cellule(ChampImport::dateNaissance));
+        l.dateNaissance = date(brute(ChampImport::dateNaissance));
         const QString provenance = cellule(ChampImport::provenance);
         if (!provenance.isEmpty()) {
             auto it = provenancesLues.constFind(provenance);
@@ -250,13 +272,13 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
             }
             l.provenance = *it;
         }
-        l.dateRdv = date(cellule(ChampImport::dateRdv));
-        const std::optional<Centimes> devis = montant(cellule(ChampImport::montantDevis));
+        l.dateRdv = date(brute(ChampImport::dateRdv));
+        const std::optional<Centimes> devis = parserMontantEnCentimes(brute(ChampImport::montantDevis));
         l.montantDevis = devis.value_or(0);
-        const std::optional<Centimes> cout = montant(cellule(ChampImport::coutElements));
+        const std::optional<Centimes> cout = parserMontantEnCentimes(brute(ChampImport::coutElements));
         l.coutElements = cout.value_or(0);
-        l.montantAccepte = montant(cellule(ChampImport::montantAccepte));
-        l.dateAccord = date(cellule(ChampImport::dateAccord));
+        l.montantAccepte = parserMontantEnCentimes(brute(ChampImport::montantAccepte));
+        l.dateAccord = date(brute(ChampImport::dateAccord));
         // The digits read as one number; a run too long for a number of minutes reads as no time.
         bool chiffres = false;
         bool deborde = false;
