@@ -120,7 +120,7 @@ int importer(const QStringList &arguments)
         std::fprintf(stderr, "%s\n", qUtf8Printable(l.importNomRequis()));
         return 1;
     }
-    QList<LigneImport> lignes = construireLignesImport(
+    const QList<LigneImport> lignes = construireLignesImport(
         table.lignes, mappage, tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); }));
     const Mesure construction = etape.finir();
 
@@ -131,7 +131,7 @@ int importer(const QStringList &arguments)
 
     const bool ajouter = doublons == u"ajouter";
     const QList<ClasseLigneImport> classes = classerLignesImport(lignes, stockees);
-    const TriImport tri = trierLignesImport(std::move(lignes), classes,
+    const TriImport tri = trierLignesImport(lignes, classes,
                                             [ajouter](qsizetype) { return DecisionDoublon{ajouter, true}; });
     const Mesure tri_ms = etape.finir();
 
