@@ -38,6 +38,30 @@ struct MesureExterne {
     double murale = 0;
 };
 
+struct Mesure {
+    double murale = 0; // ms
+    double cpu = 0;    // ms
+};
+
+// Times one step after another.
+class Etape
+{
+public:
+    Etape() : m_cpu(secondesCpu(RUSAGE_SELF)) { m_t.start(); }
+    Mesure finir()
+    {
+        const double cpu = secondesCpu(RUSAGE_SELF);
+        const Mesure m{millisecondes(m_t), (cpu - m_cpu) * 1000};
+        m_cpu = cpu;
+        m_t.start();
+        return m;
+    }
+
+private:
+    QElapsedTimer m_t;
+    double m_cpu;
+};
+
 // The sqlite3 tool's .import of the same CSV into a new file, with the separator our reader
 // finds, for a figure to compare with. None when the tool is missing or fails.
 std::optional<MesureExterne> importSqlite3(const QString &csv)
@@ -76,8 +100,9 @@ int importer(const QStringList &arguments)
     QElapsedTimer total;
     total.start();
     const double cpuAvant = secondesCpu(RUSAGE_SELF);
-    QElapsedTimer t;
-    t.start();
+    // Wall and processor time of each step: under load the two part, and only the second says
+    // what the step costs.
+    Etape etape;
     TableBrute table;
     try {
         table = lireTableDepuisFichier(depuis);
@@ -85,12 +110,11 @@ int importer(const QStringList &arguments)
         std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(l.importEchec()), e.what());
         return 1;
     }
-    const double lecture = millisecondes(t);
+    const Mesure lecture = etape.finir();
     if (table.entetes.isEmpty() || table.lignes.isEmpty()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(l.importFichierVide()));
         return 1;
     }
-    t.start();
     const MappageImport mappage = autoDetecter(table.entetes);
     if (mappage[ChampImport::nom] < 0) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(l.importNomRequis()));
@@ -98,20 +122,19 @@ int importer(const QStringList &arguments)
     }
     const QList<LigneImport> lignes = construireLignesImport(
         table.lignes, mappage, tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); }));
-    const double construction = millisecondes(t);
+    const Mesure construction = etape.finir();
 
     BaseDeDonnees base(chemin);
-    t.start();
+    etape.finir();
     const QSet<QString> stockees = attendreFutur(base.signaturesImport());
-    const double lectureBase = millisecondes(t);
+    const Mesure lectureBase = etape.finir();
 
-    t.start();
     const bool ajouter = doublons == u"ajouter";
-    const TriImport tri = trierLignesImport(lignes, classerLignesImport(lignes, stockees),
+    const QList<ClasseLigneImport> classes = classerLignesImport(lignes, stockees);
+    const TriImport tri = trierLignesImport(lignes, classes,
                                             [ajouter](qsizetype) { return DecisionDoublon{ajouter, true}; });
-    const double tri_ms = millisecondes(t);
+    const Mesure tri_ms = etape.finir();
 
-    t.start();
     ResultatImport resultat;
     try {
         resultat = attendreFutur(base.creerLignesImport(tri.acceptees));
@@ -119,7 +142,7 @@ int importer(const QStringList &arguments)
         std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(l.importEchec()), e.what());
         return 1;
     }
-    const double ecriture = millisecondes(t);
+    const Mesure ecriture = etape.finir();
     const double tout = millisecondes(total);
     const double cpu = secondesCpu(RUSAGE_SELF) - cpuAvant;
 
@@ -127,9 +150,10 @@ int importer(const QStringList &arguments)
     std::printf("  patients created %lld, quotes created %lld, duplicates skipped %lld (rows read %lld)\n",
                 static_cast<long long>(resultat.patients), static_cast<long long>(resultat.devis),
                 static_cast<long long>(tri.doublonsIgnores), static_cast<long long>(table.lignes.size()));
-    std::printf("  reading the file %.1f ms, mapping and lines %.1f ms, stored patients %.1f ms, duplicates %.1f ms, "
-                "writing %.1f ms; total %.1f ms\n",
-                lecture, construction, lectureBase, tri_ms, ecriture, tout);
+    std::printf("  wall/cpu ms: reading the file %.0f/%.0f, mapping and lines %.0f/%.0f, stored patients %.0f/%.0f, "
+                "duplicates %.0f/%.0f, writing %.0f/%.0f; total %.0f\n",
+                lecture.murale, lecture.cpu, construction.murale, construction.cpu, lectureBase.murale,
+                lectureBase.cpu, tri_ms.murale, tri_ms.cpu, ecriture.murale, ecriture.cpu, tout);
     std::printf("  whole import: cpu %.2f s, wall %.2f s\n", cpu, tout / 1000);
     if (arguments.contains(QStringLiteral("--comparer-sqlite3"))) {
         if (const std::optional<MesureExterne> m = importSqlite3(depuis))

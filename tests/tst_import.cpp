@@ -7,6 +7,8 @@
 #include "services/import_xlsx_outils.h"
 #include "vues/communs/champ_provenance.h"
 
+#include "fuseau_temporaire.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +227,8 @@ private slots:
 
     void golden_data();
     void golden();
+    void decoupageCsv_data();
+    void decoupageCsv();
     void dates_data();
     void dates();
     void autoDetecter_data();
@@ -240,6 +244,9 @@ private slots:
     void suivi_arreteLaLecture();
     void doublons_dansLeFichierEtReponsesMemorisees();
     void doublons_memePersonneAutreDevisNEstPasUnDoublon();
+    void signatures_data();
+    void signatures();
+    void signatures_heureRepeteeDeuxInstants();
 };
 
 void TestImport::golden_data()
@@ -262,6 +269,42 @@ void TestImport::golden()
     comparerGolden(dossier + QLatin1String("/mappage.txt"), texteMappage(mappage));
     comparerGolden(dossier + QLatin1String("/lignes.tsv"),
                    texteLignes(construireLignesImport(table.lignes, mappage, provenancesFr())));
+}
+
+// Line ends, quotes and separators at the edges of cells and of the text; the expected rows are
+// the data rows of the table, cells separated by "|".
+void TestImport::decoupageCsv_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("attendu");
+
+    QTest::newRow("CRLF en fin de ligne") << QByteArray("H\r\na;b\r\n") << QStringList{"a|b"};
+    QTest::newRow("CRLF entre guillemets") << QByteArray("H\n\"x\r\ny\";z\n") << QStringList{"x\ny|z"};
+    QTest::newRow("CRLF en fin de cellule entre guillemets")
+        << QByteArray("H\n\"a\r\n\"\r\nb\n") << QStringList{"a\n", "b"};
+    QTest::newRow("CR seul garde") << QByteArray("H\na\rb;c\n") << QStringList{"a\rb|c"};
+    QTest::newRow("CR avant CRLF") << QByteArray("H\na\r\r\nb\n") << QStringList{"a\r", "b"};
+    QTest::newRow("CR en fin de texte") << QByteArray("H\na\r") << QStringList{"a\r"};
+    QTest::newRow("separateur en fin de texte") << QByteArray("H\na;") << QStringList{"a|"};
+    QTest::newRow("guillemet jamais ferme") << QByteArray("H\n\"ab;c") << QStringList{"ab;c"};
+    QTest::newRow("guillemet double en fin de texte") << QByteArray("H\n\"ab\"\"") << QStringList{"ab\""};
+    QTest::newRow("texte apres le guillemet fermant")
+        << QByteArray("H\n\"ab\"c\"d;e\n") << QStringList{"abc\"d|e"};
+    QTest::newRow("guillemet dans une cellule") << QByteArray("H\na\"b;c\n") << QStringList{"a\"b|c"};
+    QTest::newRow("virgule sans point-virgule") << QByteArray("H\na,\"b,c\"\r\n") << QStringList{"a|b,c"};
+    QTest::newRow("cellules vides") << QByteArray("H\n;;x\n\n") << QStringList{"||x"};
+}
+
+void TestImport::decoupageCsv()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, attendu);
+    const TableBrute table = lireTableCsv(csv);
+    QCOMPARE(table.entetes, QStringList{QStringLiteral("H")});
+    QStringList obtenu;
+    for (const QStringList &l : table.lignes)
+        obtenu.append(l.join(QLatin1Char('|')));
+    QCOMPARE(obtenu, attendu);
 }
 
 void TestImport::dates_data()
@@ -560,6 +603,62 @@ void TestImport::doublons_memePersonneAutreDevisNEstPasUnDoublon()
     QCOMPARE(signatureLigne(sansDevis), QStringLiteral("martin|lea||#"));
     QCOMPARE(signatureLigne(autreNaissance),
              QStringLiteral("martin|lea|%1|#|100|0|0||||").arg(autreNaissance.dateNaissance->toSecsSinceEpoch()));
+}
+
+// The line signature against its definition: names normalised by normImport, dates by sigDate,
+// numbers in decimal. Names outside Latin-1, or that grow when lowered, take another road.
+void TestImport::signatures_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("prenom");
+    QTest::addColumn<QString>("commentaires");
+
+    QTest::newRow("accents et majuscules") << QStringLiteral(" LEFÈVRE ") << QStringLiteral("Zoé Ÿ") << QString();
+    QTest::newRow("latin-1 hors lettres") << QStringLiteral("O’Neil µ ß Ø") << QStringLiteral("\u00A0Ana\t") << "";
+    QTest::newRow("grec") << QStringLiteral("ΣΟΦΙΑ") << QStringLiteral("Παπαδοπούλου") << QStringLiteral(" à voir ");
+    QTest::newRow("plus long une fois en minuscules") << QString(30, QChar(0x130)) << QString() << QString();
+    QTest::newRow("hors du plan de base") << QStringLiteral("\U0001D400\U0001D401") << QStringLiteral("x") << "";
+}
+
+void TestImport::signatures()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, prenom);
+    QFETCH(QString, commentaires);
+    LigneImport l = ligne(nom, prenom, -150);
+    l.dateNaissance = QDateTime(QDate(1962, 7, 14), QTime(0, 0));
+    l.provenance = QStringLiteral("bouche");
+    l.dateRdv = QDateTime(QDate(2025, 3, 30), QTime(3, 15));
+    l.coutElements = 4200;
+    l.tempsEstimeMin = 130;
+    l.actes = QStringLiteral(" Implant;Couronne ");
+    l.montantAccepte = std::numeric_limits<qint64>::min();
+    l.commentaires = commentaires;
+    const QString patient = normImport(nom) + QLatin1Char('|') + normImport(prenom) + QLatin1Char('|') +
+                            sigDate(l.dateNaissance) + QLatin1String("|bouche");
+    QCOMPARE(signaturePatient(nom, prenom, l.dateNaissance, l.provenance), patient);
+    const QString devis = QStringList{sigDate(l.dateRdv), QStringLiteral("-150"), QStringLiteral("4200"),
+                                      QStringLiteral("130"), QStringLiteral("Implant;Couronne"), QString(),
+                                      QString::number(std::numeric_limits<qint64>::min()), commentaires.trimmed()}
+                              .join(QLatin1Char('|'));
+    QCOMPARE(signatureLigne(l), patient + QLatin1Char('#') + devis);
+    l.aDevis = false;
+    QCOMPARE(signatureLigne(l), patient + QLatin1Char('#'));
+}
+
+// In the hour repeated when clocks go back, the same local time is two instants: two lines that
+// differ only there are two lines.
+void TestImport::signatures_heureRepeteeDeuxInstants()
+{
+    FuseauTemporaire paris("Europe/Paris");
+    LigneImport ete = ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 100);
+    LigneImport hiver = ete;
+    ete.dateRdv = QDateTime::fromString(QStringLiteral("2025-10-26T02:30:00+02:00"), Qt::ISODate).toLocalTime();
+    hiver.dateRdv = QDateTime::fromString(QStringLiteral("2025-10-26T02:30:00+01:00"), Qt::ISODate).toLocalTime();
+    QCOMPARE(ete.dateRdv->time(), hiver.dateRdv->time());
+    QCOMPARE(classerLignesImport({ete, hiver}, {}),
+             (QList<ClasseLigneImport>{ClasseLigneImport::nouvelle, ClasseLigneImport::nouvelle}));
+    QVERIFY(signatureLigne(hiver).contains(QLatin1Char('#') + QString::number(hiver.dateRdv->toSecsSinceEpoch())));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -1,6 +1,8 @@
 // Writes and one-shot reads of the database: effects, cascades, orders and refusals.
 #include "tst_operations_outils.h"
 
+#include "fuseau_temporaire.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,7 @@ private slots:
 
     void creerLignesImport_creeUnPatientParLigne();
     void creerLignesImport_unEchecNeCreeRien();
+    void creerLignesImport_parPaquetsChaqueDevisASonPatient();
 
     void viderBase_gardePaiementsFraisEtActes();
     void majSurIdInconnu_neChangeRienSansErreur();
@@ -600,6 +603,42 @@ void TestOperations::creerLignesImport_unEchecNeCreeRien()
     QVERIFY_THROWS_EXCEPTION(std::exception, attendre(base.creerLignesImport(lignes)));
     QCOMPARE(compter(base, "table_patients"), 1);
     QCOMPARE(compter(base, "table_devis"), 0);
+}
+
+// Lines are written many at a time: across batches, with lines without a quote in between and
+// after a deleted patient whose id is not given again, each quote goes to its own patient; the
+// two instants of the hour repeated when clocks go back stay two.
+void TestOperations::creerLignesImport_parPaquetsChaqueDevisASonPatient()
+{
+    FuseauTemporaire paris("Europe/Paris");
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    attendre(base.creerPatient(QStringLiteral("Avant"), QStringLiteral("A")));
+    const qint64 supprime = attendre(base.creerPatient(QStringLiteral("Supprime"), QStringLiteral("B")));
+    attendre(base.supprimerPatient(supprime));
+    QList<LigneImport> lignes;
+    for (int i = 0; i < 257; ++i) {
+        LigneImport l;
+        l.nom = QStringLiteral("N%1").arg(i);
+        l.prenom = QStringLiteral("Prénom ✓ %1").arg(i);
+        l.aDevis = i % 3 != 0;
+        l.commentaires = QStringLiteral("c%1").arg(i);
+        l.montantDevis = i;
+        l.dateRdv = QDateTime::fromString(
+                        QStringLiteral("2025-10-26T02:30:00%1").arg(i % 2 ? QStringLiteral("+01:00") : QStringLiteral("+02:00")),
+                        Qt::ISODate)
+                        .toLocalTime();
+        lignes.append(l);
+    }
+    const ResultatImport r = attendre(base.creerLignesImport(lignes));
+    QCOMPARE(r.patients, 257);
+    QCOMPARE(r.devis, 171);
+    QCOMPARE(entierSql(base, "SELECT MIN(id) FROM table_patients WHERE nom LIKE 'N%'"), supprime + 1);
+    QCOMPARE(entierSql(base, "SELECT COUNT(*) FROM table_devis d JOIN table_patients p ON p.id = d.patient_id "
+                             "WHERE 'N' || d.montant_devis = p.nom AND 'c' || d.montant_devis = d.commentaires "
+                             "AND p.prenom = 'Prénom ✓ ' || d.montant_devis "
+                             "AND d.date_rdv = 1761438600 + 3600 * (d.montant_devis % 2)"),
+             171);
+    QCOMPARE(entierSql(base, "SELECT seq FROM sqlite_sequence WHERE name = 'table_patients'"), supprime + 257);
 }
 
 void TestOperations::viderBase_gardePaiementsFraisEtActes()

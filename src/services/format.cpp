@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <QVarLengthArray>
+
 #include <cmath>
 #include <limits>
 
@@ -22,35 +24,52 @@ quint64 valeurAbsolue(Centimes centimes)
 }
 
 // Exact reading of "[sign]digits[.digits]" in cents, halves away from zero; none on overflow.
-std::optional<Centimes> lireDecimal(const QString &texte, bool &reconnu)
+// `reconnu` says whether the text has that form with at least one digit. Read by hand: amounts are
+// parsed for every cell of an import.
+std::optional<Centimes> lireDecimal(QStringView texte, bool &reconnu)
 {
-    static const QRegularExpression motif(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
-    const QRegularExpressionMatch m = motif.match(texte);
-    reconnu = m.hasMatch() && (!m.captured(2).isEmpty() || !m.captured(3).isEmpty());
+    const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    const qsizetype n = texte.size();
+    const bool negatif = i < n && texte[i] == u'-';
+    if (i < n && (texte[i] == u'-' || texte[i] == u'+'))
+        ++i;
+    const qsizetype debutEntiers = i;
+    while (i < n && chiffre(texte[i]))
+        ++i;
+    const QStringView entiers = texte.sliced(debutEntiers, i - debutEntiers);
+    QStringView decimales;
+    if (i < n && texte[i] == u'.') {
+        const qsizetype debut = ++i;
+        while (i < n && chiffre(texte[i]))
+            ++i;
+        decimales = texte.sliced(debut, i - debut);
+    }
+    reconnu = i == n && (!entiers.isEmpty() || !decimales.isEmpty());
     if (!reconnu)
         return std::nullopt;
-    const QString entiers = m.captured(2);
-    const QString decimales = m.captured(3);
     constexpr quint64 kMax = quint64(std::numeric_limits<Centimes>::max());
     quint64 valeur = 0;
     for (QChar c : entiers) {
-        const quint64 chiffre = quint64(c.unicode() - u'0');
-        if (valeur > (kMax - chiffre) / 10)
+        const quint64 ch = quint64(c.unicode() - u'0');
+        if (valeur > (kMax - ch) / 10)
             return std::nullopt;
-        valeur = valeur * 10 + chiffre;
+        valeur = valeur * 10 + ch;
     }
     if (valeur > kMax / 100)
         return std::nullopt;
     valeur *= 100;
-    const QString deux = decimales.left(2).leftJustified(2, QLatin1Char('0'));
-    valeur += quint64(deux.toInt());
+    if (!decimales.isEmpty())
+        valeur += quint64(decimales[0].unicode() - u'0') * 10;
+    if (decimales.size() > 1)
+        valeur += quint64(decimales[1].unicode() - u'0');
     // The third decimal decides; anything after a 5 only confirms the rounding up.
-    if (decimales.size() > 2 && decimales.at(2) >= QLatin1Char('5'))
+    if (decimales.size() > 2 && decimales[2] >= QLatin1Char('5'))
         ++valeur;
     if (valeur > kMax)
         return std::nullopt;
     const Centimes resultat = Centimes(valeur);
-    return m.captured(1) == QLatin1String("-") ? -resultat : resultat;
+    return negatif ? -resultat : resultat;
 }
 
 } // namespace
@@ -105,10 +124,15 @@ QString formaterDate(const std::optional<QDateTime> &date)
 
 std::optional<Centimes> parserMontantEnCentimes(const QString &texte)
 {
-    const QString coupe = texte.trimmed();
+    return parserMontantEnCentimes(QStringView(texte));
+}
+
+std::optional<Centimes> parserMontantEnCentimes(QStringView texte)
+{
+    const QStringView coupe = texte.trimmed();
     if (coupe.isEmpty())
         return std::nullopt;
-    QString nettoye;
+    QVarLengthArray<QChar, 64> nettoye;
     nettoye.reserve(coupe.size());
     for (QChar c : coupe) {
         if (c.isSpace() || c == QChar(0x20AC))
@@ -116,12 +140,13 @@ std::optional<Centimes> parserMontantEnCentimes(const QString &texte)
         nettoye.append(c == QLatin1Char(',') ? QLatin1Char('.') : c);
     }
     bool decimalSimple = false;
-    const std::optional<Centimes> exact = lireDecimal(nettoye, decimalSimple);
+    const QStringView vue(nettoye.constData(), nettoye.size());
+    const std::optional<Centimes> exact = lireDecimal(vue, decimalSimple);
     if (decimalSimple)
         return exact;
     // Other number forms (an exponent, for instance) go through a double.
     bool ok = false;
-    const double valeur = nettoye.toDouble(&ok);
+    const double valeur = vue.toDouble(&ok);
     if (!ok || !std::isfinite(valeur))
         return std::nullopt;
     const double centimes = std::round(valeur * 100.0);

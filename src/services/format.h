@@ -27,6 +27,7 @@ QString formaterDate(const std::optional<QDateTime> &date);
 
 // A typed amount ("1 234,5 €", "12.30") in cents; none when it does not read as a finite number.
 std::optional<Centimes> parserMontantEnCentimes(const QString &texte);
+std::optional<Centimes> parserMontantEnCentimes(QStringView texte);
 
 // Where the birth-date picker opens for a patient without one: today eighteen years ago, at midnight.
 QDateTime dateDefautNaissance(const QDate &aujourdhui = QDate::currentDate());

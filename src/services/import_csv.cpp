@@ -44,83 +44,102 @@ QString decoderTexteCsv(const QByteArray &octets)
 
 TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi)
 {
-    QString texte = decoderTexteCsv(octets);
-    texte.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString texte = decoderTexteCsv(octets);
     const QChar separateur = texte.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
     const QChar guillemet = QLatin1Char('"');
-    const QChar finLigne = QLatin1Char('\n');
+    const qsizetype n = texte.size();
+    const QChar *c = texte.constData();
+    // A "\r\n" counts as "\n" everywhere, inside quotes too; it is skipped over while splitting
+    // rather than replaced beforehand, which would move the whole text.
+    const auto finLigne = [&](qsizetype i) {
+        return c[i] == u'\n' || (c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n');
+    };
+    const auto finCellule = [&](qsizetype i) { return c[i] == separateur || finLigne(i); };
 
     QList<QStringList> lignes;
     QStringList ligne;
-    QString cellule;
     qint64 cellules = 0;
-    bool entreGuillemets = false;
-    bool debutCellule = true;
-    const qsizetype n = texte.size();
-    const QChar *c = texte.constData();
-    // The characters from `debut` up to the current one are kept as written: they are copied in
-    // one piece when the cell ends or a quote interrupts them, not one by one.
-    qsizetype debut = 0;
     qsizetype largeur = 0;
-
-    const auto reprendre = [&](qsizetype fin) {
-        if (fin <= debut)
-            return;
-        if (cellule.isEmpty())
-            cellule = QString(c + debut, fin - debut);
-        else
-            cellule.append(c + debut, fin - debut);
-    };
-    const auto finirCellule = [&](qsizetype i) {
+    qsizetype prochainSuivi = 0;
+    const auto ajouterCellule = [&](QString cellule) {
         if (++cellules > kCellulesMax)
             throw ErreurLectureImport("trop de cellules");
-        reprendre(i);
         ligne.append(std::move(cellule));
-        cellule = QString();
-        debutCellule = true;
-        debut = i + 1;
+    };
+    const auto finirLigne = [&] {
+        largeur = std::max(largeur, ligne.size());
+        lignes.append(std::move(ligne));
+        ligne = QStringList();
+        ligne.reserve(largeur);
     };
 
-    for (qsizetype i = 0; i < n; ++i) {
-        if (suivi && (i & 0xFFFF) == 0 && !suivi(int(i * 1000 / n)))
-            throw ImportInterrompu();
-        const QChar ch = c[i];
-        if (entreGuillemets) {
-            // Separators and line breaks included; a doubled quote is one quote.
-            if (ch == guillemet) {
-                reprendre(i);
-                if (i + 1 < n && c[i + 1] == guillemet) {
-                    debut = i + 1;
+    qsizetype i = 0;
+    // One cell per turn.
+    while (i < n) {
+        if (suivi && i >= prochainSuivi) {
+            if (!suivi(int(i * 1000 / n)))
+                throw ImportInterrompu();
+            prochainSuivi = (i | 0xFFFF) + 1;
+        }
+        if (c[i] != guillemet) {
+            // Unquoted: taken as written up to the separator or the end of the line, any quote
+            // inside included; copied in one piece.
+            const qsizetype debut = i;
+            while (i < n && !finCellule(i))
+                ++i;
+            if (++cellules > kCellulesMax)
+                throw ErreurLectureImport("trop de cellules");
+            if (i > debut)
+                ligne.emplaceBack(c + debut, i - debut);
+            else
+                ligne.emplaceBack();
+        } else {
+            // Quoted: separators and line breaks included, a doubled quote is one quote; text
+            // after the closing quote is kept as written, and a missing closing quote tolerated.
+            // The characters from `debut` on are copied in one piece when a quote interrupts them.
+            QString cellule;
+            qsizetype debut = ++i;
+            bool entreGuillemets = true;
+            const auto reprendre = [&](qsizetype fin) {
+                if (fin > debut)
+                    cellule.append(c + debut, fin - debut);
+            };
+            while (i < n) {
+                if (!entreGuillemets) {
+                    if (finCellule(i))
+                        break;
                     ++i;
+                } else if (c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n') {
+                    reprendre(i);
+                    debut = ++i;
+                } else if (c[i] == guillemet) {
+                    reprendre(i);
+                    if (i + 1 < n && c[i + 1] == guillemet) {
+                        debut = i + 1;
+                        i += 2;
+                    } else {
+                        entreGuillemets = false;
+                        debut = ++i;
+                    }
                 } else {
-                    entreGuillemets = false;
-                    debut = i + 1;
+                    ++i;
                 }
             }
-            continue;
+            reprendre(i);
+            ajouterCellule(std::move(cellule));
         }
-        if (ch == separateur) {
-            finirCellule(i);
-        } else if (ch == finLigne) {
-            finirCellule(i);
-            largeur = std::max(largeur, ligne.size());
-            lignes.append(std::move(ligne));
-            ligne = QStringList();
-            ligne.reserve(largeur);
-        } else if (ch == guillemet && debutCellule) {
-            entreGuillemets = true;
-            debutCellule = false;
-            debut = i + 1;
+        if (i >= n) {
+            finirLigne();
+        } else if (c[i] == separateur) {
+            // A separator that ends the text leaves one empty cell after it.
+            if (++i == n) {
+                ajouterCellule(QString());
+                finirLigne();
+            }
         } else {
-            // A quote inside an unquoted cell, or text after a closing quote, is kept as written.
-            debutCellule = false;
+            i += c[i] == u'\r' ? 2 : 1;
+            finirLigne();
         }
-    }
-    reprendre(n);
-    if (!cellule.isEmpty() || !ligne.isEmpty() || !debutCellule) {
-        debut = n;
-        finirCellule(n);
-        lignes.append(std::move(ligne));
     }
     return finirTable(std::move(lignes));
 }

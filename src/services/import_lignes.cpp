@@ -2,9 +2,12 @@
 
 #include "modeles/actes.h"
 #include "services/format.h"
+#include "services/secondes_dates.h"
 
 #include <QDate>
 #include <QTime>
+
+#include <limits>
 
 namespace {
 
@@ -66,7 +69,9 @@ int siecle(int an2)
     return an;
 }
 
-std::optional<QDateTime> lireMotif(QStringView t, const Motif &motif)
+using JourHeure = std::pair<QDate, QTime>;
+
+std::optional<JourHeure> lireMotif(QStringView t, const Motif &motif)
 {
     qsizetype i = 0;
     int jour = 0, mois = 0, an = 0;
@@ -121,9 +126,14 @@ std::optional<QDateTime> lireMotif(QStringView t, const Motif &motif)
         if (!heure.isValid())
             return std::nullopt;
     }
-    const QDateTime resultat(date, heure);
+    return JourHeure{date, heure};
+}
+
+QDateTime dateLocale(const JourHeure &jh)
+{
+    const QDateTime resultat(jh.first, jh.second);
     // Where the clock skips midnight, the day starts at its first valid instant.
-    return resultat.isValid() ? resultat : date.startOfDay();
+    return resultat.isValid() ? resultat : jh.first.startOfDay();
 }
 
 constexpr std::array<Motif, 6> kMotifs = {{
@@ -135,14 +145,14 @@ constexpr std::array<Motif, 6> kMotifs = {{
     {{Partie::mois, Partie::jour, Partie::an4}, u'/'}, // MM/dd/yyyy
 }};
 
-std::optional<Centimes> montant(const QString &cellule)
+// The first pattern that reads the text.
+std::optional<JourHeure> lireMotifs(QStringView t)
 {
-    return cellule.isEmpty() ? std::nullopt : parserMontantEnCentimes(cellule);
-}
-
-QLatin1Char barre()
-{
-    return QLatin1Char('|');
+    for (const Motif &m : kMotifs) {
+        if (std::optional<JourHeure> jh = lireMotif(t, m))
+            return jh;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -154,13 +164,12 @@ QString normImport(const QString &texte)
 
 namespace {
 
-// Seconds since the epoch of local date-times, remembered for the length of one batch of
-// signatures: each conversion of a local time asks the system's zone, and dates repeat.
-thread_local QHash<qint64, qint64> t_secondes;
+// Remembered for the length of one batch of signatures: dates repeat from row to row.
+thread_local SecondesDates t_secondes;
 
 void oublierSecondes()
 {
-    t_secondes.clear();
+    t_secondes.oublier();
 }
 
 } // namespace
@@ -169,16 +178,7 @@ QString sigDate(const std::optional<QDateTime> &date)
 {
     if (!date || !date->isValid())
         return QString();
-    if (date->timeSpec() != Qt::LocalTime)
-        return QString::number(date->toMSecsSinceEpoch() / 1000);
-    const qint64 cle = date->date().toJulianDay() * 86'400'000 + date->time().msecsSinceStartOfDay();
-    auto it = t_secondes.constFind(cle);
-    if (it == t_secondes.constEnd()) {
-        if (t_secondes.size() > 500'000)
-            t_secondes.clear();
-        it = t_secondes.insert(cle, date->toMSecsSinceEpoch() / 1000);
-    }
-    return QString::number(*it);
+    return QString::number(t_secondes(*date));
 }
 
 MappageImport autoDetecter(const QStringList &entetes)
@@ -210,10 +210,8 @@ std::optional<QDateTime> analyserDateImport(const QString &texte)
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    for (const Motif &m : kMotifs) {
-        if (std::optional<QDateTime> d = lireMotif(t, m))
-            return d;
-    }
+    if (const std::optional<JourHeure> jh = lireMotifs(t))
+        return dateLocale(*jh);
     QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!iso.isValid())
         iso = QDateTime::fromString(t, Qt::ISODate);
@@ -227,92 +225,227 @@ QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, cons
 {
     QList<LigneImport> resultat;
     resultat.reserve(lignes.size());
-    // The same dates come back row after row; each local-time conversion asks the system's zone.
-    QHash<QString, std::optional<QDateTime>> datesLues;
-    const auto date = [&datesLues](const QString &cellule) {
-        if (cellule.isEmpty())
-            return std::optional<QDateTime>();
-        auto it = datesLues.constFind(cellule);
-        if (it == datesLues.constEnd())
-            it = datesLues.insert(cellule, analyserDateImport(cellule));
+    // The same dates and sources come back row after row, and each local-time conversion asks the
+    // system's zone: a date in one of the patterns is made once per day and time, any other text
+    // (ISO, unreadable) read once.
+    QHash<qint64, QDateTime> joursLus;
+    QHash<QString, std::optional<QDateTime>> autresLus;
+    const auto date = [&](QStringView cellule) -> std::optional<QDateTime> {
+        const QStringView t = cellule.trimmed();
+        if (t.isEmpty())
+            return std::nullopt;
+        if (const std::optional<JourHeure> jh = lireMotifs(t)) {
+            constexpr qint64 kMsParJour = 86'400'000;
+            const qint64 cle = jh->first.toJulianDay() * kMsParJour + jh->second.msecsSinceStartOfDay();
+            auto it = joursLus.constFind(cle);
+            if (it == joursLus.constEnd())
+                it = joursLus.insert(cle, dateLocale(*jh));
+            return *it;
+        }
+        const QString texte = t.toString();
+        auto it = autresLus.constFind(texte);
+        if (it == autresLus.constEnd())
+            it = autresLus.insert(texte, analyserDateImport(texte));
         return *it;
     };
+    QHash<QString, std::optional<QString>> provenancesLues;
     for (const QStringList &ligne : lignes) {
+        const auto brute = [&](ChampImport c) {
+            const int i = mappage[c];
+            return i < 0 || i >= ligne.size() ? QStringView() : QStringView(ligne.at(i));
+        };
         const auto cellule = [&](ChampImport c) {
             const int i = mappage[c];
             return i < 0 || i >= ligne.size() ? QString() : ligne.at(i).trimmed();
         };
-        LigneImport l;
+        LigneImport &l = resultat.emplace_back();
         l.nom = cellule(ChampImport::nom);
         l.prenom = cellule(ChampImport::prenom);
-        l.dateNaissance = date(cellule(ChampImport::dateNaissance));
+        l.dateNaissance = date(brute(ChampImport::dateNaissance));
         const QString provenance = cellule(ChampImport::provenance);
         if (!provenance.isEmpty()) {
-            const auto it = provenances.constFind(sansAccents(provenance));
-            if (it != provenances.constEnd())
-                l.provenance = *it;
+            auto it = provenancesLues.constFind(provenance);
+            if (it == provenancesLues.constEnd()) {
+                const auto code = provenances.constFind(sansAccents(provenance));
+                it = provenancesLues.insert(provenance, code == provenances.constEnd() ? std::optional<QString>()
+                                                                                        : std::optional(*code));
+            }
+            l.provenance = *it;
         }
-        l.dateRdv = date(cellule(ChampImport::dateRdv));
-        const std::optional<Centimes> devis = montant(cellule(ChampImport::montantDevis));
+        l.dateRdv = date(brute(ChampImport::dateRdv));
+        const std::optional<Centimes> devis = parserMontantEnCentimes(brute(ChampImport::montantDevis));
         l.montantDevis = devis.value_or(0);
-        const std::optional<Centimes> cout = montant(cellule(ChampImport::coutElements));
+        const std::optional<Centimes> cout = parserMontantEnCentimes(brute(ChampImport::coutElements));
         l.coutElements = cout.value_or(0);
-        l.montantAccepte = montant(cellule(ChampImport::montantAccepte));
-        l.dateAccord = date(cellule(ChampImport::dateAccord));
-        QString chiffres;
-        for (QChar c : cellule(ChampImport::tempsEstime)) {
-            if (c >= u'0' && c <= u'9')
-                chiffres.append(c);
+        l.montantAccepte = parserMontantEnCentimes(brute(ChampImport::montantAccepte));
+        l.dateAccord = date(brute(ChampImport::dateAccord));
+        // The digits read as one number; a run too long for a number of minutes reads as no time.
+        bool chiffres = false;
+        bool deborde = false;
+        qint64 minutes = 0;
+        for (QChar c : brute(ChampImport::tempsEstime)) {
+            if (c < u'0' || c > u'9')
+                continue;
+            chiffres = true;
+            const int chiffre = c.unicode() - u'0';
+            if (minutes > (std::numeric_limits<qint64>::max() - chiffre) / 10)
+                deborde = true;
+            else if (!deborde)
+                minutes = minutes * 10 + chiffre;
         }
-        // A run of digits too long for a number of minutes reads as no time at all.
-        bool ok = false;
-        const qint64 minutes = chiffres.toLongLong(&ok);
-        l.tempsEstimeMin = ok ? minutes : 0;
+        l.tempsEstimeMin = deborde ? 0 : minutes;
         l.actes = cellule(ChampImport::actes);
         l.commentaires = cellule(ChampImport::commentaires);
-        l.aDevis = l.dateRdv || devis || l.montantAccepte || l.dateAccord || !l.actes.isEmpty() || !chiffres.isEmpty()
-                   || cout;
-        resultat.append(std::move(l));
+        l.aDevis = l.dateRdv || devis || l.montantAccepte || l.dateAccord || !l.actes.isEmpty() || chiffres || cout;
     }
     return resultat;
 }
 
 namespace {
 
-// The signatures are built in one buffer: a chain of `+` would make a new text at every step.
-void ajouterPatient(QString &s, const QString &nom, const QString &prenom,
-                    const std::optional<QDateTime> &dateNaissance, const std::optional<QString> &provenance)
+// The signatures are written into one text kept from one to the next: room is made once for what
+// the pieces can take and the characters are written in place, where a chain of `+` would make a
+// new text at every step.
+class Redaction
 {
-    s += normImport(nom);
-    s += barre();
-    s += normImport(prenom);
-    s += barre();
-    s += sigDate(dateNaissance);
-    s += barre();
-    if (provenance)
-        s += *provenance;
+public:
+    // Writes from the end of `s`, with room for `place` characters (more is made if needed).
+    Redaction(QString &s, qsizetype place) : m_s(s)
+    {
+        const qsizetype debut = s.size();
+        s.resize(debut + place);
+        m_o = s.data() + debut;
+    }
+    Redaction(const Redaction &) = delete;
+    Redaction &operator=(const Redaction &) = delete;
+    ~Redaction() { m_s.truncate(m_o - m_s.constData()); }
+
+    void caractere(char16_t c) { *m_o++ = QChar(c); }
+
+    void texte(QStringView v)
+    {
+        assurer(v.size());
+        std::copy(v.begin(), v.end(), m_o);
+        m_o += v.size();
+    }
+
+    // Decimal, without grouping, as QString::number writes it.
+    void nombre(qint64 v)
+    {
+        char16_t chiffres[20];
+        qsizetype i = 20;
+        quint64 a = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+        do {
+            chiffres[--i] = char16_t(u'0' + a % 10);
+            a /= 10;
+        } while (a != 0);
+        if (v < 0)
+            caractere(u'-');
+        for (; i < 20; ++i)
+            caractere(chiffres[i]);
+    }
+
+    void secondes(const std::optional<QDateTime> &date)
+    {
+        if (date && date->isValid())
+            nombre(t_secondes(*date));
+    }
+
+    // normImport of the text. Text in Latin-1, nearly every name, goes through a table made from
+    // sansAccents one character at a time (lower case and accents there act on each character
+    // alone); any other text through normImport itself.
+    void norme(const QString &brut)
+    {
+        static const std::array<char16_t, 256> table = [] {
+            std::array<char16_t, 256> t{};
+            for (int c = 0; c < 256; ++c) {
+                const QString n = sansAccents(QString(QChar(c)));
+                t[std::size_t(c)] = n.size() == 1 ? n.at(0).unicode() : char16_t(0xFFFF);
+            }
+            return t;
+        }();
+        const QStringView t = QStringView(brut).trimmed();
+        QChar *const debut = m_o;
+        for (QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u > 0xFF || table[u] == 0xFFFF) {
+                m_o = debut;
+                texte(normImport(brut));
+                return;
+            }
+            *m_o++ = QChar(table[u]);
+        }
+    }
+
+    // Room for the pieces: every number takes at most 20 characters.
+    static constexpr qsizetype kNombre = 20;
+
+private:
+    void assurer(qsizetype n)
+    {
+        const qsizetype position = m_o - m_s.constData();
+        if (position + n > m_s.size())
+            m_s.resize(position + n + 64);
+        m_o = m_s.data() + position;
+    }
+
+    QString &m_s;
+    QChar *m_o;
+};
+
+qsizetype placePatient(const QString &nom, const QString &prenom, const std::optional<QString> &provenance)
+{
+    return nom.size() + prenom.size() + (provenance ? provenance->size() : 0) + Redaction::kNombre + 4;
 }
 
-void ajouterDevis(QString &s, const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
-                  qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
-                  const std::optional<Centimes> &montantAccepte, const QString &commentaires)
+qsizetype placeDevis(const QString &actes, const QString &commentaires)
 {
-    s += sigDate(dateRdv);
-    s += barre();
-    s += QString::number(montantDevis);
-    s += barre();
-    s += QString::number(coutElements);
-    s += barre();
-    s += QString::number(tempsEstimeMin);
-    s += barre();
-    s += QStringView(actes).trimmed();
-    s += barre();
-    s += sigDate(dateAccord);
-    s += barre();
+    return actes.size() + commentaires.size() + 6 * Redaction::kNombre + 8;
+}
+
+void ecrirePatient(Redaction &r, const QString &nom, const QString &prenom,
+                   const std::optional<QDateTime> &dateNaissance, const std::optional<QString> &provenance)
+{
+    r.norme(nom);
+    r.caractere(u'|');
+    r.norme(prenom);
+    r.caractere(u'|');
+    r.secondes(dateNaissance);
+    r.caractere(u'|');
+    if (provenance)
+        r.texte(*provenance);
+}
+
+void ecrireDevis(Redaction &r, const std::optional<QDateTime> &dateRdv, Centimes montantDevis, Centimes coutElements,
+                 qint64 tempsEstimeMin, const QString &actes, const std::optional<QDateTime> &dateAccord,
+                 const std::optional<Centimes> &montantAccepte, const QString &commentaires)
+{
+    r.secondes(dateRdv);
+    r.caractere(u'|');
+    r.nombre(montantDevis);
+    r.caractere(u'|');
+    r.nombre(coutElements);
+    r.caractere(u'|');
+    r.nombre(tempsEstimeMin);
+    r.caractere(u'|');
+    r.texte(QStringView(actes).trimmed());
+    r.caractere(u'|');
+    r.secondes(dateAccord);
+    r.caractere(u'|');
     if (montantAccepte)
-        s += QString::number(*montantAccepte);
-    s += barre();
-    s += QStringView(commentaires).trimmed();
+        r.nombre(*montantAccepte);
+    r.caractere(u'|');
+    r.texte(QStringView(commentaires).trimmed());
+}
+
+void ajouterLigne(QString &s, const LigneImport &l)
+{
+    Redaction r(s, placePatient(l.nom, l.prenom, l.provenance) + 1 + (l.aDevis ? placeDevis(l.actes, l.commentaires) : 0));
+    ecrirePatient(r, l.nom, l.prenom, l.dateNaissance, l.provenance);
+    r.caractere(u'#');
+    if (l.aDevis)
+        ecrireDevis(r, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
+                    l.montantAccepte, l.commentaires);
 }
 
 } // namespace
@@ -321,8 +454,10 @@ QString signaturePatient(const QString &nom, const QString &prenom, const std::o
                          const std::optional<QString> &provenance)
 {
     QString s;
-    s.reserve(64);
-    ajouterPatient(s, nom, prenom, dateNaissance, provenance);
+    {
+        Redaction r(s, placePatient(nom, prenom, provenance));
+        ecrirePatient(r, nom, prenom, dateNaissance, provenance);
+    }
     return s;
 }
 
@@ -331,21 +466,18 @@ QString signatureDevis(const std::optional<QDateTime> &dateRdv, Centimes montant
                        const std::optional<Centimes> &montantAccepte, const QString &commentaires)
 {
     QString s;
-    s.reserve(96);
-    ajouterDevis(s, dateRdv, montantDevis, coutElements, tempsEstimeMin, actes, dateAccord, montantAccepte,
-                 commentaires);
+    {
+        Redaction r(s, placeDevis(actes, commentaires));
+        ecrireDevis(r, dateRdv, montantDevis, coutElements, tempsEstimeMin, actes, dateAccord, montantAccepte,
+                    commentaires);
+    }
     return s;
 }
 
 QString signatureLigne(const LigneImport &l)
 {
     QString s;
-    s.reserve(160);
-    ajouterPatient(s, l.nom, l.prenom, l.dateNaissance, l.provenance);
-    s += QLatin1Char('#');
-    if (l.aDevis)
-        ajouterDevis(s, l.dateRdv, l.montantDevis, l.coutElements, l.tempsEstimeMin, l.actes, l.dateAccord,
-                     l.montantAccepte, l.commentaires);
+    ajouterLigne(s, l);
     return s;
 }
 
@@ -354,16 +486,30 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
     oublierSecondes();
     QSet<QString> signatures;
     signatures.reserve(patients.size() * 2);
+    QString s;
     for (const GroupePatient &g : patients) {
         const Patient &p = g.patient;
-        const QString patient = signaturePatient(p.nom, p.prenom, p.dateNaissance, p.provenance) + QLatin1Char('#');
+        s.resize(0);
+        {
+            Redaction r(s, placePatient(p.nom, p.prenom, p.provenance) + 1);
+            ecrirePatient(r, p.nom, p.prenom, p.dateNaissance, p.provenance);
+            r.caractere(u'#');
+        }
         if (g.devis.isEmpty()) {
-            signatures.insert(patient);
+            signatures.insert(QString(s.constData(), s.size()));
             continue;
         }
-        for (const Devis &d : g.devis)
-            signatures.insert(patient + signatureDevis(d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin,
-                                                       d.actes, d.dateAccord, d.montantAccepte, d.commentaires));
+        const qsizetype patient = s.size();
+        for (const Devis &d : g.devis) {
+            s.truncate(patient);
+            {
+                Redaction r(s, placeDevis(d.actes, d.commentaires));
+                ecrireDevis(r, d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin, d.actes, d.dateAccord,
+                            d.montantAccepte, d.commentaires);
+            }
+            // A copy of the buffer's length: the buffer itself goes on to the next one.
+            signatures.insert(QString(s.constData(), s.size()));
+        }
     }
     return signatures;
 }
@@ -375,15 +521,21 @@ QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, c
     classes.reserve(lignes.size());
     QSet<QString> vues;
     vues.reserve(lignes.size());
+    QString signature;
     for (const LigneImport &l : lignes) {
-        if (l.nom.trimmed().isEmpty() && l.prenom.trimmed().isEmpty()) {
+        if (QStringView(l.nom).trimmed().isEmpty() && QStringView(l.prenom).trimmed().isEmpty()) {
             classes.append(ClasseLigneImport::sansNom);
             continue;
         }
-        QString signature = signatureLigne(l);
-        const bool doublon = stockees.contains(signature) || vues.contains(signature);
-        if (!doublon)
-            vues.insert(std::move(signature));
+        signature.resize(0);
+        ajouterLigne(signature, l);
+        bool doublon = !stockees.isEmpty() && stockees.contains(signature);
+        if (!doublon) {
+            // One look-up: the set grows only when the signature is new to it.
+            const qsizetype avant = vues.size();
+            vues.insert(QString(signature.constData(), signature.size()));
+            doublon = vues.size() == avant;
+        }
         classes.append(doublon ? ClasseLigneImport::doublon : ClasseLigneImport::nouvelle);
     }
     return classes;
