@@ -70,11 +70,18 @@ void afficher(const char *quoi, const Serie &s)
     std::fflush(stdout);
 }
 
-// Runs `action`, waits until the view has drawn its new content, and notes both times.
-void mesurer(VueSection *vue, Vigie &vigie, Serie &serie, const std::function<void()> &action)
+// Runs `action`, waits until the view has drawn its new content, and notes both times. With
+// `livraisons`, only a drawing after the next delivery of the quotes counts: a view fed by two
+// queries may draw once from the other one before the saved quote reaches it.
+void mesurer(VueSection *vue, Vigie &vigie, Serie &serie, const std::function<void()> &action,
+             const int *livraisons = nullptr)
 {
     int affichages = 0;
-    const QMetaObject::Connection c = QObject::connect(vue, &VueSection::contenuAffiche, vue, [&affichages] { ++affichages; });
+    const int avant = livraisons ? *livraisons : 0;
+    const QMetaObject::Connection c = QObject::connect(vue, &VueSection::contenuAffiche, vue, [&] {
+        if (!livraisons || *livraisons > avant)
+            ++affichages;
+    });
     QElapsedTimer chrono;
     vigie.demarrer();
     chrono.start();
@@ -124,9 +131,9 @@ int mesurerTableaux(const QStringList &arguments)
 
     // What no view can save: the write and the quotes query run again on the worker, until its
     // delivery reaches the interface thread.
+    int livraisons = 0;
+    Abonnement devisLivres = base.observerTousLesDevis([&livraisons](const QList<LigneDevis> &) { ++livraisons; });
     {
-        int livraisons = 0;
-        Abonnement seul = base.observerTousLesDevis([&livraisons](const QList<LigneDevis> &) { ++livraisons; });
         attendreQue([&] { return livraisons > 0; });
         Serie requete;
         for (int tour = 0; tour < tours; ++tour) {
@@ -160,7 +167,7 @@ int mesurerTableaux(const QStringList &arguments)
 
         Serie ecritures;
         for (int tour = 0; tour < tours; ++tour) {
-            mesurer(vue, vigie, ecritures, ecrireDevis);
+            mesurer(vue, vigie, ecritures, ecrireDevis, &livraisons);
         }
         afficher("saved quote drawn", ecritures);
 

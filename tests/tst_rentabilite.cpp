@@ -152,6 +152,28 @@ void TestRentabilite::rentaParActeRentables_sansCopie()
     };
     QCOMPARE(rentaParActeRentables(lignes, std::nullopt), rentaParActe(devisRentables(lignes), std::nullopt));
     QCOMPARE(rentaParActeRentables(lignes, 1), rentaParActe(devisRentables(lignes), 1));
+
+    // The profitability view picks the profitable quotes by address instead of copying them: every
+    // table must come out as from the copies.
+    QList<LigneDevis> datees = lignes;
+    for (qsizetype i = 0; i < datees.size(); ++i)
+        datees[i].devis.dateRdv = le(2021 + int(i % 3), 1 + int(i * 5 % 12), 10);
+    datees.append(Q().rdv(le(2020, 2, 3)).naissance(le(1950, 6, 1)).actes("Implant"));
+    const QList<LigneDevis> copies = devisRentables(datees);
+    std::vector<const LigneDevis *> adresses;
+    for (const LigneDevis &l : datees) {
+        if (estRentable(l.devis))
+            adresses.push_back(&l);
+    }
+    const SelectionDevis choisies(std::move(adresses));
+    QCOMPARE(choisies.size(), copies.size());
+    QCOMPARE(rentaParActe(choisies, std::nullopt), rentaParActe(copies, std::nullopt));
+    QCOMPARE(actesChronophages(choisies), actesChronophages(copies));
+    QCOMPARE(rentaParTranche(choisies), rentaParTranche(copies));
+    QCOMPARE(rentaParAge(choisies, QDate(2024, 1, 1), kTranchesAge, "?"), rentaParAge(copies, QDate(2024, 1, 1), kTranchesAge, "?"));
+    QCOMPARE(rentaParMoisGroupe(choisies, QLocale::c()), rentaParMoisGroupe(copies, QLocale::c()));
+    QCOMPARE(::fenetreAnneesCompletes(choisies), ::fenetreAnneesCompletes(copies));
+    QCOMPARE(moisLesPlusRentables(choisies), moisLesPlusRentables(copies));
 }
 
 void TestRentabilite::rentaParActe_creditParLibelle()

@@ -108,6 +108,9 @@ void TestSynthese::anneeCourante_projeteeEtDerniereTiretee()
     QCOMPARE(s.suite.constFirst().ca, Centimes(100000));
     // Decided quotes only: 100 000 accepted of 250 000 quoted and answered.
     QCOMPARE(*s.suite.constLast().taux, 100000.0 / 250000.0);
+    // The projection given by the caller is the one used; given as the engine gives it, the result is the same.
+    QCOMPARE(calculerSynthese(l, kMaintenant, calculerPilotage(l, kMaintenant, 0).projectionAnnee), s);
+    QCOMPARE(calculerSynthese(l, kMaintenant, Centimes(777)).suite.constLast().ca, Centimes(777));
 
     // A past run is drawn solid.
     const Synthese passe = calculerSynthese({devis(2020, 100000, 100000), devis(2021, 100000, 100000)}, kMaintenant);

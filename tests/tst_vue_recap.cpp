@@ -77,6 +77,8 @@ private slots:
     void cellules_textes();
     void vue_videPuisTableauEtInfobulles();
     void vue_pdfUnePageOuPlus();
+    void tableau_bandeExposeeCommeLeToutPeint_data();
+    void tableau_bandeExposeeCommeLeToutPeint();
 };
 
 void TestVueRecap::lignes_totalAnneesEtMois()
@@ -247,6 +249,63 @@ void TestVueRecap::vue_pdfUnePageOuPlus()
     // 131 rows of 32 pixels do not fit one landscape page.
     QVERIFY(vue.peindrePages(&pdf) > 2);
     QVERIFY(octets.startsWith("%PDF"));
+}
+
+void TestVueRecap::tableau_bandeExposeeCommeLeToutPeint_data()
+{
+    QTest::addColumn<int>("haut");
+    QTest::addColumn<int>("hauteur");
+    QTest::newRow("heading only") << 0 << 20;
+    QTest::newRow("heading and first rows") << 0 << 140;
+    QTest::newRow("strip over a year's divider") << 400 << 13;
+    QTest::newRow("strip ending on a divider") << 400 << 114;
+    QTest::newRow("middle screenful") << 700 << 600;
+    QTest::newRow("last rows") << 4000 << 900;
+}
+
+// A redraw paints only the rows of the exposed strip; what it paints there must be what painting the
+// whole table gives, dividers and the rows cut at the edges included.
+void TestVueRecap::tableau_bandeExposeeCommeLeToutPeint()
+{
+    QFETCH(int, haut);
+    QFETCH(int, hauteur);
+    LigneRecap total;
+    total.type = TypeLigneRecap::general;
+    QList<LigneRecap> recap{total};
+    for (int a = 2015; a <= 2024; ++a) {
+        recap.append(annee(a));
+        for (int m = 1; m <= 12; ++m)
+            recap.append(mois(a, m, m, 100000 * m, 50000 * m));
+    }
+    QList<ColonnePeinte> colonnes;
+    for (int c = 0; c < kColonnesRecap; ++c)
+        colonnes.append({c == 0 ? 150 : 88, c > 0, QStringLiteral("Column %1").arg(c), {}, 16});
+    QList<LignePeinte> lignes;
+    for (int r = 0; r < recap.size(); ++r) {
+        LignePeinte p;
+        p.gras = recap.at(r).type != TypeLigneRecap::mois;
+        p.separateurAvant = recap.at(r).type == TypeLigneRecap::annee && r > 1;
+        p.fond = p.gras ? std::optional<QRgb>(0xffe0e0e0) : std::nullopt;
+        p.ecartApres = r == 0 ? 12 : 0;
+        for (int c = 0; c < kColonnesRecap; ++c)
+            p.cellules.append({texteCelluleRecap(recap.at(r), c), std::nullopt, c == 2, c == 2 && r % 5 == 0, {}});
+        lignes.append(p);
+    }
+    TableauPeint tableau;
+    tableau.definir(colonnes, lignes);
+    QVERIFY(tableau.height() > 4000);
+    const auto peindre = [&](const QRegion &zone) {
+        QImage image(tableau.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // The region is drawn with its top-left corner at the offset given.
+        tableau.render(&image, zone.boundingRect().topLeft(), zone, QWidget::RenderFlags());
+        return image;
+    };
+    const QImage tout = peindre(QRegion(tableau.rect()));
+    const QRect bande(0, haut, tableau.width(), std::min(hauteur, tableau.height() - haut));
+    const QImage partie = peindre(QRegion(bande));
+    QCOMPARE(partie.copy(bande), tout.copy(bande));
+    QVERIFY(partie.copy(bande) != QImage(bande.size(), QImage::Format_ARGB32_Premultiplied));
 }
 
 QTEST_MAIN(TestVueRecap)

@@ -1,6 +1,7 @@
 // Sections work only while shown: a hidden one marks itself out of date on a delivery and catches
 // up, once, when shown again. Engine work off the interface thread keeps only the newest result.
 #include "tst_operations_outils.h"
+#include "services/en_parallele.h"
 #include "vues/communs/vue_section.h"
 
 #include <QLabel>
@@ -90,6 +91,9 @@ private slots:
     void changementDeLangue_retraduitSurPlace();
     void calculEnArrierePlan_seulLeDernierEstApplique();
     void calculEnArrierePlan_sectionDetruiteOuCalculEnEchec();
+    void enParallele_chaqueTravailUneFoisMemeAvecLePoolOccupe_data();
+    void enParallele_chaqueTravailUneFoisMemeAvecLePoolOccupe();
+    void enParallele_erreurRelanceeQuandPlusRienNeTourne();
 
 private:
     QTemporaryDir m_dossier;
@@ -192,6 +196,87 @@ void TestVueSection::calculEnArrierePlan_sectionDetruiteOuCalculEnEchec()
     auto second = std::make_shared<std::atomic<bool>>(true);
     survivante.lancer(3, second);
     QTRY_COMPARE(survivante.appliques, QList<int>{3});
+}
+
+// A view's engines run side by side on the pool: every piece runs once, even when the pool's
+// threads are all busy as the work starts (they are then taken by this thread).
+void TestVueSection::enParallele_chaqueTravailUneFoisMemeAvecLePoolOccupe_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<bool>("poolOccupe");
+    for (int n : {0, 1, 2, 7, 40}) {
+        QTest::addRow("%d pieces, pool free", n) << n << false;
+        QTest::addRow("%d pieces, pool busy", n) << n << true;
+    }
+}
+
+void TestVueSection::enParallele_chaqueTravailUneFoisMemeAvecLePoolOccupe()
+{
+    QFETCH(int, nombre);
+    QFETCH(bool, poolOccupe);
+    std::atomic<bool> liberer{false};
+    QList<QFuture<void>> occupants;
+    if (poolOccupe) {
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i) {
+            occupants.append(QtConcurrent::run([&liberer] {
+                while (!liberer)
+                    QThread::msleep(1);
+            }));
+        }
+        // Freed while the work runs: the helpers queued behind them may start late.
+        QTimer::singleShot(20, [&liberer] { liberer = true; });
+    }
+    std::vector<std::atomic<int>> executions(static_cast<std::size_t>(nombre));
+    std::vector<std::function<void()>> travaux;
+    for (int i = 0; i < nombre; ++i) {
+        travaux.emplace_back([&executions, i] {
+            QThread::msleep(1);
+            ++executions[static_cast<std::size_t>(i)];
+        });
+    }
+    std::atomic<bool> fini{false};
+    auto travail = QtConcurrent::run([&] {
+        executerEnParallele(std::move(travaux));
+        fini = true;
+    });
+    QTRY_VERIFY(fini.load());
+    liberer = true;
+    for (QFuture<void> &f : occupants)
+        f.waitForFinished();
+    travail.waitForFinished();
+    for (const std::atomic<int> &n : executions)
+        QCOMPARE(n.load(), 1);
+}
+
+// A piece that throws: the error reaches the caller, and only once no other piece still runs on
+// the caller's data.
+void TestVueSection::enParallele_erreurRelanceeQuandPlusRienNeTourne()
+{
+    for (int enErreur : {0, 5}) {
+        std::atomic<bool> rendu{false};
+        std::atomic<int> apresLeRetour{0};
+        std::vector<std::function<void()>> travaux;
+        for (int i = 0; i < 12; ++i) {
+            travaux.emplace_back([&, i] {
+                QThread::msleep(3);
+                if (i == enErreur)
+                    throw std::runtime_error("piece failed");
+                QThread::msleep(3);
+                if (rendu)
+                    ++apresLeRetour;
+            });
+        }
+        bool leve = false;
+        try {
+            executerEnParallele(std::move(travaux));
+        } catch (const std::runtime_error &e) {
+            leve = QByteArray(e.what()) == "piece failed";
+        }
+        rendu = true;
+        QVERIFY(leve);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(apresLeRetour.load(), 0);
+    }
 }
 
 QTEST_MAIN(TestVueSection)

@@ -5,9 +5,9 @@
 #include "donnees/session.h"
 #include "donnees/valeurs.h"
 #include "modeles/actes.h"
+#include "services/en_parallele.h"
 
 #include <QHash>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <unordered_map>
@@ -178,13 +178,14 @@ QList<Ligne> copierEnParallele(qsizetype nombre, Remplir remplir)
     QList<Ligne> resultat(nombre);
     Ligne *lignes = resultat.data();
     constexpr qsizetype kTranche = 4096;
-    std::vector<std::pair<qsizetype, qsizetype>> tranches;
-    for (qsizetype debut = 0; debut < nombre; debut += kTranche)
-        tranches.emplace_back(debut, std::min(nombre, debut + kTranche));
-    QtConcurrent::blockingMap(tranches, [&](const std::pair<qsizetype, qsizetype> &t) {
-        for (qsizetype i = t.first; i < t.second; ++i)
-            remplir(lignes[i], i);
-    });
+    std::vector<std::function<void()>> tranches;
+    for (qsizetype debut = 0; debut < nombre; debut += kTranche) {
+        tranches.emplace_back([=, &remplir] {
+            for (qsizetype i = debut; i < std::min(nombre, debut + kTranche); ++i)
+                remplir(lignes[i], i);
+        });
+    }
+    executerEnParallele(std::move(tranches));
     return resultat;
 }
 

@@ -22,8 +22,8 @@ void crediter(LigneRenta &ligne, const Devis &d)
 
 // One line per procedure label, in order of first appearance. A quote credits each of its
 // labels with its whole amounts, twice for a label listed twice.
-template <typename Filtre>
-QList<LigneRenta> agregerParActe(const QList<LigneDevis> &lignes, Filtre garder)
+template <typename Lignes, typename Filtre>
+QList<LigneRenta> agregerParActe(const Lignes &lignes, Filtre garder)
 {
     QList<LigneRenta> resultat;
     IndexLibelles index;
@@ -100,7 +100,7 @@ QList<LigneRenta> classerParHeure(QList<LigneRenta> lignes, std::optional<qsizet
 
 } // namespace
 
-QList<LigneRenta> rentaParActe(const QList<LigneDevis> &lignes, std::optional<qsizetype> limite)
+QList<LigneRenta> rentaParActe(const SelectionDevis &lignes, std::optional<qsizetype> limite)
 {
     return classerParHeure(agregerParActe(lignes, tout), limite);
 }
@@ -110,7 +110,7 @@ QList<LigneRenta> rentaParActeRentables(const QList<LigneDevis> &lignes, std::op
     return classerParHeure(agregerParActe(lignes, estRentable), limite);
 }
 
-QList<LigneRenta> actesChronophages(const QList<LigneDevis> &lignes)
+QList<LigneRenta> actesChronophages(const SelectionDevis &lignes)
 {
     QList<LigneRenta> resultat = agregerParActe(lignes, tout);
     trierStable(resultat, [](const LigneRenta &l) { return double(l.tempsMin); });
@@ -129,7 +129,7 @@ QString libelleTrancheMontant(int tranche)
     }
 }
 
-QList<LigneRenta> rentaParTranche(const QList<LigneDevis> &lignes)
+QList<LigneRenta> rentaParTranche(const SelectionDevis &lignes)
 {
     QList<LigneRenta> resultat;
     for (int t = 0; t < kNombreTranches; ++t)
@@ -151,7 +151,7 @@ std::optional<int> ageDe(const std::optional<QDateTime> &naissance, const QDate 
     return age;
 }
 
-QList<LigneRenta> rentaParAge(const QList<LigneDevis> &lignes, const QDate &reference,
+QList<LigneRenta> rentaParAge(const SelectionDevis &lignes, const QDate &reference,
                               const std::array<QString, kNombreTranchesAge> &libellesTranches,
                               const QString &ageInconnu)
 {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-QList<AnneeRenta> rentaParMoisGroupe(const QList<LigneDevis> &lignes, const QLocale &locale)
+QList<AnneeRenta> rentaParMoisGroupe(const SelectionDevis &lignes, const QLocale &locale)
 {
     std::map<int, std::map<int, LigneRenta, std::greater<int>>, std::greater<int>> parAnnee;
     for (const LigneDevis &l : lignes) {
@@ -34,7 +34,7 @@ QList<AnneeRenta> rentaParMoisGroupe(const QList<LigneDevis> &lignes, const QLoc
     return resultat;
 }
 
-std::optional<BornesRdv> periodeDevis(const QList<LigneDevis> &lignes)
+std::optional<BornesRdv> periodeDevis(const SelectionDevis &lignes)
 {
     // Compared as instants; the first of equal instants is kept.
     EpoqueLocale epoque;
@@ -61,7 +61,7 @@ std::optional<BornesRdv> periodeDevis(const QList<LigneDevis> &lignes)
     return BornesRdv{*premiere, *derniere};
 }
 
-std::optional<FenetreAnnees> fenetreAnneesCompletes(const QList<LigneDevis> &lignes)
+std::optional<FenetreAnnees> fenetreAnneesCompletes(const SelectionDevis &lignes)
 {
     const std::optional<BornesRdv> bornes = periodeDevis(lignes);
     if (!bornes)
@@ -82,7 +82,7 @@ std::optional<FenetreAnnees> fenetreAnneesCompletes(const QList<LigneDevis> &lig
     return FenetreAnnees{debutDuJour(debut), finAnnee(k), k};
 }
 
-QList<StatMoisCalendaire> moisLesPlusRentables(const QList<LigneDevis> &lignes)
+QList<StatMoisCalendaire> moisLesPlusRentables(const SelectionDevis &lignes)
 {
     const std::optional<FenetreAnnees> fenetre = fenetreAnneesCompletes(lignes);
     if (!fenetre)

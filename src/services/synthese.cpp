@@ -47,9 +47,7 @@ std::optional<double> valeurSerie(const PointSynth &p, SerieSynth serie)
     return std::nullopt;
 }
 
-} // namespace
-
-Synthese calculerSynthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant)
+Synthese synthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, std::optional<Centimes> projectionAnnee)
 {
     Synthese s;
     const int anneeCourante = maintenant.date().year();
@@ -92,10 +90,11 @@ Synthese calculerSynthese(const QList<LigneDevis> &lignes, const QDateTime &main
         s.annees.append(p);
     }
     if (parAnnee.contains(anneeCourante)) {
-        const StatsPilotage pilotage = calculerPilotage(lignes, maintenant, 0);
+        if (!projectionAnnee)
+            projectionAnnee = calculerPilotage(lignes, maintenant, 0).projectionAnnee;
         for (PointSynth &p : s.annees) {
             if (p.annee == anneeCourante)
-                p.ca = pilotage.projectionAnnee;
+                p.ca = *projectionAnnee;
         }
     }
     if (s.annees.size() < 2)
@@ -160,4 +159,16 @@ Synthese calculerSynthese(const QList<LigneDevis> &lignes, const QDateTime &main
     s.axeMin = std::floor((lo - s.pas / 2) / s.pas) * s.pas;
     s.axeMax = std::ceil((hi + s.pas / 2) / s.pas) * s.pas;
     return s;
+}
+
+} // namespace
+
+Synthese calculerSynthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant)
+{
+    return synthese(lignes, maintenant, std::nullopt);
+}
+
+Synthese calculerSynthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, Centimes projectionAnnee)
+{
+    return synthese(lignes, maintenant, projectionAnnee);
 }

@@ -45,3 +45,6 @@ struct Synthese {
 double pasAgreable(double valeur);
 
 Synthese calculerSynthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant);
+// The same with the current year's projection, calculerPilotage(lignes, maintenant, 0).projectionAnnee,
+// computed by the caller: it is most of the work, and can run beside the rest.
+Synthese calculerSynthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, Centimes projectionAnnee);

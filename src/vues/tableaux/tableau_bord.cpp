@@ -3,7 +3,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/typographie.h"
 #include "services/analyse.h"
+#include "services/en_parallele.h"
 #include "services/format.h"
+#include "services/pilotage.h"
 #include "services/rentabilite.h"
 #include "vues/communs/champ_provenance.h"
 #include "vues/communs/disposition_flux.h"
@@ -229,12 +231,15 @@ void TableauBord::actualiser()
             c.clePeriode = cle;
             c.versionDevis = versionDevis;
             c.versionPatients = versionPatients;
-            if (dejaCalculees) {
+            if (dejaCalculees)
                 c.stats = dejaCalculees;
-            } else if (stats) {
-                if (intervalle.sansBorne()) {
-                    c.stats = calculerStats(devis);
-                } else {
+            std::vector<std::function<void()>> travaux;
+            if (stats && !dejaCalculees) {
+                travaux.push_back([&] {
+                    if (intervalle.sansBorne()) {
+                        c.stats = calculerStats(devis);
+                        return;
+                    }
                     QList<LigneDevis> gardes;
                     gardes.reserve(devis.size());
                     for (const LigneDevis &l : devis) {
@@ -242,12 +247,17 @@ void TableauBord::actualiser()
                             gardes.append(l);
                     }
                     c.stats = calculerStats(gardes);
-                }
+                });
             }
+            // The synthesis's projection is an engine of its own, as long as the rest of it.
+            Centimes projection = 0;
             if (synthese)
-                c.synthese = calculerSynthese(devis, maintenant);
+                travaux.push_back([&] { projection = calculerPilotage(devis, maintenant, 0).projectionAnnee; });
             if (provenance)
-                c.provenance = calculerStatsProvenance(groupes);
+                travaux.push_back([&] { c.provenance = calculerStatsProvenance(groupes); });
+            executerEnParallele(std::move(travaux));
+            if (synthese)
+                c.synthese = calculerSynthese(devis, maintenant, projection);
             return c;
         },
         [this](Calcul c) { appliquer(std::move(c)); });

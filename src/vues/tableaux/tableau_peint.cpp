@@ -7,8 +7,11 @@
 #include "vues/theme/theme.h"
 
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,22 +85,39 @@ QSize TableauPeint::sizeHint() const
     return {largeurTotale(), hautsLignes().constLast()};
 }
 
-void TableauPeint::paintEvent(QPaintEvent *)
+void TableauPeint::paintEvent(QPaintEvent *event)
 {
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
     peintre.setRenderHint(QPainter::TextAntialiasing);
-    peindre(peintre, 0, int(m_lignes.size()));
+    // In a scroll area only a screenful is exposed: laying out the text of every row of a long
+    // recap would hold the interface for tens of milliseconds on each redraw.
+    const QRect zone = event->rect();
+    const QList<int> hauts = hautsLignes();
+    if (zone.top() < hauts.constFirst())
+        peindreEntete(peintre);
+    // One row more each side: a divider is drawn in the gap above its row.
+    const auto premiere = std::upper_bound(hauts.cbegin(), hauts.cend() - 1, zone.top());
+    const auto derniere = std::upper_bound(hauts.cbegin(), hauts.cend() - 1, zone.bottom() + kEcartSeparateur);
+    const int debut = std::max(0, int(premiere - hauts.cbegin()) - 1);
+    peindreLignes(peintre, hauts, debut, int(derniere - hauts.cbegin()), 0, true);
 }
 
 void TableauPeint::peindre(QPainter &peintre, int debut, int fin) const
+{
+    peindreEntete(peintre);
+    // Rows moved up so that the first painted row follows the heading.
+    const QList<int> hauts = hautsLignes();
+    const int decalage = debut < hauts.size() ? hauts.at(debut) - hauts.at(0) : 0;
+    peindreLignes(peintre, hauts, debut, fin, decalage, false);
+}
+
+void TableauPeint::peindreEntete(QPainter &peintre) const
 {
     const QList<int> gauches = gauchesColonnes();
     const int largeur = gauches.constLast();
     const QColor texte = Couleurs::couleur(Couleurs::onSurface);
     const QColor trait = Couleurs::couleur(Couleurs::outlineVariant);
-
-    // Heading.
     const QFont fEntete = policeEntete();
     const QFontMetrics mEntete(fEntete);
     peintre.setFont(fEntete);
@@ -115,15 +135,20 @@ void TableauPeint::peindre(QPainter &peintre, int debut, int fin) const
     }
     peintre.setPen(QPen(trait, 1));
     peintre.drawLine(QPointF(0, hEntete + 4.5), QPointF(largeur, hEntete + 4.5));
+}
 
-    // Rows, moved up so that the first painted row follows the heading.
-    const QList<int> hauts = hautsLignes();
-    const int decalage = debut < hauts.size() ? hauts.at(debut) - hauts.at(0) : 0;
+void TableauPeint::peindreLignes(QPainter &peintre, const QList<int> &hauts, int debut, int fin, int decalage,
+                                 bool separateurEnTete) const
+{
+    const QList<int> gauches = gauchesColonnes();
+    const int largeur = gauches.constLast();
+    const QColor texte = Couleurs::couleur(Couleurs::onSurface);
+    const QColor trait = Couleurs::couleur(Couleurs::outlineVariant);
     const QFont fCorps = Theme::police(Theme::Texte::corps);
     for (int r = debut; r < fin && r < m_lignes.size(); ++r) {
         const LignePeinte &ligne = m_lignes.at(r);
         const int y = hauts.at(r) - decalage;
-        if (ligne.separateurAvant && r != debut) {
+        if (ligne.separateurAvant && (r != debut || separateurEnTete)) {
             peintre.setPen(QPen(trait, 1));
             peintre.drawLine(QPointF(0, y - 4.5), QPointF(largeur, y - 4.5));
         }

@@ -72,6 +72,11 @@ protected:
 
 private:
     QList<int> gauchesColonnes() const;
+    void peindreEntete(QPainter &peintre) const;
+    // Rows [debut, fin) at their place moved up by `decalage`; a page's first row has no divider
+    // above it unless `separateurEnTete`.
+    void peindreLignes(QPainter &peintre, const QList<int> &hauts, int debut, int fin, int decalage,
+                       bool separateurEnTete) const;
 
     QList<ColonnePeinte> m_colonnes;
     QList<LignePeinte> m_lignes;

@@ -1,6 +1,7 @@
 #include "vues/tableaux/vue_rentabilite.h"
 
 #include "l10n/app_localizations.h"
+#include "services/en_parallele.h"
 #include "services/format.h"
 #include "services/reglages.h"
 #include "services/rentabilite.h"
@@ -23,7 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <array>
 #include <functional>
@@ -186,18 +186,17 @@ void VueRentabilite::actualiser()
     }
     calculerEnArrierePlan(
         [devis = *devis(), intervalle, maintenant, ages, ageInconnu, locale] {
-            QList<LigneDevis> rentables;
-            if (intervalle.sansBorne()) {
-                rentables = devisRentables(devis);
-            } else {
-                for (const LigneDevis &d : devis) {
-                    if (contient(intervalle, d.devis.dateRdv) && estRentable(d.devis))
-                        rentables.append(d);
-                }
+            std::vector<const LigneDevis *> retenues;
+            retenues.reserve(static_cast<std::size_t>(devis.size()));
+            const bool sansBorne = intervalle.sansBorne();
+            for (const LigneDevis &d : devis) {
+                if (estRentable(d.devis) && (sansBorne || contient(intervalle, d.devis.dateRdv)))
+                    retenues.push_back(&d);
             }
-            // Seven independent tables: shared out among the cores, the calling thread included.
+            const SelectionDevis rentables(std::move(retenues));
+            // Seven independent tables.
             ResultatsRenta r;
-            std::array<std::function<void()>, 7> tables = {
+            executerEnParallele({
                 [&] { r.fenetre = fenetreAnneesCompletes(rentables); },
                 [&] { r.meilleursMois = moisLesPlusRentables(rentables); },
                 [&] { r.tranches = rentaParTranche(rentables); },
@@ -205,8 +204,7 @@ void VueRentabilite::actualiser()
                 [&] { r.ages = rentaParAge(rentables, maintenant.date(), ages, ageInconnu); },
                 [&] { r.tempsActes = actesChronophages(rentables); },
                 [&] { r.parMois = rentaParMoisGroupe(rentables, locale); },
-            };
-            QtConcurrent::blockingMap(tables, [](std::function<void()> &table) { table(); });
+            });
             return r;
         },
         appliquer);
