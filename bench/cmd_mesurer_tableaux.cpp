@@ -168,6 +168,11 @@ int mesurerTableaux(const QStringList &arguments)
         Serie ecritures;
         for (int tour = 0; tour < tours; ++tour) {
             mesurer(vue, vigie, ecritures, ecrireDevis, &livraisons);
+            // Nobody saves twice within half a second: what a save sets going for hidden views
+            // ends before the next one, instead of weighing on it.
+            QElapsedTimer pause;
+            pause.start();
+            attendreQue([&pause] { return pause.elapsed() >= 500; });
         }
         afficher("saved quote drawn", ecritures);
 

@@ -120,6 +120,7 @@ void TestPilotage::calculerPilotage_anneeEtAnDernier()
     QCOMPARE(s.avancementMontant, 0.425);
     // Horizon today: 164 whole days since 1 January (summer time), 170 000 spread over 165 days.
     QCOMPARE(s.projectionAnnee, 376061);
+    QCOMPARE(calculerProjectionAnnee(lignes, kMaintenant), 376061); // whatever the objective
     QCOMPARE(s.pctAttendu, 376061.0 / 400000);
     QCOMPARE(s.ecartProjection, -23939);
     QCOMPARE(s.objectifMarge, std::optional<Centimes>(300000));
@@ -201,6 +202,8 @@ void TestPilotage::calculerPilotage_horizon()
     QCOMPARE(s.dateHorizon, dateHorizon);
     QCOMPARE(s.caAnnuelAttendu, 200000);
     QCOMPARE(s.projectionAnnee, projection);
+    // The dashboard's synthesis asks for the projection alone.
+    QCOMPARE(calculerProjectionAnnee(lignes, maintenant), projection);
 }
 
 void TestPilotage::calculerPilotage_anneeRecord_data()

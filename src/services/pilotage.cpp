@@ -45,9 +45,8 @@ std::optional<qint64> nbActesPour(const std::optional<LigneRenta> &ligne, Centim
     return quotientPlafond(__int128(resteAFaire) * ligne->nombre, ligne->montant);
 }
 
-} // namespace
-
-StatsPilotage calculerPilotage(const QList<LigneDevis> &lignes, const QDateTime &maintenant, Centimes objectif)
+// Everything but the procedures to suggest, which walk every quote's procedures again.
+StatsPilotage calculerSansActes(const QList<LigneDevis> &lignes, const QDateTime &maintenant, Centimes objectif)
 {
     StatsPilotage s;
     EpoqueLocale epoque;
@@ -174,7 +173,14 @@ StatsPilotage calculerPilotage(const QList<LigneDevis> &lignes, const QDateTime 
         const Centimes margeAttendue = arrondiEntier(double(margePotentielle) * s.tauxGlobal);
         s.avancementMarge = double(margeAttendue + s.margeAnnee) / double(*s.objectifMarge);
     }
+    return s;
+}
 
+} // namespace
+
+StatsPilotage calculerPilotage(const QList<LigneDevis> &lignes, const QDateTime &maintenant, Centimes objectif)
+{
+    StatsPilotage s = calculerSansActes(lignes, maintenant, objectif);
     const QList<LigneRenta> classement = rentaParActeRentables(lignes, std::nullopt);
     if (!classement.isEmpty())
         s.acteRentable = classement.first();
@@ -239,4 +245,9 @@ std::optional<SimulationObjectif> simulerObjectifSurProjection(const StatsPilota
     sim.moisPeriode = stats.moisRestants;
     sim.surProjection = true;
     return sim;
+}
+
+Centimes calculerProjectionAnnee(const QList<LigneDevis> &lignes, const QDateTime &maintenant)
+{
+    return calculerSansActes(lignes, maintenant, 0).projectionAnnee;
 }

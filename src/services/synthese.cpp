@@ -91,7 +91,7 @@ Synthese synthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, 
     }
     if (parAnnee.contains(anneeCourante)) {
         if (!projectionAnnee)
-            projectionAnnee = calculerPilotage(lignes, maintenant, 0).projectionAnnee;
+            projectionAnnee = calculerProjectionAnnee(lignes, maintenant);
         for (PointSynth &p : s.annees) {
             if (p.annee == anneeCourante)
                 p.ca = *projectionAnnee;

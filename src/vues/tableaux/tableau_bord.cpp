@@ -249,10 +249,10 @@ void TableauBord::actualiser()
                     c.stats = calculerStats(gardes);
                 });
             }
-            // The synthesis's projection is an engine of its own, as long as the rest of it.
+            // The synthesis's projection walks every quote too: alongside the key figures.
             Centimes projection = 0;
             if (synthese)
-                travaux.push_back([&] { projection = calculerPilotage(devis, maintenant, 0).projectionAnnee; });
+                travaux.push_back([&] { projection = calculerProjectionAnnee(devis, maintenant); });
             if (provenance)
                 travaux.push_back([&] { c.provenance = calculerStatsProvenance(groupes); });
             executerEnParallele(std::move(travaux));
