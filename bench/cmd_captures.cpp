@@ -7,22 +7,32 @@
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
 #include "services/reglages.h"
+#include "services/sauvegardes_auto.h"
 #include "modeles/statut.h"
 #include "vues/communs/vue_section.h"
 #include "vues/devis/formulaire_devis.h"
+#include "vues/devis/selecteur_patient.h"
 #include "vues/patients/fiche_patient.h"
 #include "vues/patients/liste_patients.h"
 #include "vues/fenetre/barre_laterale.h"
 #include "vues/fenetre/racine.h"
 #include "vues/fenetre/sections.h"
+#include "vues/tableaux/vue_recap.h"
 #include "vues/theme/theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
+#include <QPdfWriter>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -44,8 +54,8 @@ bool enregistrerImage(Racine &fenetre, const QString &dossier, const QString &no
     return pret && ecrit;
 }
 
-// The patient list's day view, the quote form (new, then the first quote of each status) and the
-// record page of the first patient. Returns the number of pictures that failed.
+// The patient list's day view, the quote form (new, then the first quote of each status), the
+// record page of the first patient and a new quote's patient suggestions. Returns the number of pictures that failed.
 int capturesFormulaires(Racine &fenetre, BaseDeDonnees &base, const QString &dossier, int delaiMax)
 {
     int echecs = 0;
@@ -103,7 +113,8 @@ int capturesFormulaires(Racine &fenetre, BaseDeDonnees &base, const QString &dos
         bool charge = false;
         QObject::connect(&formulaire, &FormulaireDevis::pret, [&charge] { charge = true; });
         formulaire.open();
-        const bool pret = attendreAuPlus([&charge] { return charge; });
+        // Lists already read when the form asks for them arrive before the signal can be heard.
+        const bool pret = attendreAuPlus([&charge, &formulaire] { return charge || !formulaire.chargement(); });
         QCoreApplication::processEvents();
         echecs += !enregistrerImage(fenetre, dossier, nom(noms.at(i)), chrono, pret);
         formulaire.reject();
@@ -113,11 +124,58 @@ int capturesFormulaires(Racine &fenetre, BaseDeDonnees &base, const QString &dos
     if (!lignes.isEmpty()) {
         QElapsedTimer chrono;
         chrono.start();
-        auto *fiche = new FichePatient(base, lignes.first().patient.id);
+        auto *fiche = new FichePatient(base, lignes.first().patient->id);
         fenetre.ouvrirPage(fiche);
         const bool pret = attendreAuPlus([fiche] { return fiche->patientRecu() && fiche->devisRecus(); });
         QCoreApplication::sendPostedEvents();
         echecs += !enregistrerImage(fenetre, dossier, nom(QStringLiteral("fiche-patient")), chrono, pret);
+        fiche->close();
+        QCoreApplication::processEvents();
+    }
+
+    // A new quote's patient field searched by given name then the start of the family name, for
+    // namesakes when the practice has some: the suggestions with their dates of birth.
+    if (!lignes.isEmpty()) {
+        QElapsedTimer chrono;
+        chrono.start();
+        Patient cherche = lignes.first().patient;
+        QHash<QString, qint64> premiers;
+        for (const LigneDevis &l : std::as_const(lignes)) {
+            const qint64 deja = premiers.value(l.patient->nomComplet(), l.patient->id);
+            if (deja != l.patient->id) {
+                cherche = l.patient;
+                break;
+            }
+            premiers.insert(l.patient->nomComplet(), l.patient->id);
+        }
+        FormulaireDevis formulaire(base, std::nullopt, std::nullopt, &fenetre);
+        bool charge = false;
+        QObject::connect(&formulaire, &FormulaireDevis::pret, [&charge] { charge = true; });
+        formulaire.open();
+        const bool pret = attendreAuPlus([&charge] { return charge; });
+        QLineEdit *champ = formulaire.selecteurPatient()->champRecherche();
+        champ->setFocus();
+        for (const QChar c : cherche.prenom + QLatin1Char(' ') + cherche.nom.left(3)) {
+            QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(champ, &touche);
+        }
+        QCoreApplication::processEvents();
+        // The suggestions are a window of their own, which opens under the field: drawn there over
+        // the main window.
+        QPixmap image = fenetre.grab();
+        QWidget *suggestions = formulaire.selecteurPatient()->completeur()->popup();
+        if (suggestions->isVisible()) {
+            QPainter peintre(&image);
+            peintre.drawPixmap(champ->mapTo(&fenetre, QPoint(0, champ->height())), suggestions->grab());
+        }
+        const QString fichier = nom(QStringLiteral("devis-suggestions"));
+        const bool ecrit = image.save(QDir(dossier).filePath(fichier));
+        std::printf("%-26s %9.1f ms%s%s\n", qPrintable(fichier), millisecondes(chrono), pret ? "" : "  (data not arrived)",
+                    ecrit ? "" : "  (not written)");
+        echecs += !(pret && ecrit);
+        // Closed without the question a form with typed text asks.
+        formulaire.done(QDialog::Rejected);
+        QCoreApplication::processEvents();
     }
     return echecs;
 }
@@ -134,7 +192,7 @@ int captures(const QStringList &arguments)
     // Only these sections (names as nomSection writes them, comma-separated); all by default.
     const QStringList choisies = optionBench(arguments, QStringLiteral("--sections")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (source.isEmpty() || dossier.isEmpty() || largeur < 200 || hauteur < 200) {
-        std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H] [--formulaires] [--objectif CENTS] [--sans-analyses]\n");
+        std::fprintf(stderr, "captures --base FILE --langue CODE --dossier DIR [--largeur W --hauteur H] [--formulaires] [--objectif CENTS] [--sans-analyses] [--echec-sauvegarde-auto]\n");
         return 2;
     }
     if (!AppLocalizations::isSupported(langue)) {
@@ -169,6 +227,9 @@ int captures(const QStringList &arguments)
     if (!objectif.isEmpty())
         reglages().definirObjectif(std::max<Centimes>(0, objectif.toLongLong()));
     reglages().definirAfficherAnalysesPilotage(!arguments.contains(QStringLiteral("--sans-analyses")));
+    // Pictures the settings and the sidebar as they show a failed automatic backup.
+    if (arguments.contains(QStringLiteral("--echec-sauvegarde-auto")))
+        sauvegardes_auto::etat().noterEchec(QDate::currentDate());
     QLocale::setDefault(QLocale(langue));
     AppLocalizations::installer(langue);
     try {
@@ -213,6 +274,18 @@ int captures(const QStringList &arguments)
         std::fflush(stdout);
         if (!pret || !ecrit)
             ++echecs;
+        // The recap's print, as the PDF button writes it: A4 landscape at 300 dpi.
+        if (section == Section::recap) {
+            if (auto *recap = qobject_cast<VueRecap *>(fenetre.vue(section))) {
+                QPdfWriter pdf(QDir(dossier).filePath(QStringLiteral("%1-recap-impression.pdf").arg(i, 2, 10, QLatin1Char('0'))));
+                pdf.setPageSize(QPageSize(QPageSize::A4));
+                pdf.setPageOrientation(QPageLayout::Landscape);
+                pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+                pdf.setResolution(300);
+                if (recap->peindrePages(&pdf) < 1)
+                    ++echecs;
+            }
+        }
         // The advice runs longer than the window: its trend cards are pictured scrolled to the end.
         if (section == Section::analyse) {
             if (auto *defilement = fenetre.vue(section)->findChild<QScrollArea *>()) {
@@ -232,6 +305,6 @@ int captures(const QStringList &arguments)
 }
 
 const EnregistrementCommande enregistrement(
-    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--sections a,b] [--formulaires] [--objectif CENTS] [--sans-analyses]", captures});
+    "captures", {"--base FILE --langue en|fr|es|it|pt --dossier DIR [--largeur 1280 --hauteur 820] [--sections a,b] [--formulaires] [--objectif CENTS] [--sans-analyses] [--echec-sauvegarde-auto]", captures});
 
 } // namespace

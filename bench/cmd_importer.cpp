@@ -1,7 +1,8 @@
 // importer: the whole import of a spreadsheet without dialogs (read, the proposed mapping, the
-// lines, the duplicate rule applied to all, one transaction), with the time of each step.
-// fabriquer-import: writes a spreadsheet of N realistic rows to import (CSV or xlsx).
+// lines, the duplicate rule applied to all, one transaction), with the time of each step, and on
+// request the same CSV and a French spreadsheet export against the sqlite3 tool's .import.
 #include "commandes.h"
+#include "fabrique_import.h"
 #include "outils_bench.h"
 
 #include "donnees/base_de_donnees.h"
@@ -9,19 +10,18 @@
 #include "services/import_lignes.h"
 #include "services/import_table.h"
 #include "vues/communs/champ_provenance.h"
+#include "vues/fenetre/erreur_ouverture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
-#include <xlsxwriter.h>
-
 #include <cstdio>
-#include <random>
 
 namespace {
 
@@ -62,16 +62,22 @@ private:
     double m_cpu;
 };
 
+// Reads the whole file once, untimed: both imports then find it in the system's cache, whichever
+// runs first (a file just saved by a spreadsheet program is there too).
+bool lireUneFois(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) && !f.readAll().isNull();
+}
+
 // The sqlite3 tool's .import of the same CSV into a new file, with the separator our reader
 // finds, for a figure to compare with. None when the tool is missing or fails.
-std::optional<MesureExterne> importSqlite3(const QString &csv)
+std::optional<MesureExterne> importSqlite3(const QString &csv, QChar separateur)
 {
     const QString outil = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     QTemporaryDir dossier;
-    QFile f(csv);
-    if (outil.isEmpty() || !dossier.isValid() || !f.open(QIODevice::ReadOnly))
+    if (outil.isEmpty() || !dossier.isValid())
         return std::nullopt;
-    const bool pointVirgule = f.readAll().contains(';');
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
@@ -79,24 +85,24 @@ std::optional<MesureExterne> importSqlite3(const QString &csv)
     QElapsedTimer t;
     t.start();
     p.start(outil, {dossier.filePath(QStringLiteral("s.sqlite")), QStringLiteral(".mode csv"),
-                    QStringLiteral(".separator %1").arg(pointVirgule ? QLatin1Char(';') : QLatin1Char(',')),
+                    QStringLiteral(".separator %1").arg(separateur == u'\t' ? QStringLiteral("\\t") : QString(separateur)),
                     QStringLiteral(".import '%1' t").arg(QString(csv).replace(QLatin1Char('\''), QLatin1String("''")))});
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return MesureExterne{secondesCpu(RUSAGE_CHILDREN) - avant, millisecondes(t) / 1000};
 }
 
-int importer(const QStringList &arguments)
-{
-    const QString depuis = optionBench(arguments, QStringLiteral("--depuis"));
-    const QString doublons = optionBench(arguments, QStringLiteral("--doublons"), QStringLiteral("ignorer"));
-    const QString chemin = baseEtLangueBench(arguments, "fr", !depuis.isEmpty() && (doublons == u"ajouter" || doublons == u"ignorer"),
-                                             "importer --base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls "
-                                             "[--doublons ajouter|ignorer] [--langue en|fr|es|it|pt] [--comparer-sqlite3]");
-    if (chemin.isEmpty())
-        return 2;
-    const AppLocalizations &l = AppLocalizations::of();
+struct ResultatMesure {
+    double cpu = 0;    // s
+    double murale = 0; // s
+    qsizetype lignes = 0;
+};
 
+// The whole import of `depuis` into the database at `chemin`, step by step; none after a failure
+// (said on the error output).
+std::optional<ResultatMesure> mesurerImport(const QString &chemin, const QString &depuis, bool ajouter)
+{
+    const AppLocalizations &l = AppLocalizations::of();
     QElapsedTimer total;
     total.start();
     const double cpuAvant = secondesCpu(RUSAGE_SELF);
@@ -108,28 +114,43 @@ int importer(const QStringList &arguments)
         table = lireTableDepuisFichier(depuis);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(l.importEchec()), e.what());
-        return 1;
+        return std::nullopt;
     }
     const Mesure lecture = etape.finir();
-    if (table.entetes.isEmpty() || table.lignes.isEmpty()) {
+    if (table.entetes.isEmpty() || table.nombreLignes() == 0) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(l.importFichierVide()));
-        return 1;
+        return std::nullopt;
     }
     const MappageImport mappage = autoDetecter(table.entetes);
     if (mappage[ChampImport::nom] < 0) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(l.importNomRequis()));
-        return 1;
+        return std::nullopt;
     }
+    QStringList nonAssociees;
+    for (qsizetype c = 0; c < table.entetes.size(); ++c) {
+        if (std::find(mappage.colonnes.begin(), mappage.colonnes.end(), int(c)) == mappage.colonnes.end())
+            nonAssociees.append(table.entetes.at(c));
+    }
+    qint64 coupees = 0;
     const QList<LigneImport> lignes = construireLignesImport(
-        table.lignes, mappage, tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); }));
+        table, mappage, tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); }), &coupees);
     const Mesure construction = etape.finir();
 
     BaseDeDonnees base(chemin);
     etape.finir();
-    const QSet<QString> stockees = attendreFutur(base.signaturesImport());
+    // The first query opens the file: a damaged, foreign or locked one is refused here, with its reason.
+    EnsembleSignatures stockees;
+    try {
+        stockees = attendreFutur(base.signaturesImport());
+    } catch (const ErreurOuverture &e) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(messageErreurOuverture(e, l.localeName())));
+        return std::nullopt;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(l.importEchec()), e.what());
+        return std::nullopt;
+    }
     const Mesure lectureBase = etape.finir();
 
-    const bool ajouter = doublons == u"ajouter";
     const QList<ClasseLigneImport> classes = classerLignesImport(lignes, stockees);
     const TriImport tri = trierLignesImport(lignes, classes,
                                             [ajouter](qsizetype) { return DecisionDoublon{ajouter, true}; });
@@ -140,121 +161,106 @@ int importer(const QStringList &arguments)
         resultat = attendreFutur(base.creerLignesImport(tri.acceptees));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(l.importEchec()), e.what());
-        return 1;
+        return std::nullopt;
     }
     const Mesure ecriture = etape.finir();
     const double tout = millisecondes(total);
     const double cpu = secondesCpu(RUSAGE_SELF) - cpuAvant;
 
     std::printf("%s\n", qUtf8Printable(l.importResume(resultat.patients, resultat.devis)));
+    if (coupees > 0)
+        std::printf("%s\n", qUtf8Printable(l.importCellulesCoupees(coupees)));
     std::printf("  patients created %lld, quotes created %lld, duplicates skipped %lld (rows read %lld)\n",
                 static_cast<long long>(resultat.patients), static_cast<long long>(resultat.devis),
-                static_cast<long long>(tri.doublonsIgnores), static_cast<long long>(table.lignes.size()));
+                static_cast<long long>(tri.doublonsIgnores), static_cast<long long>(table.nombreLignes()));
+    if (!nonAssociees.isEmpty())
+        std::printf("  columns not mapped: %s\n", qUtf8Printable(nonAssociees.join(QStringLiteral(", "))));
     std::printf("  wall/cpu ms: reading the file %.0f/%.0f, mapping and lines %.0f/%.0f, stored patients %.0f/%.0f, "
                 "duplicates %.0f/%.0f, writing %.0f/%.0f; total %.0f\n",
                 lecture.murale, lecture.cpu, construction.murale, construction.cpu, lectureBase.murale,
                 lectureBase.cpu, tri_ms.murale, tri_ms.cpu, ecriture.murale, ecriture.cpu, tout);
     std::printf("  whole import: cpu %.2f s, wall %.2f s\n", cpu, tout / 1000);
-    if (arguments.contains(QStringLiteral("--comparer-sqlite3"))) {
-        if (const std::optional<MesureExterne> m = importSqlite3(depuis))
-            std::printf("  sqlite3 .import of the same file: cpu %.2f s, wall %.2f s; ratio cpu %.2f, wall %.2f\n",
-                        m->cpu, m->murale, m->cpu > 0 ? cpu / m->cpu : 0.0, m->murale > 0 ? tout / 1000 / m->murale : 0.0);
-        else
-            std::printf("  sqlite3 .import: not measured (no sqlite3 tool, or not a CSV it reads)\n");
+    return ResultatMesure{cpu, tout / 1000, table.nombreLignes()};
+}
+
+// The separator our reader finds for a CSV file, for the sqlite3 tool.
+QChar separateurDe(const QString &csv)
+{
+    QFile f(csv);
+    if (!f.open(QIODevice::ReadOnly))
+        return QLatin1Char(';');
+    return separateurCsv(decoderTexteCsv(f.read(kTailleMaxFichierImport)));
+}
+
+// Prints both figures and their ratios; the ratio of processor times, or none.
+std::optional<double> comparer(const QString &csv, const ResultatMesure &nous)
+{
+    const std::optional<MesureExterne> m = importSqlite3(csv, separateurDe(csv));
+    if (!m) {
+        std::printf("  sqlite3 .import: not measured (no sqlite3 tool, or not a CSV it reads)\n");
+        return std::nullopt;
     }
-    return 0;
+    const double ratio = m->cpu > 0 ? nous.cpu / m->cpu : 0.0;
+    std::printf("  sqlite3 .import of the same file: cpu %.2f s, wall %.2f s; ratio cpu %.2f, wall %.2f\n", m->cpu,
+                m->murale, ratio, m->murale > 0 ? nous.murale / m->murale : 0.0);
+    return ratio;
 }
 
-const QStringList kEntetes = {QStringLiteral("Nom"),           QStringLiteral("Prénom"),
-                              QStringLiteral("Date de naissance"), QStringLiteral("Provenance"),
-                              QStringLiteral("Date RDV"),      QStringLiteral("Montant devis"),
-                              QStringLiteral("Coût labo"),     QStringLiteral("Temps"),
-                              QStringLiteral("Actes"),         QStringLiteral("Date accord"),
-                              QStringLiteral("Montant accepté"), QStringLiteral("Commentaires")};
-
-// One row of text cells; a few rows in a hundred repeat an earlier one.
-QStringList rangeeFabriquee(std::mt19937_64 &alea, int i)
+int importer(const QStringList &arguments)
 {
-    static const QStringList noms = {"Martin", "Bernard", "Dubois", "Thomas", "Robert", "Richard", "Petit",
-                                     "Durand", "Leroy",   "Moreau", "Simon",  "Laurent", "Lefèvre", "Michel"};
-    static const QStringList prenoms = {"Léa", "Hugo", "Chloé", "Louis", "Emma", "Jules", "Inès", "Gabriel", "Zoé"};
-    static const QStringList provenances = {"Doctolib", "Recommandation", "Internet", "Autre", ""};
-    static const QStringList actes = {"Couronne", "Implant;Couronne", "Bridge", "Détartrage", "Inlay-core;Couronne"};
-    const auto tirage = [&alea](int n) { return int(alea() % std::uint64_t(n)); };
-    const int montant = 100 + tirage(5000);
-    const bool accepte = tirage(3) == 0;
-    const QDate rdv = QDate(2023, 1, 1).addDays(tirage(1000));
-    return {noms.at(tirage(int(noms.size()))) + (tirage(4) ? QString() : QString::number(i % 97)),
-            prenoms.at(tirage(int(prenoms.size()))),
-            QDate(1940, 1, 1).addDays(tirage(25000)).toString(QStringLiteral("dd/MM/yyyy")),
-            provenances.at(tirage(int(provenances.size()))),
-            rdv.toString(QStringLiteral("dd/MM/yyyy")),
-            QStringLiteral("%1,%2 €").arg(montant).arg(tirage(100), 2, 10, QLatin1Char('0')),
-            QString::number(tirage(400)),
-            tirage(2) ? QStringLiteral("%1 min").arg(15 + tirage(120)) : QStringLiteral("1h%1").arg(tirage(60)),
-            actes.at(tirage(int(actes.size()))),
-            accepte ? rdv.addDays(tirage(30)).toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-            accepte ? QString::number(montant) : QString(),
-            tirage(5) ? QString() : QStringLiteral("Rappeler; après 18h")};
-}
-
-QString champCsv(const QString &c)
-{
-    if (!c.contains(QLatin1Char(';')) && !c.contains(QLatin1Char('"')) && !c.contains(QLatin1Char('\n')))
-        return c;
-    QString q = c;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-int fabriquer(const QStringList &arguments)
-{
-    const int n = optionBench(arguments, QStringLiteral("--lignes"), QStringLiteral("10000")).toInt();
-    const QString vers = optionBench(arguments, QStringLiteral("--vers"));
-    const bool xlsx = vers.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
-    if (n <= 0 || (!xlsx && !vers.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))) {
-        std::fprintf(stderr, "fabriquer-import --lignes N --vers OUT.csv|OUT.xlsx\n");
+    const QString depuis = optionBench(arguments, QStringLiteral("--depuis"));
+    const QString doublons = optionBench(arguments, QStringLiteral("--doublons"), QStringLiteral("ignorer"));
+    const QString chemin = baseEtLangueBench(arguments, "fr", !depuis.isEmpty() && (doublons == u"ajouter" || doublons == u"ignorer"),
+                                             "importer --base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls "
+                                             "[--doublons ajouter|ignorer] [--langue en|fr|es|it|pt] "
+                                             "[--comparer-sqlite3 [SECOND.csv]]");
+    if (chemin.isEmpty())
         return 2;
-    }
-    std::mt19937_64 alea(20251217);
-    QList<QStringList> rangees;
-    rangees.reserve(n);
-    for (int i = 0; i < n; ++i)
-        rangees.append(i > 10 && alea() % 50 == 0 ? rangees.at(int(alea() % std::uint64_t(i))) : rangeeFabriquee(alea, i));
-    if (!xlsx) {
-        QString texte = kEntetes.join(QLatin1Char(';')) + QLatin1String("\r\n");
-        for (const QStringList &r : rangees) {
-            QStringList cellules;
-            for (const QString &c : r)
-                cellules.append(champCsv(c));
-            texte += cellules.join(QLatin1Char(';')) + QLatin1String("\r\n");
-        }
-        QFile f(vers);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texte.toUtf8()) < 0)
-            return 1;
-        return 0;
-    }
-    lxw_workbook *classeur = workbook_new(QFile::encodeName(vers).constData());
-    if (!classeur)
+    const bool ajouter = doublons == u"ajouter";
+    const qsizetype comparaison = arguments.indexOf(QStringLiteral("--comparer-sqlite3"));
+    if (comparaison >= 0)
+        lireUneFois(depuis);
+    const std::optional<ResultatMesure> premiere = mesurerImport(chemin, depuis, ajouter);
+    if (!premiere)
         return 1;
-    lxw_worksheet *feuille = workbook_add_worksheet(classeur, nullptr);
-    for (int c = 0; c < kEntetes.size(); ++c)
-        worksheet_write_string(feuille, 0, lxw_col_t(c), kEntetes.at(c).toUtf8().constData(), nullptr);
-    for (int r = 0; r < rangees.size(); ++r) {
-        for (int c = 0; c < rangees.at(r).size(); ++c) {
-            const QString &v = rangees.at(r).at(c);
-            if (!v.isEmpty())
-                worksheet_write_string(feuille, lxw_row_t(r + 1), lxw_col_t(c), v.toUtf8().constData(), nullptr);
-        }
+    if (comparaison < 0)
+        return 0;
+    const std::optional<double> ratio = comparer(depuis, *premiere);
+
+    // The second file: the one named after the option, else a French spreadsheet export of as many
+    // rows as the first, made here. Imported into a new database of its own.
+    QTemporaryDir dossier;
+    if (!dossier.isValid())
+        return 1;
+    QString second = comparaison + 1 < arguments.size() && !arguments.at(comparaison + 1).startsWith(QLatin1String("--"))
+                         ? arguments.at(comparaison + 1)
+                         : QString();
+    if (second.isEmpty()) {
+        second = dossier.filePath(QStringLiteral("export-francais.csv"));
+        QFile f(second);
+        const QByteArray octets = csvFabrique(int(std::min<qsizetype>(premiere->lignes, 1'000'000)),
+                                              ModeleImport::exportFrancais);
+        if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size())
+            return 1;
+        std::printf("\nA French spreadsheet export of the same number of rows (Windows-1252, \"1 234,50 €\"):\n");
+    } else {
+        std::printf("\n%s:\n", qUtf8Printable(second));
     }
-    return workbook_close(classeur) == LXW_NO_ERROR ? 0 : 1;
+    lireUneFois(second);
+    const std::optional<ResultatMesure> deuxieme =
+        mesurerImport(dossier.filePath(QStringLiteral("second.sqlite")), second, ajouter);
+    if (!deuxieme)
+        return 1;
+    const std::optional<double> ratio2 = comparer(second, *deuxieme);
+    if (ratio && ratio2)
+        std::printf("\nratio of processor times to sqlite3 .import: %.2f (%s), %.2f (%s)\n", *ratio,
+                    qUtf8Printable(QFileInfo(depuis).fileName()), *ratio2, qUtf8Printable(QFileInfo(second).fileName()));
+    return 0;
 }
 
 const EnregistrementCommande enregistrement(
     "importer", {"--base FILE --depuis DATA.csv|DATA.xlsx|DATA.xls [--doublons ajouter|ignorer] [--langue en|fr|es|it|pt] "
-                 "[--comparer-sqlite3]",
+                 "[--comparer-sqlite3 [SECOND.csv]]",
                  importer});
-const EnregistrementCommande enregistrementFabriquer("fabriquer-import",
-                                                     {"--lignes N --vers OUT.csv|OUT.xlsx", fabriquer});
 
 } // namespace

@@ -84,8 +84,8 @@ std::vector<std::unique_ptr<Abonne>> abonnerDix(BaseDeDonnees &base, const Cible
         a->abonnement = base.observerTousLesDevis([a, devis](const QList<LigneDevis> &l) {
             ++a->livraisons;
             for (const LigneDevis &x : l)
-                if (x.devis.id == devis)
-                    a->montant = lireMontant(x.devis.montantAccepte);
+                if (x.devis->id == devis)
+                    a->montant = lireMontant(x.devis->montantAccepte);
         });
     }
     for (int i = 5; i < 8; ++i) {
@@ -102,8 +102,8 @@ std::vector<std::unique_ptr<Abonne>> abonnerDix(BaseDeDonnees &base, const Cible
     suivi->abonnement = base.observerSuiviPaiements([suivi, devis](const QList<DevisAvecPaiements> &l) {
         ++suivi->livraisons;
         for (const DevisAvecPaiements &x : l)
-            if (x.devis.id == devis)
-                suivi->montant = lireMontant(x.devis.montantAccepte);
+            if (x.devis->id == devis)
+                suivi->montant = lireMontant(x.devis->montantAccepte);
     });
     Abonne *fiche = abonnes[9].get();
     fiche->abonnement = base.observerDevisDuPatient(c.patient, [fiche, devis](const QList<Devis> &l) {
@@ -155,7 +155,8 @@ int mesurer(const QStringList &arguments)
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     QTemporaryDir dossier;
 
-    QList<double> ouverture, cli, validation, ecriture, ecriturePatient, sauvegarde, encodage, texteDirect, decodage, restauration;
+    QList<double> ouverture, cli, validation, ecriture, ecriturePatient, sauvegarde, encodage, texteDirect, decodage, restauration,
+        restaurationFichier;
     QMap<QString, QList<double>> premieres;
     qsizetype tailleSauvegarde = 0;
     qint64 nbDevis = 0, nbPatients = 0;
@@ -276,6 +277,13 @@ int mesurer(const QStringList &arguments)
         t.start();
         attendreFutur(baseCopie.restaurerSauvegarde(std::move(relu)));
         restauration.append(millisecondes(t));
+
+        // The restore as the program runs it: the file read as it streams, on the worker.
+        const QString fichier = dossier.filePath(QStringLiteral("sauvegarde-%1.json").arg(tour));
+        sauvegarde::ecrireFichier(fichier, QByteArray::fromStdString(texte));
+        t.start();
+        attendreFutur(baseCopie.restaurerFichierSauvegarde(fichier));
+        restaurationFichier.append(millisecondes(t));
     }
 
     std::printf("%s: %lld devis, %lld patients, %d tours (médianes)\n", qUtf8Printable(QDir(chemin).dirName()),
@@ -302,7 +310,14 @@ int mesurer(const QStringList &arguments)
     afficher("texte de sauvegarde direct (action Sauvegarder)", texteDirect);
     std::printf("  %-44s %9.1f Mo\n", "taille de la sauvegarde", tailleSauvegarde / 1e6);
     afficher("décodage JSON", decodage);
-    afficher("restaurerSauvegarde", restauration);
+    afficher("restaurerSauvegarde (document décodé)", restauration);
+    afficher("décodage + restaurerSauvegarde", [&] {
+        QList<double> somme;
+        for (qsizetype i = 0; i < restauration.size(); ++i)
+            somme.append(decodage[i] + restauration[i]);
+        return somme;
+    }());
+    afficher("restaurerFichierSauvegarde (fichier en flux)", restaurationFichier);
     return 0;
 }
 

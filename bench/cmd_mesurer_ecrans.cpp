@@ -6,8 +6,10 @@
 
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
+#include "services/liste_patients.h"
 #include "services/reglages.h"
 #include "vues/fenetre/racine.h"
+#include "vues/devis/selecteur_patient.h"
 #include "vues/fenetre/sections.h"
 #include "vues/patients/fiche_patient.h"
 #include "vues/patients/liste_patients.h"
@@ -15,6 +17,7 @@
 #include "vues/patients/tableau_patients.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -115,6 +118,74 @@ int mesurerEcrans(const QStringList &arguments)
     }
     afficherLigne("one character typed in the search", frappes);
     afficherLigne("search erased: every patient again", effacements);
+
+    // Parts of the name in any order: given name first, then the start of the family name.
+    Mesures frappesDeuxMots;
+    const QString deuxMots = QStringLiteral("agnes andre");
+    for (int tour = 0; tour < tours; ++tour) {
+        for (int n = 1; n <= deuxMots.size(); ++n) {
+            chrono.demarrer();
+            liste->champRecherche()->setText(deuxMots.left(n));
+            dessiner(*liste);
+            chrono.noter(frappesDeuxMots);
+        }
+        if (tour == 0)
+            std::printf("  \"%s\" finds: %s\n", qPrintable(deuxMots), qPrintable(liste->titre()));
+        liste->champRecherche()->clear();
+        dessiner(*liste);
+    }
+    afficherLigne("one character, two words typed", frappesDeuxMots);
+
+    // The same keystrokes, the rows alone: what the search rule and the list's rules cost, without
+    // the model's announcements and the drawing.
+    {
+        QList<GroupePatient> groupes;
+        Abonnement a = base.observerPatientsAvecDevis([&groupes](const QList<GroupePatient> &g) { groupes = g; });
+        attendreQue([&groupes] { return !groupes.isEmpty(); });
+        a.annuler();
+        Mesures indexation, lignesSeules;
+        chrono.demarrer();
+        const auto index = std::make_shared<const IndexPatients>(indexerPatients(groupes));
+        chrono.noter(indexation);
+        for (int tour = 0; tour < tours; ++tour) {
+            for (const QString &texte : {nom, deuxMots}) {
+                for (int n = 0; n <= texte.size(); ++n) {
+                    chrono.demarrer();
+                    const ListePatientsCalculee l = calculerListePatients(index, texte.left(n), false, {}, {});
+                    chrono.noter(lignesSeules);
+                }
+            }
+        }
+        afficherLigne("index per delivery (names cut, orders)", indexation);
+        afficherLigne("  of a keystroke, the rows alone", lignesSeules);
+    }
+
+    // The quote form's patient field over every patient: its suggestions at each keystroke.
+    {
+        const QList<Patient> patients = attendreFutur(base.listerPatients());
+        SelecteurPatient selecteur(std::nullopt);
+        Mesures index, frappesChamp;
+        chrono.demarrer();
+        selecteur.definirPatients(patients);
+        chrono.noter(index);
+        selecteur.resize(480, 120);
+        selecteur.show();
+        for (int tour = 0; tour < tours; ++tour) {
+            selecteur.champRecherche()->clear();
+            selecteur.champRecherche()->setFocus();
+            for (const QChar c : deuxMots) {
+                chrono.demarrer();
+                // A key as the user types it: the field edits, then suggests.
+                QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(selecteur.champRecherche(), &touche);
+                QCoreApplication::sendPostedEvents();
+                chrono.noter(frappesChamp);
+            }
+        }
+        std::printf("patient field of the quote form, %lld patients\n", static_cast<long long>(patients.size()));
+        afficherLigne("names cut when the form opens", index);
+        afficherLigne("one character typed, suggestions shown", frappesChamp);
+    }
 
     // A quote saved for the first patient, until its row is in the list.
     const qint64 patient = liste->modele()->index(0, 0).data(ModeleListeBase::RoleId).toLongLong();

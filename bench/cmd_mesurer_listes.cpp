@@ -81,7 +81,7 @@ int mesurerListes(const QStringList &arguments)
     const QList<LigneDevis> &toutes = donnees.lignes;
     std::printf("%lld quotes, %d runs (medians; processor time of the thread, then wall time)\n", static_cast<long long>(toutes.size()), tours);
 
-    Serie index, frappeRecherche, frappeMontant, frappeRelance, triFroid, triChaud, stats, csv, xlsx;
+    Serie index, frappeRecherche, frappeDeuxMots, frappeMontant, frappeRelance, triFroid, triChaud, stats, csv, xlsx;
     Serie construireCsv, construireXlsx, filtreSeul;
     QTemporaryDir dossier;
     const LibellesExport libelles = libellesExport(AppLocalizations::of());
@@ -118,7 +118,14 @@ int mesurerListes(const QStringList &arguments)
             const QList<RangeeDevis> seules = idx.rangeesRetenues(PresetDevis::tous, f, {}, *maintenant);
             t.noter(filtreSeul);
         }
-        ModeleDevis modeleRelance;
+        // Parts of the name in any order, typed one character at a time.
+        f = {};
+        const QString deuxMots = QStringLiteral("agnes andre");
+        for (int n = 1; n <= deuxMots.size(); ++n) {
+            f.recherche = deuxMots.left(n);
+            frappe(PresetDevis::tous, f, {}, &frappeDeuxMots);
+        }
+        ModeleDevis modeleRelance(PresetDevis::aRelancer);
         f = {};
         for (const QString &texte : {QStringLiteral("m"), QStringLiteral("ma"), QStringLiteral("m"), QString()}) {
             f.recherche = texte;
@@ -167,6 +174,7 @@ int mesurerListes(const QStringList &arguments)
     }
     afficher("index per delivery (off thread: keys, every order)", index);
     afficher("keystroke in the search, all quotes", frappeRecherche, 50);
+    afficher("keystroke in the search, two words, all quotes", frappeDeuxMots, 50);
     afficher("keystroke in the minimum amount, all quotes", frappeMontant, 50);
     afficher("  of which the rows kept, without the model", filtreSeul);
     afficher("keystroke in the search, quotes to follow up", frappeRelance, 50);

@@ -68,7 +68,7 @@ int mesurerSuivis(const QStringList &arguments)
         attendreQue([&recu] { return recu; });
     }
     if (!groupes.isEmpty())
-        patient = groupes.first().patient.id;
+        patient = groupes.first().patient->id;
     long long nombreDevis = 0;
     for (const GroupePatient &g : groupes)
         nombreDevis += g.devis.size();

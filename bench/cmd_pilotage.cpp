@@ -110,7 +110,7 @@ int pilotage(const QStringList &arguments)
     j["mesures"] = Json{{"calculerPilotageMsMediane", mediane(tempsChiffres)},
                         {"analyseEtCommentairesMsMediane", mediane(tempsTextes)}};
     j["drapeaux"] = Json{{"alerteRecord", alerteRecord(stats)},
-                         {"objTresExigeant", objTresExigeant(stats)},
+                         {"objTresExigeant", objTresExigeant(stats, *maintenant)},
                          {"objHorsDatteinte", objectif > 0 && objHorsDatteinte(stats, *maintenant)}};
     Json elements = Json::array();
     for (const ElementAnalyse &e : panneau)

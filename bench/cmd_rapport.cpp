@@ -225,7 +225,7 @@ int rapport(const QStringList &arguments)
     j["calculerStats"] = enJson(calculerStats(lignes));
     j["calculerStatsProvenance"] = enJson(calculerStatsProvenance(donnees.groupes));
     j["agregerRecap"] = enJson(agregerRecap(lignes));
-    j["devisDatesAberrantes"] = liste(devisDatesAberrantes(lignes), [](const LigneDevis &l) { return Json(l.devis.id); });
+    j["devisDatesAberrantes"] = liste(devisDatesAberrantes(lignes), [](const LigneDevis &l) { return Json(l.devis->id); });
     j["rentaParActe"] = lignesRenta(rentaParActe(rentables));
     j["actesChronophages"] = lignesRenta(actesChronophages(rentables));
     j["rentaParTranche"] = lignesRenta(rentaParTranche(rentables));

@@ -2,8 +2,9 @@
 #include "commandes.h"
 
 #include "donnees/base_de_donnees.h"
-#include "donnees/sauvegarde.h"
 #include "l10n/app_localizations.h"
+#include "vues/communs/messages_echec.h"
+#include "vues/fenetre/erreur_ouverture.h"
 
 #include <cstdio>
 
@@ -19,13 +20,19 @@ int restaurer(const QStringList &arguments)
     }
     const AppLocalizations &l = AppLocalizations::of();
     BaseDeDonnees base(chemin);
+    ResultatRestauration resultat;
     try {
-        base.restaurerSauvegarde(sauvegarde::lireFichier(depuis)).waitForFinished();
+        resultat = base.restaurerFichierSauvegarde(depuis).result();
+    } catch (const ErreurOuverture &e) {
+        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(messageErreurOuverture(e, l.localeName())), e.what());
+        return 1;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(l.restaurationEchec()), e.what());
+        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(texteEchecRestauration(e)), e.what());
         return 1;
     }
     std::printf("%s\n", qUtf8Printable(l.restaurationReussie()));
+    if (resultat.textesCoupes > 0)
+        std::printf("%s\n", qUtf8Printable(l.restaurationTextesCoupes(resultat.textesCoupes)));
     return 0;
 }
 

@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     const bool graphique = argc > 1 && (std::strcmp(argv[1], "captures") == 0 || std::strcmp(argv[1], "mesurer-ecrans") == 0
                                         || std::strcmp(argv[1], "mesurer-tableaux") == 0
                                         || std::strcmp(argv[1], "demo") == 0 || std::strcmp(argv[1], "mesurer-suivis") == 0
-                                        || std::strcmp(argv[1], "captures-import") == 0);
+                                        || std::strcmp(argv[1], "captures-import") == 0
+                                        || std::strcmp(argv[1], "mesurer-sections") == 0);
     if (graphique && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -45,5 +46,11 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "  %s %s\n", nom.c_str(), commande.usage.c_str());
         return 2;
     }
-    return commandesBench()[arguments.first().toStdString()].executer(arguments.mid(1));
+    // A failure no command foresaw still ends with its message and a failing status.
+    try {
+        return commandesBench()[arguments.first().toStdString()].executer(arguments.mid(1));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "praxelio-bench %s: %s\n", qUtf8Printable(arguments.first()), e.what());
+        return 1;
+    }
 }

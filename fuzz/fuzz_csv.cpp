@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
     try {
         const TableBrute t = lireTableCsv(QByteArray(reinterpret_cast<const char *>(donnees), qsizetype(taille)));
         // Every row kept has a non-blank cell.
-        for (const QStringList &l : t.lignes) {
-            if (l.isEmpty())
+        for (qsizetype l = 0; l < t.nombreLignes(); ++l) {
+            if (t.largeur(l) == 0)
                 __builtin_trap();
         }
     } catch (const ErreurLectureImport &) {

@@ -35,11 +35,22 @@ int main(int argc, char *argv[])
     QDir().mkpath(documents);
     const QString chemin = QDir(documents).filePath(QString::fromLatin1(BaseDeDonnees::kNomFichier));
 
-    // Checked before the file is touched; a lock that cannot be written leaves the open to say why.
+    // Taken before SQLite touches the file, and held until the database is gone (declared first).
     VerrouBase verrou(chemin);
-    if (verrou.prendre() == VerrouBase::Etat::dejaPris) {
+    switch (verrou.prendre()) {
+    case VerrouBase::Etat::pris:
+    // A file that cannot be opened: opening the database says why.
+    case VerrouBase::Etat::impossible:
+        break;
+    case VerrouBase::Etat::dejaPris:
         QMessageBox::critical(nullptr, titreErreurOuverture(langue), messageDejaOuvert(chemin, langue));
         return 1;
+    case VerrouBase::Etat::nonVerrouillable:
+        // Opening read-only would not do: start-up itself keeps the procedure catalogue in step.
+        if (!ouvrirSansVerrou(chemin, langue))
+            return 1;
+        verrou.prendreSansGarantie();
+        break;
     }
     BaseDeDonnees base(chemin);
 
@@ -60,6 +71,9 @@ int main(int argc, char *argv[])
 
     ApplicationSuiviPatients racine(base);
     racine.afficher();
+    // An empty file found in place of the database: set up as new, and said once (it is no longer empty).
+    if (base.fichierVideInitialise() && !verrou.fichierCree())
+        signalerFichierVide(chemin);
     // The day's copy runs behind the first views' queries.
     sauvegarderAutomatiquement(&racine, base);
     const int code = app.exec();

@@ -1,4 +1,5 @@
 // Statistics engine: dashboard figures, origins, annual recap, suspicious dates, payments.
+#include "partage_outils.h"
 #include "services/analyse.h"
 #include "services/analyse_outils.h"
 
@@ -288,7 +289,7 @@ void TestAnalyse::calculerStatsProvenance_originesNonReconnues()
                                                std::optional<QString>(QStringLiteral("bouche à oreille")),
                                                std::optional<QString>(QStringLiteral("doctolib"))}) {
         GroupePatient g;
-        g.patient.provenance = code;
+        g.patient.modifier().provenance = code;
         g.devis = {devis(1000, 400)};
         groupes << g;
     }
@@ -301,8 +302,8 @@ void TestAnalyse::calculerStatsProvenance_ordreEtChiffreAccepte()
 {
     auto groupe = [](const char *code, QList<Devis> liste) {
         GroupePatient g;
-        g.patient.provenance = QString::fromUtf8(code);
-        g.devis = std::move(liste);
+        g.patient.modifier().provenance = QString::fromUtf8(code);
+        g.devis = partager(liste);
         return g;
     };
     const QList<GroupePatient> groupes = {
@@ -420,7 +421,7 @@ void TestAnalyse::devisDatesAberrantes()
     QFETCH(QList<int>, anneesSignalees);
     QList<int> annees;
     for (const LigneDevis &l : ::devisDatesAberrantes(lignes))
-        annees << l.devis.dateRdv->date().year();
+        annees << l.devis->dateRdv->date().year();
     QCOMPARE(annees, anneesSignalees);
 }
 
@@ -436,8 +437,8 @@ void TestAnalyse::devisDatesAberrantes_ordreDEntree()
     l << ligne(tot);
     const QList<LigneDevis> r = ::devisDatesAberrantes(l);
     QCOMPARE(r.size(), 2);
-    QCOMPARE(r[0].devis.id, 1);
-    QCOMPARE(r[1].devis.id, 2);
+    QCOMPARE(r[0].devis->id, 1);
+    QCOMPARE(r[1].devis->id, 2);
 }
 
 void TestAnalyse::bilanPaiement_data()

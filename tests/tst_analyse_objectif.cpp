@@ -1,6 +1,8 @@
 // The objective analysis panel, its levers and the four steering comments.
 #include "l10n/app_localizations.h"
 #include "services/analyse_objectif.h"
+#include "services/decision_objectif.h"
+#include "services/format.h"
 #include "services/pilotage.h"
 
 #include <QRandomGenerator>
@@ -100,6 +102,11 @@ class TestAnalyseObjectif : public QObject
     Q_OBJECT
 
 private slots:
+    void decision_data();
+    void decision();
+    void decision_panneauSansContradiction_data();
+    void decision_panneauSansContradiction();
+    void finDAnnee_moisRestants();
     void formes_data();
     void formes();
     void verdict_seuils_data();
@@ -116,6 +123,7 @@ private slots:
     void leviers_heuresParJour();
     void leviers_margeNegative();
     void decomposition_totalEgalSommeDesApports();
+    void projectionEcartee_diagnosticEtTotal();
     void avantLePremierTrimestre_niDiagnosticNiReste();
     void sansTempsRenseigne_tauxSeul();
     void sansAnneeAnterieure_pasDAlerteRecord();
@@ -130,6 +138,162 @@ private slots:
     void commentaires_drapeaux();
     void pratiquesGenerees_phrasesCoherentes();
 };
+
+// The one decision, over objective ÷ projection, objective ÷ last year and the month (mid-month):
+// verdict, alert, tone and levers.
+void TestAnalyseObjectif::decision_data()
+{
+    QTest::addColumn<double>("surProjection");
+    QTest::addColumn<double>("surAnDernier");
+    QTest::addColumn<int>("mois");
+    QTest::addColumn<HorizonObjectif>("horizon");
+    QTest::addColumn<VerdictObjectif>("niveau");
+    QTest::addColumn<AlerteObjectif>("alerte");
+    QTest::addColumn<TonObjectif>("ton");
+    QTest::addColumn<LeviersObjectif>("leviers");
+    using H = HorizonObjectif;
+    using V = VerdictObjectif;
+    using A = AlerteObjectif;
+    using T = TonObjectif;
+    using L = LeviersObjectif;
+    // Covered by the projection, whatever last year says.
+    QTest::newRow("couvert, juin") << 0.95 << 1.6 << 6 << H::atteint << V::viserPlusHaut << A::aucune << T::normal << L::aucun;
+    QTest::newRow("couvert, décembre") << 1.0 << 1.2 << 12 << H::atteint << V::viserPlusHaut << A::aucune << T::normal << L::aucun;
+    // Before the quarter the projection does not count yet: last year does.
+    QTest::newRow("février, +10 % sur l'an dernier") << 1.4 << 1.10 << 2 << H::cetteAnnee << V::realiste << A::aucune << T::normal << L::anneePleine;
+    QTest::newRow("février, +30 %") << 1.4 << 1.30 << 2 << H::cetteAnnee << V::exigeant << A::aucune << T::exigeant << L::anneePleine;
+    QTest::newRow("février, +60 %") << 1.4 << 1.60 << 2 << H::plusTard << V::tresAmbitieux << A::aucune << T::exigeant << L::anneePleine;
+    QTest::newRow("février, ×3") << 3.2 << 3.0 << 2 << H::plusTard << V::tresAmbitieux << A::aucune << T::exigeant << L::anneePleine;
+    // After it, the rest of the year must make up O ÷ P − 1 in the months left.
+    QTest::newRow("juin, 3 % sous l'objectif") << 1.03 << 1.0 << 6 << H::cetteAnnee << V::realiste << A::aucune << T::normal << L::resteAnnee;
+    QTest::newRow("juin, 12 % sous l'objectif") << 1.12 << 1.0 << 6 << H::cetteAnnee << V::ambitieux << A::aucune << T::normal << L::resteAnnee;
+    QTest::newRow("juin, 16 % sous l'objectif") << 1.16 << 1.0 << 6 << H::cetteAnnee << V::exigeant << A::aucune << T::exigeant << L::resteAnnee;
+    QTest::newRow("juin, 20 % : l'an prochain") << 1.20 << 1.05 << 6 << H::plusTard << V::viserPlusHaut << A::horsAnnee << T::horsDatteinte << L::anneePleine;
+    QTest::newRow("octobre, 3 %") << 1.03 << 0.9 << 10 << H::cetteAnnee << V::realiste << A::aucune << T::normal << L::resteAnnee;
+    QTest::newRow("novembre, 3 %") << 1.03 << 0.9 << 11 << H::cetteAnnee << V::ambitieux << A::aucune << T::normal << L::resteAnnee;
+    QTest::newRow("novembre, 5 % : l'an prochain") << 1.05 << 0.9 << 11 << H::plusTard << V::viserPlusHaut << A::horsAnnee << T::horsDatteinte << L::anneePleine;
+    QTest::newRow("décembre, 1 %") << 1.01 << 1.2 << 12 << H::cetteAnnee << V::ambitieux << A::aucune << T::normal << L::resteAnnee;
+    QTest::newRow("décembre, 2 % : l'an prochain") << 1.02 << 1.2 << 12 << H::plusTard << V::viserPlusHaut << A::horsAnnee << T::horsDatteinte << L::anneePleine;
+    // The demonstration practice on 17 December: 200 000 € against 128 100 € projected and 188 206 € last year.
+    QTest::newRow("décembre, +6 % sur l'an dernier") << 1.561 << 1.063 << 12 << H::plusTard << V::realiste << A::horsAnnee << T::horsDatteinte << L::anneePleine;
+    QTest::newRow("décembre, +30 %") << 1.9 << 1.3 << 12 << H::plusTard << V::exigeant << A::horsAnnee << T::horsDatteinte << L::anneePleine;
+    QTest::newRow("décembre, +80 %") << 2.4 << 1.8 << 12 << H::plusTard << V::tresAmbitieux << A::horsAnnee << T::horsDatteinte << L::anneePleine;
+    QTest::newRow("septembre, ×3") << 3.5 << 3.0 << 9 << H::plusTard << V::tresAmbitieux << A::horsAnnee << T::horsDatteinte << L::anneePleine;
+}
+
+void TestAnalyseObjectif::decision()
+{
+    QFETCH(double, surProjection);
+    QFETCH(double, surAnDernier);
+    QFETCH(int, mois);
+    EntreeDecisionObjectif e;
+    e.surProjection = surProjection;
+    e.surAnDernier = surAnDernier;
+    e.moisRestants = 12 - mois + 0.5;
+    e.projectionFiable = mois >= 4;
+    const std::optional<DecisionObjectif> d = deciderObjectif(e);
+    QVERIFY(d);
+    QTEST(d->horizon, "horizon");
+    QTEST(d->niveau, "niveau");
+    QTEST(d->alerte, "alerte");
+    QTEST(d->ton, "ton");
+    QTEST(d->leviers, "leviers");
+
+    // The hours the practice works decide too: a rest of year beyond 7 h a day is for later,
+    // a full year beyond 14 h a day is out of reach.
+    e.resteHorsDePortee = true;
+    if (d->leviers == LeviersObjectif::resteAnnee)
+        QCOMPARE(deciderObjectif(e)->horizon, HorizonObjectif::plusTard);
+    e.anneePleineIrrealiste = true;
+    if (d->horizon != HorizonObjectif::atteint)
+        QCOMPARE(deciderObjectif(e)->horizon, HorizonObjectif::horsDePortee);
+    // A record far below shows its alert only for an objective that is not for this year.
+    e = {};
+    e.surProjection = surProjection;
+    e.surAnDernier = surAnDernier;
+    e.surRecord = 1.6;
+    e.moisRestants = 12 - mois + 0.5;
+    e.projectionFiable = mois >= 4;
+    const bool pourPlusTard = d->horizon == HorizonObjectif::plusTard || d->horizon == HorizonObjectif::horsDePortee;
+    QCOMPARE(deciderObjectif(e)->alerte == AlerteObjectif::record, pourPlusTard);
+}
+
+void TestAnalyseObjectif::decision_panneauSansContradiction_data()
+{
+    QTest::addColumn<Centimes>("objectif");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("alerte");
+    QTest::addColumn<bool>("horsDatteinte");
+    QTest::newRow("à portée") << Centimes(12500000) << "objVerdictViserHaut" << "" << false;
+    QTest::newRow("l'an prochain") << Centimes(20000000) << "objVerdictAnneeSuivante" << "objAlerteHorsAnnee" << true;
+    QTest::newRow("trois fois l'an dernier") << Centimes(60000000) << "objVerdictTresAmbitieux1|objVerdictAudacieux|objTempsIrrealiste" << "objAlerteRecord" << true;
+    QTest::newRow("plus tard") << Centimes(30000000) << "objVerdictTresAmbitieux1|objVerdictAudacieux|objTempsIrrealiste" << "objAlerteRecord" << true;
+    QTest::newRow("hors de portée") << Centimes(150000000) << "objObjectifImpossible" << "objAlerteRecord" << true;
+}
+
+// The demonstration practice's figures on 17 December: the panel and the comments follow one decision.
+void TestAnalyseObjectif::decision_panneauSansContradiction()
+{
+    QFETCH(Centimes, objectif);
+    QFETCH(QString, verdict);
+    QFETCH(QString, alerte);
+    QFETCH(bool, horsDatteinte);
+    const QDateTime decembre(QDate(2026, 12, 17), QTime(18, 0));
+    StatsPilotage s;
+    s.objectif = objectif;
+    s.realiseAnDernier = 18820600;
+    s.margeAnDernier = 12000000;
+    s.tempsAnDernierMin = 60 * 900;
+    s.tauxAnDernier = 0.57;
+    s.tauxAnnee = 0.7;
+    s.montantRecord = 18820600;
+    s.anneeRecord = 2025;
+    s.realiseAnnee = 11000000;
+    s.caAttendu = 1000000;
+    s.caAnnuelAttendu = 12000000;
+    s.projectionAnnee = 12810000;
+    s.margeAnnee = 7000000;
+    s.tempsAnneeMin = 60 * 600;
+    s.rentaHoraireAnnee = 116;
+    s.moisEcoules = 11.55;
+    s.moisRestants = 0.45;
+    s.avancementAnnee = 0.96;
+    const QList<ElementAnalyse> panneau = analyserObjectif(en(), objectif, s.projectionAnnee, s, decembre);
+    QVERIFY2(QRegularExpression("^(" + verdict + ")").match(cleVerdict(panneau)).hasMatch(), qPrintable(cleVerdict(panneau)));
+    const QStringList c = cles(panneau);
+    QCOMPARE(c.contains("objAlerteHorsAnnee") || c.contains("objAlerteRecord"), !alerte.isEmpty());
+    if (!alerte.isEmpty())
+        QVERIFY(c.contains(alerte));
+    // Nothing reads "impossible" unless the verdict does, and no title speaks of December to December.
+    if (!verdict.startsWith("objObjectifImpossible"))
+        QVERIFY(!c.contains("objComboTempsImpossible"));
+    QVERIFY(c.filter(QRegularExpression("Restant$")).isEmpty());
+    QCOMPARE(objHorsDatteinte(s, decembre), horsDatteinte);
+    const CommentairesPilotage com = commenterPilotage(en(), s, decembre);
+    QCOMPARE(com.prevision->cle.contains("HorsDatteinte"), horsDatteinte);
+}
+
+// In mid-December, what remains is not spread over "half a month", and no lever title runs "from
+// December to December".
+void TestAnalyseObjectif::finDAnnee_moisRestants()
+{
+    StatsPilotage s;
+    s.resteAFaire = 1000000;
+    s.moisRestants = 0.45;
+    QCOMPARE(besoinParMoisRestant(s), Centimes(1000000));
+    s.moisRestants = 2.5;
+    QCOMPARE(besoinParMoisRestant(s), Centimes(400000));
+
+    SimulationObjectif sim = simulation(1.3, 0.5, 100, 20, true);
+    const QDateTime novembre(QDate(2026, 11, 17), QTime(9, 0));
+    const QDateTime decembre(QDate(2026, 12, 17), QTime(9, 0));
+    const QStringList enNovembre = cles(combinaisonLeviers(en(), sim, sim.objectif, false, novembre));
+    const QStringList enDecembre = cles(combinaisonLeviers(en(), sim, sim.objectif, false, decembre));
+    QVERIFY2(!enNovembre.filter(QRegularExpression("^obj\\w*Titre\\w*Restant$")).isEmpty(), qPrintable(enNovembre.join(',')));
+    QVERIFY2(enDecembre.filter(QRegularExpression("^obj\\w*Titre\\w*Restant$")).isEmpty(), qPrintable(enDecembre.join(',')));
+    // The contributions and the total stay: they are amounts, not dates.
+    QVERIFY(enDecembre.contains("objDecompoTotal"));
+}
 
 void TestAnalyseObjectif::formes_data()
 {
@@ -362,9 +526,45 @@ void TestAnalyseObjectif::decomposition_totalEgalSommeDesApports()
         const QStringList p = total->morceaux.first().parametres;
         QCOMPARE(euros(p.at(1)), somme);
         QCOMPARE(euros(p.at(0)) + euros(p.at(1)), euros(p.at(2)));
-        if (trouver(lignes, "objComboTempsFaible"))
-            QVERIFY(trouver(lignes, "objComboTempsFaible")->morceaux.size() == 1);
     }
+}
+
+// Mid-June, a projection of 13 000 € against 10 000 € last year and an objective that the rate and
+// the margin almost reach: the time left to add is negligible, yet counted.
+void TestAnalyseObjectif::projectionEcartee_diagnosticEtTotal()
+{
+    StatsPilotage s;
+    s.objectif = 1452230;
+    s.realiseAnDernier = 1000000;
+    s.margeAnDernier = 600000;
+    s.tempsAnDernierMin = 60 * 120;
+    s.tauxAnDernier = 0.494;
+    s.tauxAnnee = 0.5;
+    s.realiseAnnee = 550000;
+    s.caAttendu = 100000;
+    s.caAnnuelAttendu = 650000;
+    s.projectionAnnee = 1300000;
+    s.rentaHoraireAnnee = 80;
+    s.tempsAnneeMin = 3300; // 10 h a month
+    s.moisEcoules = 5.5;
+    s.moisRestants = 6.5;
+    s.avancementAnnee = 0.46;
+    const QList<ElementAnalyse> panneau = analyserObjectif(en(), s.objectif, s.projectionAnnee, s, kMaintenant);
+
+    // A stable rate is this year's: 49 % then 50 % reads "around 50 %".
+    const ElementAnalyse *stable = trouver(panneau, "objDiagTauxStable");
+    QVERIFY(stable);
+    QCOMPARE(stable->morceaux.first().parametres, QStringList{"50"});
+
+    const ElementAnalyse *retard = trouver(panneau, "objProjectionRetard");
+    const ElementAnalyse *faible = trouver(panneau, "objComboTempsFaible");
+    const ElementAnalyse *total = trouver(panneau, "objDecompoTotal");
+    QVERIFY(retard && faible && total);
+    const QStringList p = total->morceaux.first().parametres;
+    // The total starts from the projection printed above it, and its parts add up.
+    QCOMPARE(p.at(0), retard->morceaux.first().parametres.at(1));
+    QCOMPARE(euros(p.at(0)) + euros(p.at(1)), euros(p.at(2)));
+    QCOMPARE(faible->morceaux.size(), 2);
 }
 
 void TestAnalyseObjectif::avantLePremierTrimestre_niDiagnosticNiReste()
@@ -419,7 +619,7 @@ void TestAnalyseObjectif::alerteRecord_enTete()
     s.montantRecord = 1000000;
     s.anneeRecord = 2025;
     QVERIFY(alerteRecord(s));
-    QVERIFY(objTresExigeant(s));
+    QVERIFY(objTresExigeant(s, kMaintenant));
     const QList<ElementAnalyse> panneau = analyserObjectif(en(), s.objectif, s.projectionAnnee, s, kMaintenant);
     QCOMPARE(panneau.first().genre, GenreElementAnalyse::alerte);
     QCOMPARE(panneau.first().morceaux.first().parametres, QStringList({e("10_000\u00a0€"), "2025"}));
@@ -558,16 +758,16 @@ void TestAnalyseObjectif::pratiquesGenerees_phrasesCoherentes()
         const bool avecTemps = alea.bounded(4) != 0;
         for (int i = 0; i < nombre; ++i) {
             LigneDevis l;
-            l.devis.montantDevis = alea.bounded(20000, 900000);
+            l.devis.modifier().montantDevis = alea.bounded(20000, 900000);
             const int etat = alea.bounded(3);
             if (etat == 0)
-                l.devis.montantAccepte = l.devis.montantDevis;
+                l.devis.modifier().montantAccepte = l.devis->montantDevis;
             else if (etat == 1)
-                l.devis.montantAccepte = 0;
-            l.devis.coutElements = alea.bounded(0, int(l.devis.montantDevis));
+                l.devis.modifier().montantAccepte = 0;
+            l.devis.modifier().coutElements = alea.bounded(0, int(l.devis->montantDevis));
             if (avecTemps)
-                l.devis.tempsEstimeMin = alea.bounded(0, 600 * (1 + alea.bounded(20)));
-            l.devis.dateRdv = QDateTime(QDate(2025 + alea.bounded(2), 1 + alea.bounded(12), 1 + alea.bounded(28)), QTime(9, 0));
+                l.devis.modifier().tempsEstimeMin = alea.bounded(0, 600 * (1 + alea.bounded(20)));
+            l.devis.modifier().dateRdv = QDateTime(QDate(2025 + alea.bounded(2), 1 + alea.bounded(12), 1 + alea.bounded(28)), QTime(9, 0));
             lignes.append(l);
         }
         const QDateTime maintenant(QDate(2026, 1 + alea.bounded(12), 1 + alea.bounded(28)), QTime(12, 0));
@@ -588,8 +788,10 @@ void TestAnalyseObjectif::pratiquesGenerees_phrasesCoherentes()
                         const qint64 b = m.parametres.at(1).toLongLong();
                         QVERIFY2(b > a && m.parametres.at(2).toLongLong() == b - a, qPrintable(m.texte));
                     }
-                    if (m.cle == "objDecompoTotal")
+                    if (m.cle == "objDecompoTotal") {
                         QCOMPARE(euros(m.parametres.at(1)), apports);
+                        QCOMPARE(euros(m.parametres.at(0)), euros(formaterCentimesEntier(s.projectionAnnee)));
+                    }
                     if (m.cle == "objComboRenta")
                         QVERIFY2(!m.parametres.at(0).startsWith('-'), qPrintable(m.texte));
                 }

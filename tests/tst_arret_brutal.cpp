@@ -16,8 +16,6 @@
 #include "services/import_table.h"
 #include "vues/communs/champ_provenance.h"
 
-#include <nlohmann/json.hpp>
-
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -116,10 +114,10 @@ QList<LigneImport> lignesTableur(const QString &fichier)
     const MappageImport mappage = autoDetecter(table.entetes);
     const AppLocalizations &l = AppLocalizations::of();
     const QList<LigneImport> lues =
-        construireLignesImport(table.lignes, mappage, tableProvenancesImport([&l](Provenance p) {
+        construireLignesImport(table, mappage, tableProvenancesImport([&l](Provenance p) {
                                    return libelleProvenance(l, p);
                                }));
-    return trierLignesImport(lues, QSet<QString>{}, [](qsizetype) { return DecisionDoublon{}; }).acceptees;
+    return trierLignesImport(lues, EnsembleSignatures{}, [](qsizetype) { return DecisionDoublon{}; }).acceptees;
 }
 
 // The child: writes until killed, logging each write as it starts ("+name") and once it has
@@ -146,14 +144,18 @@ int ecrire(const QString &chemin, const QString &journal, int run, bool tableurD
         const QString groupe = nomGroupe(sorte, run, pas, taille);
         log.write(('+' + groupe + QLatin1Char('\n')).toUtf8());
         if (tirage == 0) {
-            // A backup of another small practice restored over everything.
-            nlohmann::ordered_json document;
+            // A backup of another small practice restored over everything, from its file as the
+            // program reads it.
+            const QString fichier = QFileInfo(chemin).dir().filePath(QStringLiteral("sauvegarde.json"));
             {
                 BaseDeDonnees autre(QStringLiteral(":memory:"));
                 autre.creerLignesImport(lignes(groupe, taille)).waitForFinished();
-                document = autre.exporterSauvegarde().result();
+                QFile f(fichier);
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    f.write(autre.exporterTexteSauvegarde().result()) < 0)
+                    return 3;
             }
-            base.restaurerSauvegarde(std::move(document)).waitForFinished();
+            base.restaurerFichierSauvegarde(fichier).waitForFinished();
         } else if (tirage == 1) {
             const QString fichier = QFileInfo(chemin).dir().filePath(QStringLiteral("import.csv"));
             QFile csv(fichier);

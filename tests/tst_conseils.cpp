@@ -33,16 +33,16 @@ qint64 g_id = 0;
 LigneDevis ligne(const QDateTime &rdv, Centimes montant, std::optional<Centimes> accepte, qint64 patientId = 0)
 {
     LigneDevis l;
-    l.devis.id = ++g_id;
-    l.patient.id = patientId ? patientId : g_id;
-    l.patient.nom = QStringLiteral("Nom");
-    l.patient.prenom = QStringLiteral("Prénom");
-    l.patient.dateNaissance = QDateTime(QDate(1980, 1, 1), QTime(0, 0));
-    l.devis.patientId = l.patient.id;
-    l.devis.dateRdv = rdv;
-    l.devis.montantDevis = montant;
-    l.devis.montantAccepte = accepte;
-    l.devis.actes = QStringLiteral("Couronne");
+    l.devis.modifier().id = ++g_id;
+    l.patient.modifier().id = patientId ? patientId : g_id;
+    l.patient.modifier().nom = QStringLiteral("Nom");
+    l.patient.modifier().prenom = QStringLiteral("Prénom");
+    l.patient.modifier().dateNaissance = QDateTime(QDate(1980, 1, 1), QTime(0, 0));
+    l.devis.modifier().patientId = l.patient->id;
+    l.devis.modifier().dateRdv = rdv;
+    l.devis.modifier().montantDevis = montant;
+    l.devis.modifier().montantAccepte = accepte;
+    l.devis.modifier().actes = QStringLiteral("Couronne");
     return l;
 }
 
@@ -54,9 +54,9 @@ QList<LigneDevis> fenetre(int k, const Fen &f, const QDateTime &rdv = {})
         const Centimes montant = f.ca / f.gagnes + (i == 0 ? f.ca % f.gagnes : 0);
         LigneDevis l = ligne(jour, montant, montant);
         // Two hours later in the day, so that a clock change between them leaves the day count whole.
-        l.devis.dateAccord = jour.addDays(f.delai).addSecs(7200);
+        l.devis.modifier().dateAccord = jour.addDays(f.delai).addSecs(7200);
         if (i == 0)
-            l.devis.coutElements = f.cout;
+            l.devis.modifier().coutElements = f.cout;
         lignes << l;
     }
     for (int i = 0; i < f.refuses; ++i)
@@ -566,11 +566,11 @@ void TestConseils::constats_ordreEtSuivi()
     Fen w0 = ca(1000);
     w0.attente = 1;
     QList<LigneDevis> lignes = fenetre(0, w0);
-    lignes[0].devis.tempsEstimeMin = 60;
-    lignes[0].devis.coutElements = 10000;
-    lignes[1].patient.dateNaissance.reset();
-    LigneDevis autre = ligne(QDateTime(QDate(2025, 6, 1), QTime(9, 0)), 20000, std::nullopt, lignes[1].patient.id);
-    autre.patient.dateNaissance.reset();
+    lignes[0].devis.modifier().tempsEstimeMin = 60;
+    lignes[0].devis.modifier().coutElements = 10000;
+    lignes[1].patient.modifier().dateNaissance.reset();
+    LigneDevis autre = ligne(QDateTime(QDate(2025, 6, 1), QTime(9, 0)), 20000, std::nullopt, lignes[1].patient->id);
+    autre.patient.modifier().dateNaissance.reset();
     lignes << autre;
     const AppLocalizations &l = en();
     const QList<Conseil> c = genererConstats(l, 1, kMaintenant, lignes);

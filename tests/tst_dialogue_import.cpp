@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -22,12 +23,15 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <zip.h>
+
 namespace {
 
 // Generous: the machine may be busy, and each step waits on the database worker.
 constexpr int kAttente = 30000;
-// Rows of a file whose reading shows the progress dialog: more than a second of reading.
-constexpr int kLignesLectureLente = 300000;
+// Rows of a workbook whose reading outlasts the progress dialog's delay by far, whatever the
+// machine: parsing its 140 MB of sheet takes seconds where a CSV of the largest size takes a blink.
+constexpr int kRangeesLectureLente = 2'000'000;
 
 class DialoguesScriptes : public InterfaceDialogues
 {
@@ -80,6 +84,50 @@ void quandOuvert(QObject *proprietaire, std::function<void(T *)> action)
         }
     });
     minuterie->start();
+}
+
+// A workbook of one column of names, `rangees` rows under its header, written with libzip.
+bool ecrireClasseurLong(const QString &chemin, int rangees)
+{
+    const QByteArray relsRacine =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray classeur =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"A\" "
+        "sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray relsClasseur =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    QByteArray feuille = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c></row>";
+    feuille.reserve(qsizetype(rangees) * 72);
+    for (int r = 2; r <= rangees + 1; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        feuille += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>Nom" + n + "</t></is></c></row>";
+    }
+    feuille += "</sheetData></worksheet>";
+    const std::pair<const char *, const QByteArray *> parties[] = {{"_rels/.rels", &relsRacine},
+                                                                  {"xl/workbook.xml", &classeur},
+                                                                  {"xl/_rels/workbook.xml.rels", &relsClasseur},
+                                                                  {"xl/worksheets/sheet1.xml", &feuille}};
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    if (!z)
+        return false;
+    for (const auto &[nom, contenu] : parties) {
+        // libzip reads the buffer when the archive closes.
+        zip_source_t *s = zip_source_buffer(z, contenu->constData(), zip_uint64_t(contenu->size()), 0);
+        const zip_int64_t index = s ? zip_file_add(z, nom, s, ZIP_FL_OVERWRITE) : -1;
+        if (index < 0 || zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
+            if (index < 0)
+                zip_source_free(s);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
 }
 
 ReponseQuestion reponse(const char *choix, bool aTous)
@@ -211,7 +259,7 @@ void TestDialogueImport::importerAvecApercuValide(bool attendreFermeture)
 void TestDialogueImport::choixAnnule_rienNeSePasse()
 {
     importerPatients(m_fenetre.get(), *m_base);
-    QCOMPARE(m_dialogues.extensionsProposees, (QStringList{"csv", "xlsx", "xls"}));
+    QCOMPARE(m_dialogues.extensionsProposees, (QStringList{"csv", "xlsx", "ods", "xls"}));
     QTest::qWait(50);
     QVERIFY(m_notices.textes.isEmpty());
     QVERIFY(!m_fenetre->findChild<DialogueMappage *>());
@@ -265,7 +313,7 @@ void TestDialogueImport::import_complet_doublonsDemandesEtResume()
         d->boutonImporter()->click();
     });
     importerPatients(m_fenetre.get(), *m_base);
-    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 1, kAttente);
 
     QCOMPARE(propose[ChampImport::nom], 0);
     QCOMPARE(propose[ChampImport::prenom], 1);
@@ -277,7 +325,7 @@ void TestDialogueImport::import_complet_doublonsDemandesEtResume()
     QVERIFY(m_dialogues.posees.first().caseACocher.has_value());
     QVERIFY(!m_dialogues.posees.first().fermableDehors);
     // Lea twice (one duplicate added), Lea with another quote, Paul without a quote.
-    QCOMPARE(m_notices.textes, (QStringList{l.importResume(4, 3), l.importDoublonsIgnores(1)}));
+    QCOMPARE(m_notices.textes, QStringList{l.importResume(4, 3) + ' ' + l.importDoublonsIgnores(1)});
     QCOMPARE(compter(*m_base, "table_patients"), 4);
     QCOMPARE(compter(*m_base, "table_devis"), 3);
     // Mapped to the accepted amount as well as read: fully accepted.
@@ -297,11 +345,11 @@ void TestDialogueImport::secondImport_neRienAjouterPourTous_toutEstIgnore()
     m_dialogues.posees.clear();
     m_dialogues.reponses = {reponse("non", true)};
     importerAvecApercuValide();
-    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 1, kAttente);
     const AppLocalizations &l = AppLocalizations::of();
     QCOMPARE(m_dialogues.posees.size(), 1);
     // Every row with a name is a duplicate now; the row without a name is not counted.
-    QCOMPARE(m_notices.textes, (QStringList{l.importResume(0, 0), l.importDoublonsIgnores(5)}));
+    QCOMPARE(m_notices.textes, QStringList{l.importResume(0, 0) + ' ' + l.importDoublonsIgnores(5)});
     QCOMPARE(compter(*m_base, "table_patients"), 5);
 }
 
@@ -402,10 +450,11 @@ void TestDialogueImport::grandFichier_preparationHorsDuFilDeLInterface()
             if (d->preparationEnCours())
                 ++tops;
         });
-        minuterie->start(5);
+        // Zero interval: one tick per pass of the event loop, however fast the machine.
+        minuterie->start(0);
     });
     importerPatients(m_fenetre.get(), *m_base);
-    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 2, kAttente);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 1, kAttente);
     QVERIFY(asynchrone);
     QVERIFY2(tops >= 2, qPrintable(QString::number(tops)));
 
@@ -413,17 +462,17 @@ void TestDialogueImport::grandFichier_preparationHorsDuFilDeLInterface()
     const TableBrute table = lireTableDepuisFichier(*m_dialogues.fichier);
     const AppLocalizations &l = AppLocalizations::of();
     const QList<LigneImport> lignes = construireLignesImport(
-        table.lignes, autoDetecter(table.entetes), TableProvenancesImport{});
+        table, autoDetecter(table.entetes), TableProvenancesImport{});
     const TriImport attendu =
-        trierLignesImport(lignes, QSet<QString>{}, [](qsizetype) { return DecisionDoublon{false, true}; });
+        trierLignesImport(lignes, EnsembleSignatures{}, [](qsizetype) { return DecisionDoublon{false, true}; });
     QCOMPARE(attendu.acceptees.size(), kLignes / 10 * 9);
     QCOMPARE(attendu.doublonsIgnores, kLignes / 10);
     Centimes somme = 0;
     for (const LigneImport &li : attendu.acceptees)
         somme += li.montantDevis;
     QCOMPARE(m_dialogues.posees.size(), 1);
-    QCOMPARE(m_notices.textes, (QStringList{l.importResume(attendu.acceptees.size(), attendu.acceptees.size()),
-                                            l.importDoublonsIgnores(attendu.doublonsIgnores)}));
+    QCOMPARE(m_notices.textes, QStringList{l.importResume(attendu.acceptees.size(), attendu.acceptees.size()) + ' ' +
+                                           l.importDoublonsIgnores(attendu.doublonsIgnores)});
     QCOMPARE(compter(*m_base, "table_patients"), attendu.acceptees.size());
     QCOMPARE(entierSql(*m_base, "SELECT SUM(montant_devis) FROM table_devis"), somme);
 }
@@ -470,8 +519,9 @@ void TestDialogueImport::grandFichier_annulerLaLecture_rienNEstEcrit()
     devis.patientId = existant;
     devis.montantDevis = 10000;
     QVERIFY(attendre(m_base->creerDevis(devis)) > 0);
-    // Large enough for the reading to outlast the delay before the progress dialog shows.
-    m_dialogues.fichier = ecrireFichier("tres_grand.csv", grandFichier(kLignesLectureLente));
+    m_dialogues.fichier = m_dossier.filePath(QStringLiteral("tres_grand.xlsx"));
+    QVERIFY(ecrireClasseurLong(*m_dialogues.fichier, kRangeesLectureLente));
+    QVERIFY(QFileInfo(*m_dialogues.fichier).size() > 1024 * 1024);
     bool annule = false;
     bool mappageVu = false;
     quandOuvert<QProgressDialog>(m_fenetre.get(), [&](QProgressDialog *p) {

@@ -21,10 +21,10 @@ namespace {
 LigneDevis devis(const QString &nom, const QString &prenom, Centimes montant, std::optional<Centimes> accepte = std::nullopt)
 {
     LigneDevis l;
-    l.patient.nom = nom;
-    l.patient.prenom = prenom;
-    l.devis.montantDevis = montant;
-    l.devis.montantAccepte = accepte;
+    l.patient.modifier().nom = nom;
+    l.patient.modifier().prenom = prenom;
+    l.devis.modifier().montantDevis = montant;
+    l.devis.modifier().montantAccepte = accepte;
     return l;
 }
 
@@ -159,6 +159,15 @@ void TestExportDevis::csv_guillemetsSeulementQuandIlLeFaut_data()
     QTest::newRow("saut de ligne seul") << "l1\nl2" << "\"l1\nl2\"";
     QTest::newRow("retour chariot seul") << "l1\rl2" << "\"l1\rl2\"";
     QTest::newRow("virgule, rien à faire") << "a, b" << "a, b";
+    // What a spreadsheet would run as a formula is shown as text behind an apostrophe.
+    QTest::newRow("formule lien") << "=HYPERLINK(\"http://x\")" << "\"'=HYPERLINK(\"\"http://x\"\")\"";
+    QTest::newRow("formule somme") << "=5+5" << "'=5+5";
+    QTest::newRow("plus") << "+33 6 12" << "'+33 6 12";
+    QTest::newRow("moins") << "-10 %" << "'-10 %";
+    QTest::newRow("arobase") << "@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("tabulation") << "\tx" << "'\tx";
+    QTest::newRow("retour chariot en tête") << "\rx" << "\"'\rx\"";
+    QTest::newRow("égal plus loin") << "a=b" << "a=b";
 }
 
 void TestExportDevis::csv_guillemetsSeulementQuandIlLeFaut()
@@ -166,7 +175,7 @@ void TestExportDevis::csv_guillemetsSeulementQuandIlLeFaut()
     QFETCH(QString, commentaire);
     QFETCH(QString, champ);
     LigneDevis l = devis(QStringLiteral("Martin"), QStringLiteral("Léa"), 100);
-    l.devis.commentaires = commentaire;
+    l.devis.modifier().commentaires = commentaire;
     const QString csv = construireCsvDevis({l}, libellesExport(AppLocalizations::of()));
     const QString enTete = rangees(csv).first();
     QCOMPARE(csv.mid(enTete.size() + 2), QStringLiteral("Martin;Léa;;1,00;0,00;;;;;Pending;") + champ);
@@ -182,12 +191,12 @@ void TestExportDevis::csv_listeVide_enTeteSeule()
 void TestExportDevis::csv_rangeesCompletesDansLOrdreDonne()
 {
     LigneDevis attente = devis(QStringLiteral("Zoé"), QStringLiteral("Anne"), 1234567);
-    attente.devis.dateRdv = QDateTime(QDate(2026, 3, 9), QTime(23, 30));
-    attente.devis.coutElements = 4550;
-    attente.devis.tempsEstimeMin = 45;
-    attente.devis.actes = QStringLiteral("Bridge;Couronne");
+    attente.devis.modifier().dateRdv = QDateTime(QDate(2026, 3, 9), QTime(23, 30));
+    attente.devis.modifier().coutElements = 4550;
+    attente.devis.modifier().tempsEstimeMin = 45;
+    attente.devis.modifier().actes = QStringLiteral("Bridge;Couronne");
     LigneDevis refuse = devis(QStringLiteral("Abel"), QStringLiteral("Luc"), 50000, 0);
-    refuse.devis.dateAccord = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
+    refuse.devis.modifier().dateAccord = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
     LigneDevis partiel = devis(QStringLiteral("Marin"), QStringLiteral("Paul"), 50000, 20000);
     const QStringList r = rangees(construireCsvDevis({attente, refuse, partiel}, libellesExport(AppLocalizations::of())));
     QCOMPARE(r.size(), 4);
@@ -209,13 +218,13 @@ void TestExportDevis::fichierTexte_marqueDOrdreDesOctets()
 void TestExportDevis::xlsx_relu_nombresDatesEtTextesDansLeursCellules()
 {
     LigneDevis a = devis(QStringLiteral("Zoé"), QStringLiteral("Anne"), 1234567);
-    a.devis.dateRdv = QDateTime(QDate(2026, 3, 9), QTime(23, 30));
-    a.devis.coutElements = 5;
-    a.devis.tempsEstimeMin = 45;
-    a.devis.actes = QStringLiteral("Bridge;Couronne");
-    a.devis.commentaires = QStringLiteral("=1+1 \"cité\"\nligne 2");
+    a.devis.modifier().dateRdv = QDateTime(QDate(2026, 3, 9), QTime(23, 30));
+    a.devis.modifier().coutElements = 5;
+    a.devis.modifier().tempsEstimeMin = 45;
+    a.devis.modifier().actes = QStringLiteral("Bridge;Couronne");
+    a.devis.modifier().commentaires = QStringLiteral("=1+1 \"cité\"\nligne 2");
     LigneDevis b = devis(QStringLiteral("Abel"), QStringLiteral("Luc"), 50000, 0);
-    b.devis.dateAccord = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
+    b.devis.modifier().dateAccord = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
 
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("devis.xlsx"));
@@ -242,7 +251,7 @@ void TestExportDevis::xlsx_relu_nombresDatesEtTextesDansLeursCellules()
     QCOMPARE(texte("A2"), QStringLiteral("Zoé"));
     QCOMPARE(texte("G2"), QStringLiteral("Bridge, Couronne"));
     QCOMPARE(texte("J2"), QStringLiteral("Pending"));
-    QCOMPARE(texte("K2"), a.devis.commentaires);
+    QCOMPARE(texte("K2"), a.devis->commentaires);
     QCOMPARE(texte("J3"), QStringLiteral("Declined"));
     // Amounts and minutes are numbers that a spreadsheet can add up.
     QCOMPARE(nombre("D2"), 12345.67);
@@ -284,8 +293,8 @@ void TestExportDevis::xlsx_nombresAvecUnPointQuelleQueSoitLaLangueDuSysteme()
     QCOMPARE(nombreEnTexte(1.5), QByteArray("1,50"));
 
     LigneDevis a = devis(QStringLiteral("Zoé"), QStringLiteral("Anne"), 1234567, 4550);
-    a.devis.coutElements = 5;
-    a.devis.dateRdv = QDateTime(QDate(2026, 3, 9), QTime(10, 0));
+    a.devis.modifier().coutElements = 5;
+    a.devis.modifier().dateRdv = QDateTime(QDate(2026, 3, 9), QTime(10, 0));
     const QString chemin = dossier.filePath(QStringLiteral("devis.xlsx"));
     QVERIFY(exporterDevisVers(chemin, {a}, FormatExport::excel, libellesExport(AppLocalizations::of())));
     const QHash<QString, Cellule> c = cellules(lireDansZip(chemin, "xl/worksheets/sheet1.xml"));
@@ -307,7 +316,7 @@ void TestExportDevis::echecs_laissentLeFichierExistant()
     // A text longer than a cell can hold: the workbook cannot be encoded, which is a failure and
     // not an empty file.
     LigneDevis l = devis(QStringLiteral("Martin"), QStringLiteral("Léa"), 100);
-    l.devis.commentaires = QString(40000, QLatin1Char('x'));
+    l.devis.modifier().commentaires = QString(40000, QLatin1Char('x'));
     QVERIFY(!construireXlsxDevis({l}, libelles));
     QVERIFY(!exporterDevisVers(chemin, {l}, FormatExport::excel, libelles));
     // The CSV has no such limit.

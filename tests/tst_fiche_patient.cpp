@@ -382,10 +382,12 @@ void TestFichePatient::supprimerDevis()
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = fiche->findChild<QMenu *>()) && menu->isVisible());
         const QList<QAction *> actions = menu->actions();
-        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.size(), 3);
         QCOMPARE(actions.at(0)->text(), l.modifier());
-        QCOMPARE(actions.at(1)->text(), l.supprimer());
-        actions.at(1)->trigger();
+        QCOMPARE(actions.at(1)->text(), l.statut());
+        QVERIFY(actions.at(1)->menu());
+        QCOMPARE(actions.at(2)->text(), l.supprimer());
+        actions.at(2)->trigger();
         menu->close();
     }
     QTRY_COMPARE(m_dialogues.posees.size(), 1);

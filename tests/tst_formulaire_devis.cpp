@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -126,9 +127,10 @@ private slots:
     void selecteur_ligneAjout_data();
     void selecteur_ligneAjout();
     void selecteur_ajouterDepuisLaRecherche();
-    void selecteur_supprimerUnActeCoche_resteChoisi();
+    void selecteur_cochesListeesEtComptees_sansSuppression();
     void selecteur_echecsDuCatalogue_signales();
     void ordreTabulation_suitLesChamps();
+    void listeStatut_montreTousLesStatuts();
 
 private:
     // A form on the window, its lists loaded.
@@ -221,11 +223,11 @@ void TestFormulaireDevis::statuts_data()
     QTest::newRow("partiel, un centime") << StatutDevis::partiel << "5000" << "0,01" << ""
                                          << std::optional<Centimes>(1);
     QTest::newRow("partiel égal au devis") << StatutDevis::partiel << "5000" << "5000"
-                                           << l.montantPartielInferieur(formaterCentimesEntier(500000)) << aucun;
+                                           << l.montantPartielInferieur(formaterCentimes(500000)) << aucun;
     QTest::newRow("partiel au-dessus") << StatutDevis::partiel << "5000" << "6000,5"
-                                       << l.montantPartielInferieur(formaterCentimesEntier(500000)) << aucun;
+                                       << l.montantPartielInferieur(formaterCentimes(500000)) << aucun;
     QTest::newRow("partiel sans devis") << StatutDevis::partiel << "" << "10"
-                                        << l.montantPartielInferieur(formaterCentimesEntier(0)) << aucun;
+                                        << l.montantPartielInferieur(formaterCentimes(0)) << aucun;
     QTest::newRow("partiel vide") << StatutDevis::partiel << "5000" << "" << l.montantPartielPositif() << aucun;
     QTest::newRow("partiel nul") << StatutDevis::partiel << "5000" << "0" << l.montantPartielPositif() << aucun;
     QTest::newRow("refusé") << StatutDevis::refuse << "5000" << "" << "" << std::optional<Centimes>(0);
@@ -252,8 +254,8 @@ void TestFormulaireDevis::statuts()
     QCOMPARE(f->champMontantPartiel()->isVisibleTo(f.get()), statut == StatutDevis::partiel);
     QCOMPARE(f->champDateAccord()->isVisibleTo(f.get()), statut != StatutDevis::enAttente);
     if (statut == StatutDevis::accepte)
-        QCOMPARE(f->champMontantTotal()->text(),
-                 formaterCentimesEntier(parserMontantEnCentimes(montant).value_or(0)));
+        // With its cents: 5 000,50 is not rounded to 5 001.
+        QCOMPARE(f->champMontantTotal()->text(), formaterCentimes(parserMontantEnCentimes(montant).value_or(0)));
     if (statut == StatutDevis::partiel) {
         QVERIFY(f->champMontantPartiel()->edition()->hasFocus());
         saisir(f->champMontantPartiel()->edition(), partiel);
@@ -642,9 +644,23 @@ void TestFormulaireDevis::actes_puces_retirerEtSelecteur()
     QTest::keyClick(actes, Qt::Key_Space);
     QCOMPARE(actes->actes(), QStringList({"Implant", "Autre"}));
 
-    // Every chip removed: an empty list is stored.
+    // From the keyboard: Left picks the last chip, Delete removes it; Backspace with none picked
+    // removes the last one.
     for (QToolButton *b : actes->boutonsRetirer())
-        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    actes->setFocus();
+    QTest::keyClick(actes, Qt::Key_Left);
+    QCOMPARE(actes->courante(), 1);
+    QTest::keyClick(actes, Qt::Key_Left);
+    QCOMPARE(actes->courante(), 0);
+    QTest::keyClick(actes, Qt::Key_Delete);
+    QCOMPARE(actes->actes(), QStringList({"Autre"}));
+    QVERIFY(actes->hasFocus());
+    f->champMontant()->setFocus();
+    actes->setFocus();
+    QCOMPARE(actes->courante(), -1);
+    QTest::keyClick(actes, Qt::Key_Backspace);
+    // Every chip removed: an empty list is stored.
     QCOMPARE(actes->actes(), QStringList());
     QVERIFY(enregistrer(*f));
     QCOMPARE(seulDevisDe(*m_base, m_martin).actes, QString());
@@ -729,32 +745,64 @@ void TestFormulaireDevis::selecteur_ajouterDepuisLaRecherche()
     QCOMPARE(resultat->size(), 1);
 }
 
-void TestFormulaireDevis::selecteur_supprimerUnActeCoche_resteChoisi()
+// The picker never deletes from the catalogue: the end of a line ticks like the rest of it, and
+// Delete does nothing. What is ticked stays listed and counted, catalogue or not, search or not,
+// and the dialog keeps its size while the search filters.
+void TestFormulaireDevis::selecteur_cochesListeesEtComptees_sansSuppression()
 {
     attendre(m_base->ajouterActe(QStringLiteral("Implant")));
     attendre(m_base->ajouterActe(QStringLiteral("Bridge")));
-    SelecteurActes s(*m_base, {}, m_fenetre.get());
+    attendre(m_base->ajouterActe(QStringLiteral("Couronne")));
+    SelecteurActes s(*m_base, {QStringLiteral("Ancien acte")}, m_fenetre.get());
     std::optional<QStringList> resultat;
     pendantLaBoucle([&] {
-        QTRY_COMPARE(s.modele()->rowCount(), 2);
+        // A failed check still ends the dialog.
+        const auto fin = qScopeGuard([&s] {
+            if (s.isVisible())
+                s.reject();
+        });
+        QTRY_COMPARE(s.modele()->rowCount(), 4);
         QListView *liste = s.liste();
-        const QModelIndex implant = s.modele()->index(1, 0);
+        // The old quote's procedure, missing from the catalogue, is listed first and ticked.
+        QCOMPARE(s.modele()->index(0, 0).data().toString(), QStringLiteral("Ancien acte"));
+        QCOMPARE(s.modele()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(s.compte()->text(), AppLocalizations::of().actesChoisisCompte(1));
+
+        const QModelIndex implant = s.modele()->index(3, 0);
         QCOMPARE(implant.data().toString(), QStringLiteral("Implant"));
-        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(implant).center());
-        QCOMPARE(s.selection(), QStringList{"Implant"});
-        // The bin at the end of the line, without confirmation.
         const QRect r = liste->visualRect(implant);
         QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 30, r.center().y()));
-        QTRY_COMPARE(s.catalogue().size(), 1);
-        QCOMPARE(s.selection(), QStringList{"Implant"});
+        QCOMPARE(s.selection(), QStringList({"Ancien acte", "Implant"}));
+        liste->setFocus();
+        liste->setCurrentIndex(implant);
+        QTest::keyClick(liste, Qt::Key_Delete);
+        stabiliser(*m_base);
+        QCOMPARE(s.catalogue().size(), 3);
+
+        const int hauteur = s.carte()->height();
+        const QPoint place = s.carte()->mapToGlobal(QPoint(0, 0));
+        QTest::keyClicks(s.champRecherche(), QStringLiteral("brid"));
+        // The line that would add "brid", then Bridge.
+        QCOMPARE(s.modele()->rowCount(), 2);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(s.modele()->index(1, 0)).center());
+        QCOMPARE(s.compte()->text(), AppLocalizations::of().actesChoisisCompte(3));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.carte()->height(), hauteur);
+        QCOMPARE(s.carte()->mapToGlobal(QPoint(0, 0)), place);
+
+        // Cleared, the search shows every ticked line again; an old one unticked stays listed.
+        s.champRecherche()->clear();
+        QCOMPARE(s.modele()->rowCount(), 4);
+        s.basculer(QStringLiteral("Ancien acte"));
+        QCOMPARE(s.modele()->rowCount(), 4);
+        QCOMPARE(s.compte()->text(), AppLocalizations::of().actesChoisisCompte(2));
         QTest::mouseClick(s.boutonValider(), Qt::LeftButton);
     });
     resultat = s.executer();
-    QCOMPARE(resultat, std::optional(QStringList{"Implant"}));
-    QCOMPARE(compter(*m_base, "table_actes"), 1);
+    QCOMPARE(resultat, std::optional(QStringList({"Implant", "Bridge"})));
+    QCOMPARE(compter(*m_base, "table_actes"), 3);
 }
 
-// A catalogue write that fails says so; the label the user chose stays chosen.
 void TestFormulaireDevis::selecteur_echecsDuCatalogue_signales()
 {
     attendre(m_base->ajouterActe(QStringLiteral("Implant")));
@@ -769,14 +817,10 @@ void TestFormulaireDevis::selecteur_echecsDuCatalogue_signales()
     QCOMPARE(s.selection(), QStringList{"Greffe"});
     QCOMPARE(compter(*m_base, "table_actes"), 1);
 
-    executerSql(*m_base, "CREATE TEMP TRIGGER echec_suppression BEFORE DELETE ON table_actes "
-                         "BEGIN SELECT RAISE(ABORT, 'echec voulu'); END");
-    QTRY_COMPARE(s.modele()->rowCount(), 1);
-    const QRect r = liste->visualRect(s.modele()->index(0, 0));
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 30, r.center().y()));
-    QTRY_COMPARE(m_notices.textes.size(), 2);
-    QCOMPARE(m_notices.textes.last(), AppLocalizations::of().suppressionEchec());
-    QCOMPARE(compter(*m_base, "table_actes"), 1);
+    // Refused by the catalogue, the procedure stays chosen and listed for this quote.
+    QCOMPARE(s.modele()->rowCount(), 2);
+    QCOMPARE(s.modele()->index(0, 0).data().toString(), QStringLiteral("Greffe"));
+    QCOMPARE(s.modele()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     s.reject();
 }
 
@@ -786,6 +830,10 @@ void TestFormulaireDevis::ordreTabulation_suitLesChamps()
     auto f = ouvrir();
     f->champActes()->definirActes({QStringLiteral("Bridge"), QStringLiteral("Implant")});
     choisirStatut(*f, StatutDevis::partiel);
+    // Dates in every date field: their clear buttons show, and must not be Tab stops.
+    f->champDateAccord()->choisir(QDate(2025, 5, 6));
+    f->champDateRdvCorrespondant()->choisir(QDate(2025, 6, 7));
+    QVERIFY(f->champDateRdv()->date());
     QWidget *premier = f->selecteurPatient()->champRecherche();
     premier->setFocus(Qt::TabFocusReason);
     QList<QWidget *> parcourus;
@@ -795,24 +843,56 @@ void TestFormulaireDevis::ordreTabulation_suitLesChamps()
         QTest::keyClick(w, Qt::Key_Tab);
         w = QApplication::focusWidget();
     }
-    QVERIFY(parcourus.contains(f->champActes()));
-    QVERIFY(parcourus.contains(f->champMontantPartiel()->edition()));
-    QVERIFY(parcourus.contains(f->champCommentaires()));
-    QVERIFY(parcourus.contains(f->boutonEnregistrer()));
-    // Then Cancel and Save.
-    const qsizetype commentaires = parcourus.indexOf(f->champCommentaires());
-    QCOMPARE(parcourus.value(commentaires + 1), f->boutonAnnuler());
-    QCOMPARE(parcourus.value(commentaires + 2), f->boutonEnregistrer());
-    QPoint avant(-1, -1);
-    for (QWidget *x : std::as_const(parcourus)) {
-        if (x == f->boutonAnnuler())
-            break;
-        const QPoint ici = x->mapTo(f.get(), QPoint(0, 0));
-        // The next field is lower, or on the same row further right.
-        QVERIFY2(ici.y() > avant.y() + 4 || (qAbs(ici.y() - avant.y()) <= 4 && ici.x() > avant.x()),
-                 qPrintable(x->metaObject()->className() + QStringLiteral(" ") + x->accessibleName()));
-        avant = ici;
+    const QList<QWidget *> attendus = {f->selecteurPatient()->champRecherche(),
+                                       f->selecteurPatient()->boutonNouveauPatient(),
+                                       f->champProvenance()->liste(),
+                                       f->champDateRdv()->edition(),
+                                       f->champMontant(),
+                                       f->champCout(),
+                                       f->champTemps(),
+                                       f->champActes(),
+                                       f->listeStatut(),
+                                       f->champMontantPartiel()->edition(),
+                                       f->champDateAccord()->edition(),
+                                       f->selecteurCorrespondant()->liste(),
+                                       f->selecteurCorrespondant()->boutonNouveau(),
+                                       f->champDateRdvCorrespondant()->edition(),
+                                       f->champCommentaires(),
+                                       f->boutonAnnuler(),
+                                       f->boutonEnregistrer()};
+    QStringList noms;
+    for (QWidget *x : std::as_const(parcourus))
+        noms.append(QString::fromLatin1(x->metaObject()->className()) + QLatin1Char(':') + x->accessibleName());
+    QVERIFY2(parcourus == attendus, qPrintable(noms.join(QStringLiteral(" → "))));
+
+    // Amount, Tab, lab cost, Tab, time: each number lands in its own field.
+    f->champMontant()->setFocus(Qt::TabFocusReason);
+    taper(f->champMontant(), QStringLiteral("1200"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    taper(QApplication::focusWidget(), QStringLiteral("150"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    taper(QApplication::focusWidget(), QStringLiteral("90"));
+    QCOMPARE(f->champMontant()->text(), QStringLiteral("1 200"));
+    QCOMPARE(f->champCout()->text(), QStringLiteral("150"));
+    QCOMPARE(f->champTemps()->text(), QStringLiteral("90"));
+}
+
+// The open status list shows its four entries whole, with no scrolling.
+void TestFormulaireDevis::listeStatut_montreTousLesStatuts()
+{
+    auto f = ouvrir();
+    QComboBox *liste = f->listeStatut();
+    liste->setFocus();
+    liste->showPopup();
+    QAbstractItemView *vue = liste->view();
+    QTRY_VERIFY(vue->isVisible());
+    QCOMPARE(vue->model()->rowCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QRect ligne = vue->visualRect(vue->model()->index(i, 0));
+        QVERIFY2(vue->viewport()->rect().contains(ligne), qPrintable(QString::number(i)));
     }
+    QVERIFY(!vue->verticalScrollBar()->isVisible());
+    liste->hidePopup();
 }
 
 QTEST_MAIN(TestFormulaireDevis)

@@ -2,6 +2,8 @@
 // "Not specified", the edit round trip, a failed write, and ouvrirFormulairePatient.
 #include "l10n/app_localizations.h"
 #include "services/format.h"
+#include "services/saisie_date.h"
+#include "tst_gestion_outils.h"
 #include "tst_operations_outils.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/widgets_communs.h"
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(EtatSaisieDate)
 
 class TestFormulairePatient : public QObject
 {
@@ -34,6 +38,11 @@ private slots:
     void ouvrirFormulairePatient_creation();
     void ecritureEchouee_resteOuvertEtNeChangeRien();
     void langue_textesTraduitsSurPlace();
+    void dateTapee_data();
+    void dateTapee();
+    void fermerAvecModifications_demande_data();
+    void fermerAvecModifications_demande();
+    void ordreTabulation_suitLesChamps();
 
 private:
     Patient patient(qint64 id);
@@ -42,6 +51,7 @@ private:
     QTemporaryDir m_dossier;
     std::unique_ptr<BaseDeDonnees> m_base;
     std::unique_ptr<QWidget> m_fenetre;
+    DialoguesScriptes m_dialogues;
 };
 
 void TestFormulairePatient::initTestCase()
@@ -49,12 +59,15 @@ void TestFormulairePatient::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Theme::appliquer(*qApp);
+    definirDialogues(&m_dialogues);
     QVERIFY(m_dossier.isValid());
     m_base = std::make_unique<BaseDeDonnees>(m_dossier.filePath(QStringLiteral("suivi_patients.sqlite")));
 }
 
 void TestFormulairePatient::init()
 {
+    m_dialogues.posees.clear();
+    m_dialogues.reponses.clear();
     AppLocalizations::installer(QStringLiteral("en"));
     attendre(m_base->viderBase());
     m_fenetre = std::make_unique<QWidget>();
@@ -202,6 +215,8 @@ void TestFormulairePatient::ouvrirFormulairePatient_creation_data()
 void TestFormulairePatient::ouvrirFormulairePatient_creation()
 {
     QFETCH(bool, enregistrer);
+    // Typed names and Cancel: the form asks first.
+    m_dialogues.reponses = {ReponseQuestion{QStringLiteral("abandonner"), false}};
     QString titre;
     bool sansDate = false;
     QDate ouverture;
@@ -217,6 +232,7 @@ void TestFormulairePatient::ouvrirFormulairePatient_creation()
                           Qt::LeftButton);
     });
     QCOMPARE(ouvrirFormulairePatient(m_fenetre.get(), *m_base), enregistrer);
+    QCOMPARE(m_dialogues.posees.size(), enregistrer ? 0 : 1);
     QCOMPARE(titre, AppLocalizations::of().nouveauPatient());
     QVERIFY(sansDate);
     QCOMPARE(ouverture, dateDefautNaissance().date());
@@ -272,5 +288,122 @@ void TestFormulairePatient::langue_textesTraduitsSurPlace()
     formulaire.reject();
 }
 
+void TestFormulairePatient::dateTapee_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QDate>("stockee");
+    QTest::addColumn<EtatSaisieDate>("etat");
+    const QString anProchain = QString::number(QDate::currentDate().year() + 1);
+    QTest::newRow("ddmmyyyy") << "15061990" << QDate(1990, 6, 15) << EtatSaisieDate::valide;
+    QTest::newRow("dd/mm/yyyy") << "15/06/1990" << QDate(1990, 6, 15) << EtatSaisieDate::valide;
+    QTest::newRow("dd/mm/yy au siècle passé") << "15/06/" + anProchain.right(2) << QDate(anProchain.toInt() - 100, 6, 15)
+                                              << EtatSaisieDate::valide;
+    QTest::newRow("rien") << "" << QDate() << EtatSaisieDate::vide;
+    QTest::newRow("inachevée") << "15/06/199" << QDate() << EtatSaisieDate::incomplete;
+    QTest::newRow("jour et mois") << "1506" << QDate() << EtatSaisieDate::incomplete;
+    QTest::newRow("impossible") << "30/02/1990" << QDate() << EtatSaisieDate::impossible;
+    QTest::newRow("future") << "01/01/" + anProchain << QDate() << EtatSaisieDate::future;
+}
+
+// The birth date typed into the real form and saved: stored exactly, or refused with the field's
+// message and nothing written.
+void TestFormulairePatient::dateTapee()
+{
+    QFETCH(QString, texte);
+    QFETCH(QDate, stockee);
+    QFETCH(EtatSaisieDate, etat);
+    const QString erreur = messageSaisieDate(etat, AppLocalizations::of());
+
+    FormulairePatient formulaire(*m_base, std::nullopt, m_fenetre.get());
+    formulaire.open();
+    QTest::keyClicks(formulaire.champNom(), QStringLiteral("DUPONT"));
+    QTest::keyClicks(formulaire.champPrenom(), QStringLiteral("Marie"));
+    formulaire.champDateNaissance()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(formulaire.champDateNaissance()->edition(), texte);
+    // Enter saves straight from the date box.
+    QTest::keyClick(formulaire.champDateNaissance()->edition(), Qt::Key_Return);
+
+    if (!erreur.isEmpty()) {
+        QCOMPARE(formulaire.champDateNaissance()->erreur(), erreur);
+        QVERIFY(formulaire.champDateNaissance()->edition()->hasFocus());
+        QVERIFY(formulaire.isVisible());
+        stabiliser(*m_base);
+        QVERIFY(patients().isEmpty());
+        m_dialogues.reponses = {ReponseQuestion{QStringLiteral("abandonner"), false}};
+        formulaire.reject();
+        return;
+    }
+    QTRY_COMPARE(formulaire.result(), int(QDialog::Accepted));
+    const QList<Patient> tous = patients();
+    QCOMPARE(tous.size(), 1);
+    QCOMPARE(tous.at(0).dateNaissance, stockee.isValid() ? std::optional(stockee.startOfDay()) : std::nullopt);
+}
+
+void TestFormulairePatient::fermerAvecModifications_demande_data()
+{
+    QTest::addColumn<bool>("modifier");
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("ferme");
+    QTest::newRow("sans changement") << false << QString() << 0 << true;
+    QTest::newRow("changement, continuer") << true << QStringLiteral("continuer") << 1 << false;
+    QTest::newRow("changement, question fermée") << true << QString() << 1 << false;
+    QTest::newRow("changement, abandonner") << true << QStringLiteral("abandonner") << 1 << true;
+}
+
+// Escape on an edited form asks before discarding; on an untouched one it closes at once.
+void TestFormulairePatient::fermerAvecModifications_demande()
+{
+    QFETCH(bool, modifier);
+    QFETCH(QString, reponse);
+    QFETCH(int, questions);
+    QFETCH(bool, ferme);
+    const qint64 id = attendre(m_base->creerPatient(QStringLiteral("DUPONT"), QStringLiteral("Marie")));
+    FormulairePatient formulaire(*m_base, patient(id), m_fenetre.get());
+    formulaire.open();
+    if (modifier)
+        QTest::keyClicks(formulaire.champPrenom(), QStringLiteral("-Anne"));
+    if (!reponse.isEmpty())
+        m_dialogues.reponses = {ReponseQuestion{reponse, false}};
+    QTest::keyClick(formulaire.champPrenom(), Qt::Key_Escape);
+    QCOMPARE(m_dialogues.posees.size(), questions);
+    if (questions)
+        QCOMPARE(m_dialogues.posees.at(0).titre, AppLocalizations::of().abandonTitre());
+    QCOMPARE(formulaire.isVisible(), !ferme);
+    if (!ferme)
+        QCOMPARE(formulaire.champPrenom()->text(), QStringLiteral("Marie-Anne"));
+    stabiliser(*m_base);
+    QCOMPARE(patient(id).prenom, QStringLiteral("Marie"));
+}
+
 QTEST_MAIN(TestFormulairePatient)
 #include "tst_formulaire_patient.moc"
+
+// Tab walks the fields from top to bottom; the date's clear and calendar buttons are not stops.
+void TestFormulairePatient::ordreTabulation_suitLesChamps()
+{
+    FormulairePatient formulaire(*m_base, std::nullopt, m_fenetre.get());
+    formulaire.open();
+    formulaire.champDateNaissance()->choisir(QDate(1980, 3, 5));
+    QWidget *premier = formulaire.champNom();
+    premier->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> parcourus;
+    QWidget *w = premier;
+    for (int i = 0; i < 20 && !parcourus.contains(w); ++i) {
+        parcourus.append(w);
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+    }
+    const QList<QWidget *> attendus = {formulaire.champNom(),
+                                       formulaire.champPrenom(),
+                                       formulaire.champDateNaissance()->edition(),
+                                       formulaire.champProvenance()->liste(),
+                                       formulaire.boutonAnnuler(),
+                                       formulaire.boutonEnregistrer()};
+    QStringList noms;
+    for (QWidget *x : std::as_const(parcourus))
+        noms.append(QString::fromLatin1(x->metaObject()->className()) + QLatin1Char(':') + x->accessibleName());
+    QVERIFY2(parcourus == attendus, qPrintable(noms.join(QStringLiteral(" → "))));
+    m_dialogues.reponses = {ReponseQuestion{QStringLiteral("abandonner"), false}};
+    formulaire.reject();
+}

@@ -2,9 +2,12 @@
 // the table read, the proposed mapping and the lines built), dates, the refusal of unreadable or
 // oversized files, and the settling of duplicates.
 #include "l10n/app_localizations.h"
+#include "services/export_devis.h"
 #include "services/import_lignes.h"
 #include "services/import_table.h"
 #include "services/import_xlsx_outils.h"
+#include "modeles/actes.h"
+#include "modeles/limites.h"
 #include "vues/communs/champ_provenance.h"
 
 #include "fuseau_temporaire.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,8 +52,8 @@ QString rangee(const QStringList &cellules)
 QString texteTable(const TableBrute &t)
 {
     QStringList r{rangee(t.entetes)};
-    for (const QStringList &l : t.lignes)
-        r.append(rangee(l));
+    for (qsizetype l = 0; l < t.nombreLignes(); ++l)
+        r.append(rangee(t.ligne(l)));
     return r.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -235,6 +239,9 @@ private slots:
     void autoDetecter();
     void cellules_data();
     void cellules();
+    void textesTropLongs_coupes_data();
+    void textesTropLongs_coupes();
+    void celluleEnorme_coupeeALImport();
     void formatsXlsx_data();
     void formatsXlsx();
     void fichiersRefuses_data();
@@ -247,6 +254,11 @@ private slots:
     void signatures_data();
     void signatures();
     void signatures_heureRepeteeDeuxInstants();
+    void lignes_memesInstantsQueLaDateLueSeule_data();
+    void lignes_memesInstantsQueLaDateLueSeule();
+    void ensembleSignatures_textesEgauxSeulement();
+    void notreExport_revientTelQuel_data();
+    void notreExport_revientTelQuel();
 };
 
 void TestImport::golden_data()
@@ -268,7 +280,7 @@ void TestImport::golden()
     const MappageImport mappage = ::autoDetecter(table.entetes);
     comparerGolden(dossier + QLatin1String("/mappage.txt"), texteMappage(mappage));
     comparerGolden(dossier + QLatin1String("/lignes.tsv"),
-                   texteLignes(construireLignesImport(table.lignes, mappage, provenancesFr())));
+                   texteLignes(construireLignesImport(table, mappage, provenancesFr())));
 }
 
 // Line ends, quotes and separators at the edges of cells and of the text; the expected rows are
@@ -302,8 +314,8 @@ void TestImport::decoupageCsv()
     const TableBrute table = lireTableCsv(csv);
     QCOMPARE(table.entetes, QStringList{QStringLiteral("H")});
     QStringList obtenu;
-    for (const QStringList &l : table.lignes)
-        obtenu.append(l.join(QLatin1Char('|')));
+    for (qsizetype l = 0; l < table.nombreLignes(); ++l)
+        obtenu.append(table.ligne(l).join(QLatin1Char('|')));
     QCOMPARE(obtenu, attendu);
 }
 
@@ -393,6 +405,9 @@ void TestImport::cellules_data()
     QTest::newRow("accepte 0: lu, refuse") << "0" << accepte << "0" << true;
     QTest::newRow("accepte vide: aucun") << "" << accepte << "-" << false;
     QTest::newRow("temps 1h30") << "1h30" << temps << "130" << true;
+    QTest::newRow("temps 1:30") << "1:30" << temps << "90" << true;
+    QTest::newRow("temps cellule heure") << "01:30:00" << temps << "90" << true;
+    QTest::newRow("temps 1:75") << "1:75" << temps << "175" << true;
     QTest::newRow("temps 45 min") << "45 min" << temps << "45" << true;
     QTest::newRow("temps sans chiffres") << "long" << temps << "0" << false;
     QTest::newRow("temps 0 compte comme lu") << "0" << temps << "0" << true;
@@ -420,6 +435,67 @@ void TestImport::cellules()
         obtenu = QString::number(l.tempsEstimeMin);
     QCOMPARE(obtenu, attendu);
     QCOMPARE(l.aDevis, aDevis);
+}
+
+void TestImport::textesTropLongs_coupes_data()
+{
+    QTest::addColumn<int>("champ");
+    QTest::addColumn<QString>("cellule");
+    QTest::addColumn<int>("longueur"); // of the text imported
+    const int nom = int(ChampImport::nom);
+    const QString emoji = QStringLiteral("🦷");
+    QTest::newRow("nom à la limite") << nom << QString(limites::kNom, u'n') << limites::kNom;
+    QTest::newRow("nom d'un caractère de trop") << nom << QString(limites::kNom + 1, u'n') << limites::kNom;
+    QTest::newRow("nom d'un million de caractères") << nom << QString(1'000'000, u'n') << limites::kNom;
+    QTest::newRow("blancs autour, pas coupé") << nom << QStringLiteral("  ") + QString(limites::kNom, u'n') + "  "
+                                              << limites::kNom;
+    // The last character would be half of a pair: it goes whole.
+    QTest::newRow("paire coupée à la limite") << nom << QString(limites::kNom - 1, u'n') + emoji << limites::kNom - 1;
+    QTest::newRow("prénom") << int(ChampImport::prenom) << QString(5000, u'p') << limites::kNom;
+    QTest::newRow("actes") << int(ChampImport::actes) << QStringLiteral("Implant;").repeated(2000) << limites::kActes;
+    QTest::newRow("commentaires") << int(ChampImport::commentaires) << QString(50'000, u'c') << limites::kCommentaire;
+}
+
+void TestImport::textesTropLongs_coupes()
+{
+    QFETCH(int, champ);
+    QFETCH(QString, cellule);
+    QFETCH(int, longueur);
+    MappageImport m;
+    m[ChampImport::nom] = 0;
+    m.colonnes[champ] = 1;
+    qint64 coupees = -1;
+    const QList<LigneImport> lignes = construireLignesImport({{QStringLiteral("Martin"), cellule}}, m, {}, &coupees);
+    QCOMPARE(lignes.size(), 1);
+    // Counted, for the import to say so.
+    QCOMPARE(coupees, cellule.trimmed().size() > longueur ? 1 : 0);
+    const LigneImport &l = lignes.first();
+    const QString &obtenu = champ == int(ChampImport::nom)      ? l.nom
+                            : champ == int(ChampImport::prenom) ? l.prenom
+                            : champ == int(ChampImport::actes)  ? l.actes
+                                                                : l.commentaires;
+    QCOMPARE(obtenu.size(), longueur);
+    QVERIFY(cellule.trimmed().startsWith(obtenu));
+}
+
+// A small workbook with 40 MB in one cell: the name stored is cut to what a name may hold.
+void TestImport::celluleEnorme_coupeeALImport()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("enorme.xlsx"));
+    const QByteArray feuille = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Nom</t></is></c>"
+                               "<c t=\"inlineStr\"><is><t>Commentaires</t></is></c></row><row><c t=\"inlineStr\"><is><t>" +
+                               QByteArray(40 * 1024 * 1024, 'x') +
+                               "</t></is></c><c t=\"inlineStr\"><is><t>ok</t></is></c></row></sheetData></worksheet>";
+    QVERIFY(ecrireZip(chemin, classeurAvecFeuille(feuille)));
+    QVERIFY(QFileInfo(chemin).size() < 1024 * 1024);
+    const TableBrute table = lireTableDepuisFichier(chemin);
+    qint64 coupees = 0;
+    const QList<LigneImport> lignes = construireLignesImport(table, ::autoDetecter(table.entetes), {}, &coupees);
+    QCOMPARE(lignes.size(), 1);
+    QCOMPARE(coupees, 1);
+    QCOMPARE(lignes.first().nom, QString(limites::kNom, u'x'));
+    QCOMPARE(lignes.first().commentaires, QStringLiteral("ok"));
 }
 
 void TestImport::formatsXlsx_data()
@@ -466,6 +542,12 @@ void TestImport::fichiersRefuses_data()
     QTest::newRow("csv de 100 Mo") << "a.csv" << QByteArray() << 100;
     QTest::newRow("xlsx de 100 Mo") << "a.xlsx" << QByteArray() << 100;
     QTest::newRow("absent") << "" << QByteArray() << 0;
+    // Named .csv but binary: a PNG's start, then a PDF with its control bytes.
+    QTest::newRow("image en csv") << "a.csv" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) << 0;
+    QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    for (int i = 0; i < 64; ++i)
+        pdf += QByteArray("\x01\x02\x03stream\x04\x05\x06", 12);
+    QTest::newRow("pdf en csv") << "b.csv" << pdf << 0;
 }
 
 void TestImport::fichiersRefuses()
@@ -544,7 +626,7 @@ void TestImport::suivi_arreteLaLecture()
         csv += "Martin;Léa\n";
     int appels = 0;
     QVERIFY_THROWS_EXCEPTION(ImportInterrompu, lireTableCsv(csv, [&](int) { return ++appels < 2; }));
-    QCOMPARE(lireTableCsv(csv, [](int) { return true; }).lignes.size(), 20000);
+    QCOMPARE(lireTableCsv(csv, [](int) { return true; }).nombreLignes(), 20000);
 }
 
 void TestImport::doublons_dansLeFichierEtReponsesMemorisees()
@@ -557,9 +639,9 @@ void TestImport::doublons_dansLeFichierEtReponsesMemorisees()
                                        ligne(QStringLiteral(" "), QString(), 100),
                                        ligne(QStringLiteral(" "), QString(), 100)};
     GroupePatient durand;
-    durand.patient.nom = QStringLiteral("Durand");
-    durand.patient.prenom = QStringLiteral("Paul");
-    const QSet<QString> stockees = signaturesStockees({durand});
+    durand.patient.modifier().nom = QStringLiteral("Durand");
+    durand.patient.modifier().prenom = QStringLiteral("Paul");
+    const EnsembleSignatures stockees = signaturesStockees({durand});
 
     // Asked each time while the box stays unticked.
     QList<qsizetype> posees;
@@ -595,7 +677,7 @@ void TestImport::doublons_memePersonneAutreDevisNEstPasUnDoublon()
     LigneImport sansDevis = ligne(QStringLiteral("Martin"), QStringLiteral("Léa"), 0, false);
     LigneImport autreNaissance = a;
     autreNaissance.dateNaissance = QDateTime(QDate(1985, 4, 3), QTime(0, 0));
-    const TriImport tri = trierLignesImport({a, b, sansDevis, autreNaissance}, QSet<QString>{}, [](qsizetype) -> DecisionDoublon {
+    const TriImport tri = trierLignesImport({a, b, sansDevis, autreNaissance}, EnsembleSignatures{}, [](qsizetype) -> DecisionDoublon {
         qFatal("no duplicate here");
         return {};
     });
@@ -659,6 +741,122 @@ void TestImport::signatures_heureRepeteeDeuxInstants()
     QCOMPARE(classerLignesImport({ete, hiver}, {}),
              (QList<ClasseLigneImport>{ClasseLigneImport::nouvelle, ClasseLigneImport::nouvelle}));
     QVERIFY(signatureLigne(hiver).contains(QLatin1Char('#') + QString::number(hiver.dateRdv->toSecsSinceEpoch())));
+}
+
+// The lines make their many dates without asking Qt for each; around the changes of the clocks
+// (the tests run in Paris time) and far in the past they must still give what the single date does.
+void TestImport::lignes_memesInstantsQueLaDateLueSeule_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("jour ordinaire") << "03/04/2025";
+    QTest::newRow("heure ordinaire") << "03/04/2025 14:30";
+    QTest::newRow("heure sautee au printemps") << "30/03/2025 02:30";
+    QTest::newRow("veille du changement") << "29/03/2025 23:00";
+    QTest::newRow("heure repetee en automne") << "26/10/2025 02:30";
+    QTest::newRow("lendemain du changement") << "27/10/2025 00:00";
+    QTest::newRow("heure de Paris d'avant 1911") << "01/01/1900";
+    QTest::newRow("guerre") << "14/06/1940 12:00";
+    QTest::newRow("loin devant") << "31/12/2099 23:59:59";
+}
+
+void TestImport::lignes_memesInstantsQueLaDateLueSeule()
+{
+    QFETCH(QString, texte);
+    MappageImport m;
+    m[ChampImport::nom] = 0;
+    m[ChampImport::dateRdv] = 1;
+    const QList<LigneImport> lignes = construireLignesImport({{QStringLiteral("Martin"), texte}}, m, {});
+    const std::optional<QDateTime> seule = analyserDateImport(texte);
+    QVERIFY(seule);
+    QVERIFY(lignes.first().dateRdv);
+    const QDateTime &enSerie = *lignes.first().dateRdv;
+    QCOMPARE(enSerie.toMSecsSinceEpoch(), seule->toMSecsSinceEpoch());
+    QCOMPARE(enSerie.date(), seule->date());
+    QCOMPARE(enSerie.time(), seule->time());
+    QCOMPARE(sigDate(enSerie), sigDate(seule));
+}
+
+void TestImport::ensembleSignatures_textesEgauxSeulement()
+{
+    EnsembleSignatures e;
+    QVERIFY(!e.contient(u"a"));
+    QVERIFY(e.inserer(u""));
+    QVERIFY(!e.inserer(u""));
+    // Enough texts to grow the table several times; prefixes and near-copies are other texts.
+    for (int i = 0; i < 5000; ++i)
+        QVERIFY(e.inserer(QStringLiteral("martin|lea|%1|#").arg(i)));
+    QCOMPARE(e.size(), 5001);
+    QVERIFY(e.contient(u"martin|lea|4999|#"));
+    QVERIFY(!e.contient(u"martin|lea|4999|"));
+    QVERIFY(!e.contient(u"martin|lea|49990|#"));
+    QVERIFY(!e.inserer(u"martin|lea|17|#"));
+    // A copy changes on its own.
+    EnsembleSignatures copie = e;
+    QVERIFY(copie.inserer(u"durand|paul||#"));
+    QVERIFY(!e.contient(u"durand|paul||#"));
+    QCOMPARE(e.size(), 5001);
+    QCOMPARE(copie.size(), 5002);
+}
+
+// The program's own CSV and xlsx exports, in each language, map every column they have without
+// help and give back the quote as it was: procedures apart, texts a spreadsheet would have run
+// as formulas without their guard.
+void TestImport::notreExport_revientTelQuel_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<bool>("xlsx");
+    for (const char *langue : {"en", "fr", "es", "it", "pt"}) {
+        QTest::addRow("%s csv", langue) << QString::fromLatin1(langue) << false;
+        QTest::addRow("%s xlsx", langue) << QString::fromLatin1(langue) << true;
+    }
+}
+
+void TestImport::notreExport_revientTelQuel()
+{
+    QFETCH(QString, langue);
+    QFETCH(bool, xlsx);
+    AppLocalizations::installer(langue);
+    const auto retablir = qScopeGuard([] { AppLocalizations::installer(QStringLiteral("fr")); });
+    LigneDevis l;
+    l.patient.modifier().nom = QStringLiteral("=5+5");
+    l.patient.modifier().prenom = QStringLiteral("Léa");
+    l.devis.modifier().dateRdv = QDateTime(QDate(2025, 4, 3), QTime(0, 0));
+    l.devis.modifier().montantDevis = 120050;
+    l.devis.modifier().coutElements = 30000;
+    l.devis.modifier().tempsEstimeMin = 90;
+    l.devis.modifier().actes = encoderActes({QStringLiteral("Couronne"), QStringLiteral("Implant"),
+                                  QStringLiteral("Occlusal release splint (thermoformed, against bruxism)")});
+    l.devis.modifier().dateAccord = QDateTime(QDate(2025, 4, 10), QTime(0, 0));
+    l.devis.modifier().montantAccepte = 100000;
+    l.devis.modifier().commentaires = QStringLiteral("-10 % accordés");
+    const LibellesExport libelles = libellesExport(AppLocalizations::of());
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(xlsx ? QStringLiteral("e.xlsx") : QStringLiteral("e.csv"));
+    QVERIFY(exporterDevisVers(chemin, {l}, xlsx ? FormatExport::excel : FormatExport::csv, libelles));
+
+    const TableBrute table = lireTableDepuisFichier(chemin);
+    const MappageImport m = ::autoDetecter(table.entetes);
+    // Every column of the export but the status, in the export's order.
+    const QList<ChampImport> exportes = {ChampImport::nom,      ChampImport::prenom,        ChampImport::dateRdv,
+                                         ChampImport::montantDevis, ChampImport::coutElements, ChampImport::tempsEstime,
+                                         ChampImport::actes,    ChampImport::dateAccord,    ChampImport::montantAccepte};
+    for (qsizetype i = 0; i < exportes.size(); ++i)
+        QVERIFY2(m[exportes.at(i)] == int(i), qPrintable(table.entetes.value(i)));
+    QCOMPARE(m[ChampImport::commentaires], 10);
+
+    const QList<LigneImport> lignes = construireLignesImport(table, m, {});
+    QCOMPARE(lignes.size(), 1);
+    const LigneImport &lu = lignes.first();
+    QCOMPARE(lu.nom, l.patient->nom);
+    QCOMPARE(lu.prenom, l.patient->prenom);
+    QCOMPARE(lu.dateRdv, l.devis->dateRdv);
+    QCOMPARE(qint64(lu.montantDevis), qint64(l.devis->montantDevis));
+    QCOMPARE(qint64(lu.coutElements), qint64(l.devis->coutElements));
+    QCOMPARE(qint64(lu.tempsEstimeMin), qint64(l.devis->tempsEstimeMin));
+    QCOMPARE(decoderActes(lu.actes), decoderActes(l.devis->actes));
+    QCOMPARE(lu.dateAccord, l.devis->dateAccord);
+    QCOMPARE(lu.montantAccepte, l.devis->montantAccepte);
+    QCOMPARE(lu.commentaires, l.devis->commentaires);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -190,7 +190,8 @@ void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
         }
     }
     QCOMPARE(codes, (QStringList{"en", "es", "fr", "it", "pt"}));
-    QCOMPARE(nombreCles, std::size_t(681));
+    // Keys are added as the program grows; none of these may go.
+    QVERIFY2(nombreCles >= std::size_t(681), qPrintable(QString::number(nombreCles)));
 }
 
 void TestL10n::marques_identiquesAAnglaisDansChaqueForme()

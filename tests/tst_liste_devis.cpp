@@ -13,14 +13,14 @@ LigneDevis devis(const QString &nom, const QString &prenom, std::optional<QDateT
                  Centimes montant = 100000, std::optional<Centimes> accepte = std::nullopt)
 {
     LigneDevis l;
-    l.patient.id = ++s_id;
-    l.patient.nom = nom;
-    l.patient.prenom = prenom;
-    l.devis.id = ++s_id;
-    l.devis.patientId = l.patient.id;
-    l.devis.dateRdv = rdv;
-    l.devis.montantDevis = montant;
-    l.devis.montantAccepte = accepte;
+    l.patient.modifier().id = ++s_id;
+    l.patient.modifier().nom = nom;
+    l.patient.modifier().prenom = prenom;
+    l.devis.modifier().id = ++s_id;
+    l.devis.modifier().patientId = l.patient->id;
+    l.devis.modifier().dateRdv = rdv;
+    l.devis.modifier().montantDevis = montant;
+    l.devis.modifier().montantAccepte = accepte;
     return l;
 }
 
@@ -30,7 +30,7 @@ QStringList noms(const QList<LigneDevis> &lignes)
 {
     QStringList n;
     for (const LigneDevis &l : lignes)
-        n.append(l.patient.nomComplet());
+        n.append(l.patient->nomComplet());
     return n;
 }
 
@@ -98,6 +98,9 @@ void TestListeDevis::recherche_partoutDansLeNom_contrairementAuxPatients()
     // Across the space between family and given name.
     f.recherche = QStringLiteral("roy l");
     QCOMPARE(noms(filtrerDevis(lignes, PresetDevis::tous, f, parNom, kMaintenant)), QStringList({"Leroy Luc"}));
+    // Parts of the name in any order.
+    f.recherche = QStringLiteral("zoe arch");
+    QCOMPARE(noms(filtrerDevis(lignes, PresetDevis::tous, f, parNom, kMaintenant)), QStringList({"Marchand Zoé"}));
 
     // The patient list finds only starts of names for the same text.
     QList<GroupePatient> groupes;
@@ -106,7 +109,7 @@ void TestListeDevis::recherche_partoutDansLeNom_contrairementAuxPatients()
     const IndexPatients index = indexerPatients(groupes);
     QStringList patients;
     for (int g = 0; g < index.groupes.size(); ++g)
-        if (patientCorrespond(index, g, QStringLiteral("ma")))
+        if (patientCorrespond(index, g, RequeteNom(QStringLiteral("ma"))))
             patients.append(index.nomsComplets.at(g));
     QCOMPARE(patients, QStringList({"Marchand Zoé"}));
 }
@@ -158,7 +161,7 @@ void TestListeDevis::filtres_statutMontantsEtDates()
     };
     QStringList trouves;
     for (const LigneDevis &l : filtrerDevis(lignes, PresetDevis::tous, filtres, {ColonneDevis::patient, true}, kMaintenant))
-        trouves.append(l.patient.nom);
+        trouves.append(l.patient->nom);
     QCOMPARE(trouves, retenus);
 }
 
@@ -194,14 +197,14 @@ void TestListeDevis::tri_parColonneAvecValeursDeRemplacement()
     QFETCH(bool, ascendant);
     QFETCH(QStringList, ordre);
     LigneDevis attente = devis(QStringLiteral("Attente"), QString(), QDateTime(QDate(2026, 2, 1), QTime()), 90000);
-    attente.devis.tempsEstimeMin = 90;
+    attente.devis.modifier().tempsEstimeMin = 90;
     LigneDevis refus = devis(QStringLiteral("Refus"), QString(), QDateTime(QDate(2026, 1, 1), QTime()), 50000, 0);
-    refus.devis.dateAccord = QDateTime(QDate(2026, 1, 5), QTime());
-    refus.devis.tempsEstimeMin = 60;
+    refus.devis.modifier().dateAccord = QDateTime(QDate(2026, 1, 5), QTime());
+    refus.devis.modifier().tempsEstimeMin = 60;
     LigneDevis accord = devis(QStringLiteral("accord"), QString(), QDateTime(QDate(2026, 3, 1), QTime()), 120000, 120000);
-    accord.patient.nom = QStringLiteral("Accord");
-    accord.devis.dateAccord = QDateTime(QDate(2026, 3, 2), QTime());
-    accord.devis.tempsEstimeMin = 30;
+    accord.patient.modifier().nom = QStringLiteral("Accord");
+    accord.devis.modifier().dateAccord = QDateTime(QDate(2026, 3, 2), QTime());
+    accord.devis.modifier().tempsEstimeMin = 30;
     // Equal on the sort column with "Attente" where it matters: ties go by quote id.
     LigneDevis sansDate = devis(QStringLiteral("Sans date"), QString(), std::nullopt, 300000);
     const QList<LigneDevis> lignes = {sansDate, refus, accord, attente};
@@ -239,20 +242,20 @@ void TestListeDevis::index_memeResultatQueLaFonctionPure()
         LigneDevis l = devis(QStringLiteral("Nom%1").arg(i % 7), QStringLiteral("P%1").arg(i % 5),
                              i % 4 ? std::optional(kMaintenant.addDays(-(i % 13))) : std::nullopt, 1000 * (i % 9),
                              i % 3 ? std::nullopt : std::optional<Centimes>(100 * (i % 4)));
-        l.devis.tempsEstimeMin = i % 6;
+        l.devis.modifier().tempsEstimeMin = i % 6;
         if (i % 5 == 0)
-            l.devis.dateAccord = kMaintenant.addDays(-(i % 11));
+            l.devis.modifier().dateAccord = kMaintenant.addDays(-(i % 11));
         lignes.append(l);
     }
     const QDateTime kSansDate = QDate(1900, 1, 1).startOfDay();
     const auto cle = [&](const LigneDevis &l, ColonneDevis c) -> QVariant {
         switch (c) {
-        case ColonneDevis::patient: return l.patient.nomComplet().toLower();
-        case ColonneDevis::dateRdv: return l.devis.dateRdv.value_or(kSansDate);
-        case ColonneDevis::montantDevis: return l.devis.montantDevis;
-        case ColonneDevis::temps: return l.devis.tempsEstimeMin;
-        case ColonneDevis::montantAccepte: return l.devis.montantAccepte.value_or(-1);
-        case ColonneDevis::dateAccord: return l.devis.dateAccord.value_or(kSansDate);
+        case ColonneDevis::patient: return l.patient->nomComplet().toLower();
+        case ColonneDevis::dateRdv: return l.devis->dateRdv.value_or(kSansDate);
+        case ColonneDevis::montantDevis: return l.devis->montantDevis;
+        case ColonneDevis::temps: return l.devis->tempsEstimeMin;
+        case ColonneDevis::montantAccepte: return l.devis->montantAccepte.value_or(-1);
+        case ColonneDevis::dateAccord: return l.devis->dateAccord.value_or(kSansDate);
         }
         return {};
     };
@@ -268,9 +271,9 @@ void TestListeDevis::index_memeResultatQueLaFonctionPure()
                     std::sort(attendu.begin(), attendu.end(), [&](const LigneDevis &a, const LigneDevis &b) {
                         const auto ordre = QVariant::compare(cle(a, tri.colonne), cle(b, tri.colonne));
                         const bool avant = ordre == QPartialOrdering::Less
-                                           || (ordre == QPartialOrdering::Equivalent && a.devis.id < b.devis.id);
+                                           || (ordre == QPartialOrdering::Equivalent && a.devis->id < b.devis->id);
                         const bool apres = ordre == QPartialOrdering::Greater
-                                           || (ordre == QPartialOrdering::Equivalent && a.devis.id > b.devis.id);
+                                           || (ordre == QPartialOrdering::Equivalent && a.devis->id > b.devis->id);
                         return ascendant ? avant : apres;
                     });
                     QCOMPARE(index.lignesRetenues(preset, filtres, tri, kMaintenant), attendu);

@@ -16,13 +16,13 @@ qint64 s_id = 0;
 GroupePatient groupe(const QString &nom, const QString &prenom, QList<std::optional<QDateTime>> dates = {})
 {
     GroupePatient g;
-    g.patient.id = ++s_id;
-    g.patient.nom = nom;
-    g.patient.prenom = prenom;
+    g.patient.modifier().id = ++s_id;
+    g.patient.modifier().nom = nom;
+    g.patient.modifier().prenom = prenom;
     for (const auto &date : dates) {
         Devis d;
         d.id = ++s_id;
-        d.patientId = g.patient.id;
+        d.patientId = g.patient->id;
         d.dateRdv = date;
         g.devis.append(d);
     }
@@ -86,6 +86,8 @@ void TestListePatients::recherche_debutDeNomSansAccents_data()
     QTest::newRow("accent dans le nom") << "emi" << QStringList{"Zoé Émilie"};
     QTest::newRow("accent dans la recherche") << "ÉMI" << QStringList{"Zoé Émilie"};
     QTest::newRow("espaces autour") << "  zoe " << QStringList{"Zoé Émilie"};
+    QTest::newRow("prenom puis nom") << "marie mart" << QStringList{"Martin Marie"};
+    QTest::newRow("deux mots, un seul nom") << "mar mar" << QStringList{"Martin Marie"};
     QTest::newRow("rien") << "x" << QStringList{};
 }
 
@@ -166,7 +168,7 @@ void TestListePatients::entrees_compareesParValeurEntreLivraisons()
     QVERIFY(avant.entrees == memes.entrees);
 
     QList<GroupePatient> changes = groupes;
-    changes[0].devis[0].montantDevis += 100;
+    changes[0].devis[0].modifier().montantDevis += 100;
     const ListePatientsCalculee apres = calculerListePatients(indexer(changes), {}, false, {}, {});
     QVERIFY(apres.entrees.at(0) == avant.entrees.at(0));
     QVERIFY(!(apres.entrees.at(1) == avant.entrees.at(1)));
@@ -197,7 +199,7 @@ void TestListePatients::index_repriseDuPrecedentCommeUnNeuf()
         apres[1].devis.append(groupe("x", "y", {le(5, 2)}).devis);
         break;
     case 1:
-        apres[0].patient.nom = QStringLiteral("Aubert");
+        apres[0].patient.modifier().nom = QStringLiteral("Aubert");
         break;
     case 2:
         apres.insert(1, groupe("Carré", "Ève", {le(3, 2)}));
@@ -208,7 +210,7 @@ void TestListePatients::index_repriseDuPrecedentCommeUnNeuf()
     }
     const auto repris = std::make_shared<const IndexPatients>(indexerPatients(apres, precedent.get()));
     const auto neuf = indexer(apres);
-    QCOMPARE(repris->clesNom, neuf->clesNom);
+    QVERIFY(repris->noms == neuf->noms);
     QCOMPARE(repris->nomsComplets, neuf->nomsComplets);
     QCOMPARE(repris->ordrePatients, neuf->ordrePatients);
     for (const bool vueJour : {false, true}) {

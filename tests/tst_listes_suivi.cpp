@@ -1,5 +1,6 @@
 // The follow-up lists' rules: incomplete records and their order, new patients per month, birthdays
 // of the month, and the referrals to call back.
+#include "partage_outils.h"
 #include "services/listes_suivi.h"
 #include "services/relance_adresses.h"
 
@@ -52,10 +53,10 @@ QStringList resume(const QList<EntreeFiche> &lignes)
 {
     QStringList r;
     for (const EntreeFiche &e : lignes) {
-        const QString genre = !e.manque ? QStringLiteral("devis%1").arg(e.devis->id)
+        const QString genre = !e.manque ? QStringLiteral("devis%1").arg((*e.devis)->id)
                               : *e.manque == Manque::dateNaissance ? QStringLiteral("ddn")
                                                                     : QStringLiteral("prov");
-        r.append(e.patient.nom + QLatin1Char(':') + genre);
+        r.append(e.patient->nom + QLatin1Char(':') + genre);
     }
     return r;
 }
@@ -97,10 +98,10 @@ void TestListesSuivi::fiches_ordreParNomPuisGenre()
     autre.id = 6;
     const QList<EntreeFiche> memes = calculerFichesIncompletes({{jumeau, {}}, {autre, {}}}, {});
     QCOMPARE(memes.size(), 4);
-    QCOMPARE(memes.at(0).patient.id, 6);
-    QCOMPARE(memes.at(1).patient.id, 6);
+    QCOMPARE(memes.at(0).patient->id, 6);
+    QCOMPARE(memes.at(1).patient->id, 6);
     QCOMPARE(memes.at(1).manque, Manque::provenance);
-    QCOMPARE(memes.at(2).patient.id, 7);
+    QCOMPARE(memes.at(2).patient->id, 7);
     QCOMPARE(memes.at(0).cle, QStringLiteral("petit p7"));
 }
 
@@ -132,7 +133,7 @@ void TestListesSuivi::fiches_criteres()
     const QList<GroupePatient> groupes = {
         {patient(1, QStringLiteral("Arnaud"), std::nullopt, std::nullopt), {devis(99, 1, jour(1924, 3, 1))}},
         {patient(2, QStringLiteral("Durand"), std::nullopt, QString()), {}},
-        {patient(3, QStringLiteral("Zola")), quotes},
+        {patient(3, QStringLiteral("Zola")), partager(quotes)},
     };
     QCOMPARE(resume(calculerFichesIncompletes(groupes, {naissance, provenance, dateAberrante})), attendu);
 }
@@ -146,9 +147,9 @@ void TestListesSuivi::fiches_dateAberranteValideeOuNon()
     confirme.dateRdvValidee = true;
     quotes.append(confirme);
     quotes.append(devis(51, 1, jour(1900, 1, 1)));
-    const QList<EntreeFiche> lignes = calculerFichesIncompletes({{patient(1, QStringLiteral("Zola")), quotes}}, {});
+    const QList<EntreeFiche> lignes = calculerFichesIncompletes({{patient(1, QStringLiteral("Zola")), partager(quotes)}}, {});
     QCOMPARE(resume(lignes), QStringList{"Zola:devis51"});
-    QCOMPARE(lignes.first().devis->dateRdv, jour(1900, 1, 1));
+    QCOMPARE((*lignes.first().devis)->dateRdv, jour(1900, 1, 1));
 }
 
 void TestListesSuivi::nouveaux_patientCompteUneFoisDansSonPremierMois()
@@ -183,7 +184,7 @@ void TestListesSuivi::anniversaires_duMoisParJour()
         {patient(5, QStringLiteral("E"), std::nullopt), {}},
         {patient(6, QStringLiteral("F"), jour(1975, 2, 3)), {}},
     };
-    const auto ids = [](const QList<Patient> &p) {
+    const auto ids = [](const QList<Partage<Patient>> &p) {
         QList<qint64> r;
         for (const Patient &x : p)
             r.append(x.id);
@@ -254,9 +255,9 @@ void TestListesSuivi::relances_deuxDevisAdressantsEtOrdre()
         ordre.append(l.devisId);
     // Without a date first (in delivery order), then the oldest specialist date.
     QCOMPARE(ordre, (QList<qint64>{2, 5, 4, 1}));
-    QCOMPARE(lignes.at(0).patient.id, 1);
+    QCOMPARE(lignes.at(0).patient->id, 1);
     QCOMPARE(lignes.at(0).nomCorrespondant, QStringLiteral("Dr Vidal"));
-    QCOMPARE(lignes.at(3).patient.id, 1);
+    QCOMPARE(lignes.at(3).patient->id, 1);
     // A specialist whose record is gone: the line stays, with an empty name.
     QCOMPARE(lignes.at(2).nomCorrespondant, QString());
 }

@@ -216,6 +216,11 @@ void TestMisesAJour::verifier_data()
         << ok(manifesteVolumineux(int(mises_a_jour::kTailleMaxManifeste) - 100)) << false
         << ResultatMaj(MajDisponible{"2.0", "https://exemple.test/",
                                      QString(int(mises_a_jour::kTailleMaxManifeste) - 100, QLatin1Char('a'))});
+    // Nesting far deeper than a manifest, where a text is expected: refused without being walked.
+    QTest::newRow("notes imbriquées 8 000 fois")
+        << ok(R"({"version":"2","url":"https://exemple.test/","notes":)" + QByteArray(8000, '[') + QByteArray(8000, ']') +
+              "}")
+        << false << ResultatMaj(MajErreur{});
     QTest::newRow("connexion coupée") << QByteArray() << true << ResultatMaj(MajErreur{});
 }
 

@@ -23,6 +23,8 @@ private slots:
     void creerDevis_colonnesAbsentesPrennentLeursDefauts();
     void majDevis_neTouchequeLesChampsPresents();
     void deplacerEtValiderDateRdv();
+    void majStatutDevis_commeLeFormulaire_data();
+    void majStatutDevis_commeLeFormulaire();
     void supprimerDevis_supprimeSesPaiements();
 
     void paiements_ajouterModifierMarquerSupprimer();
@@ -243,6 +245,60 @@ void TestOperations::deplacerEtValiderDateRdv()
     attendre(base.deplacerDevis(id, p2));
     QCOMPARE(entierSql(base, "SELECT patient_id FROM table_devis"), p2);
     QVERIFY(entierSql(base, "SELECT modifie_le FROM table_devis") > 1000);
+}
+
+void TestOperations::majStatutDevis_commeLeFormulaire_data()
+{
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<qint64>("montantAccepte"); // -1 for none
+    QTest::addColumn<bool>("avecDate");
+    QTest::newRow("en attente: ni montant ni date") << int(StatutDevis::enAttente) << false << qint64(-1) << false;
+    // The quote's amount as saved meanwhile, not the one the list showed.
+    QTest::newRow("accepté: le montant du devis") << int(StatutDevis::accepte) << false << qint64(180000) << true;
+    QTest::newRow("refusé: zéro") << int(StatutDevis::refuse) << false << qint64(0) << true;
+    QTest::newRow("partiel: refusé, rien ne change") << int(StatutDevis::partiel) << true << qint64(40000) << false;
+}
+
+void TestOperations::majStatutDevis_commeLeFormulaire()
+{
+    QFETCH(int, statut);
+    QFETCH(bool, refuse);
+    QFETCH(qint64, montantAccepte);
+    QFETCH(bool, avecDate);
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    const qint64 p = attendre(base.creerPatient(QStringLiteral("A"), QStringLiteral("B")));
+    TableDevisCompanion d;
+    d.patientId = p;
+    d.montantDevis = 150000;
+    d.montantAccepte = std::optional<Centimes>(40000);
+    d.dateAccord = std::optional(dateLocale(2024, 3, 20));
+    d.commentaires = QStringLiteral("gardé");
+    const qint64 id = attendre(base.creerDevis(d));
+    const qint64 autre = attendre(base.creerDevis(d));
+    TableDevisCompanion montant;
+    montant.montantDevis = 180000;
+    attendre(base.majDevis(id, montant));
+    executerSql(base, "UPDATE table_devis SET modifie_le = 1000");
+
+    const QDateTime aujourdhui = dateLocale(2024, 5, 2);
+    QFuture<void> f = base.majStatutDevis(id, StatutDevis(statut), aujourdhui);
+    if (refuse)
+        QVERIFY_THROWS_EXCEPTION(ErreurBase, f.waitForFinished());
+    else
+        f.waitForFinished();
+    const std::string ligne = "FROM table_devis WHERE id = " + std::to_string(id);
+    QCOMPARE(entierSql(base, "SELECT coalesce(montant_accepte, -1) " + ligne), montantAccepte);
+    const qint64 date = entierSql(base, "SELECT coalesce(date_accord, -1) " + ligne);
+    if (avecDate)
+        QCOMPARE(date, aujourdhui.toSecsSinceEpoch());
+    else
+        QCOMPARE(date, refuse ? dateLocale(2024, 3, 20).toSecsSinceEpoch() : -1);
+    QCOMPARE(entierSql(base, "SELECT modifie_le > 1000 " + ligne), refuse ? 0 : 1);
+    // Only that quote, and only its answer.
+    QCOMPARE(entierSql(base, "SELECT montant_devis " + ligne), 180000);
+    QCOMPARE(entierSql(base, "SELECT count(*) FROM table_devis WHERE commentaires = 'gardé'"), 2);
+    QCOMPARE(entierSql(base, "SELECT montant_accepte FROM table_devis WHERE id = " + std::to_string(autre)), 40000);
 }
 
 void TestOperations::supprimerDevis_supprimeSesPaiements()
@@ -564,16 +620,16 @@ void TestOperations::creerLignesImport_creeUnPatientParLigne()
     QTRY_COMPARE(groupes.recus.size(), 1);
     const QList<GroupePatient> &g = groupes.dernier();
     QCOMPARE(g.size(), 3);
-    QCOMPARE(g.at(0).patient.nom, QString());
-    QCOMPARE(g.at(0).patient.prenom, QStringLiteral("Jean"));
+    QCOMPARE(g.at(0).patient->nom, QString());
+    QCOMPARE(g.at(0).patient->prenom, QStringLiteral("Jean"));
     QVERIFY(g.at(0).devis.isEmpty());
     // The same person twice gives two patients.
-    QCOMPARE(g.at(1).patient.nom, QStringLiteral("Durand"));
-    QCOMPARE(g.at(2).patient.nom, QStringLiteral("Durand"));
-    QVERIFY(g.at(1).patient.id != g.at(2).patient.id);
-    QCOMPARE(g.at(1).patient.prenom, QStringLiteral("Léa"));
-    QCOMPARE(g.at(1).patient.dateNaissance, std::optional(dateLocale(1975, 6, 1)));
-    QCOMPARE(g.at(1).patient.provenance, std::optional(QStringLiteral("recommandation")));
+    QCOMPARE(g.at(1).patient->nom, QStringLiteral("Durand"));
+    QCOMPARE(g.at(2).patient->nom, QStringLiteral("Durand"));
+    QVERIFY(g.at(1).patient->id != g.at(2).patient->id);
+    QCOMPARE(g.at(1).patient->prenom, QStringLiteral("Léa"));
+    QCOMPARE(g.at(1).patient->dateNaissance, std::optional(dateLocale(1975, 6, 1)));
+    QCOMPARE(g.at(1).patient->provenance, std::optional(QStringLiteral("recommandation")));
     const Devis d = g.at(1).devis.at(0);
     QCOMPARE(d.dateRdv, std::optional(dateLocale(2025, 1, 15, 10, 0)));
     QCOMPARE(d.montantDevis, 250000);

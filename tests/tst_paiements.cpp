@@ -142,7 +142,8 @@ void TestPaiements::suivi_retardEnPremierAvecSesTextes()
     QCOMPARE(premier.data(liste_lignes::RoleSousTitre).toString(),
              QStringLiteral("Accepted: %1  •  Balance due: %2  •  Next due date: %3")
                  .arg(formaterCentimes(300000), formaterCentimes(200000), formaterDate(hier)));
-    QCOMPARE(vue.modele()->index(1, 0).data(liste_lignes::RolePastilleTexte).toString(), QStringLiteral("Pending"));
+    // Unpaid, not the quote status "Pending".
+    QCOMPARE(vue.modele()->index(1, 0).data(liste_lignes::RolePastilleTexte).toString(), QStringLiteral("Unpaid"));
     QCOMPARE(vue.texteTotal(), QStringLiteral("Total balance due: %1").arg(formaterCentimes(500000)));
 
     // Paying the late instalment: the quote is paid and goes last, the total follows.
@@ -191,7 +192,7 @@ void TestPaiements::dialogue_ajouterBasculerModifierSupprimer()
     QTRY_VERIFY(d.charge());
     QCOMPARE(d.titre(), QStringLiteral("Payment tracking"));
     QVERIFY(d.texteVide()->isVisible());
-    QCOMPARE(d.pastille()->texte(), QStringLiteral("Pending"));
+    QCOMPARE(d.pastille()->texte(), QStringLiteral("Unpaid"));
 
     // Add: amount and due date typed in the instalment dialog.
     const QDate echeance(2031, 5, 20);
@@ -226,7 +227,7 @@ void TestPaiements::dialogue_ajouterBasculerModifierSupprimer()
     });
     d.boutonModifier(0)->click();
     QTRY_COMPARE(d.texteLigne(0), formaterCentimes(350050) + QStringLiteral("\nNo due date"));
-    QCOMPARE(d.pastille()->texte(), QStringLiteral("Pending"));
+    QCOMPARE(d.pastille()->texte(), QStringLiteral("Unpaid"));
 
     // Cancelling the instalment dialog changes nothing.
     pendantDialogue<EditerEcheanceDialog>([](EditerEcheanceDialog *e) {

@@ -1,12 +1,15 @@
 // Writes onto a full or read-only file system: each one fails and says so, never leaves an empty
 // or cut file, and leaves the previous file as it was. The test mounts a small tmpfs of its own,
 // which needs root; elsewhere it is skipped with a message.
+#include "donnees/base_de_donnees.h"
+#include "donnees/erreurs.h"
 #include "donnees/sauvegarde.h"
 #include "modeles/tables.h"
 #include "l10n/app_localizations.h"
 #include "services/export_devis.h"
 #include "services/reglages.h"
 #include "services/sauvegardes_auto.h"
+#include "vues/communs/messages_echec.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +42,11 @@ QList<LigneDevis> beaucoupDeDevis()
     QList<LigneDevis> lignes;
     for (int i = 0; i < 6000; ++i) {
         LigneDevis l;
-        l.patient.nom = QStringLiteral("Patient%1").arg(i);
-        l.patient.prenom = QStringLiteral("Prénom %1").arg(i * 7919 % 10007);
-        l.devis.montantDevis = 10000 + i * 37;
-        l.devis.actes = QStringLiteral("Couronne;Implant %1").arg(i % 97);
-        l.devis.dateRdv = QDateTime(QDate(2025, 1, 1).addDays(i % 700), QTime(9, 0));
+        l.patient.modifier().nom = QStringLiteral("Patient%1").arg(i);
+        l.patient.modifier().prenom = QStringLiteral("Prénom %1").arg(i * 7919 % 10007);
+        l.devis.modifier().montantDevis = 10000 + i * 37;
+        l.devis.modifier().actes = QStringLiteral("Couronne;Implant %1").arg(i % 97);
+        l.devis.modifier().dateRdv = QDateTime(QDate(2025, 1, 1).addDays(i % 700), QTime(9, 0));
         lignes << l;
     }
     return lignes;
@@ -67,6 +70,7 @@ private slots:
     void ecriture_echoueSansAbimerLAncien_data();
     void ecriture_echoueSansAbimerLAncien();
     void reglages_echecAnnonce();
+    void restauration_disquePlein_leDitSansRienChanger();
 
 private:
     // Leaves `libre` bytes free on the file system, or makes it read-only.
@@ -176,6 +180,41 @@ void TestPannesDisque::reglages_echecAnnonce()
     QCOMPARE(echecs.size(), 1);
     // Held for this run all the same.
     QCOMPARE(reglages().objectifCentimes(), Centimes(123456789));
+}
+
+// A restore that runs out of room: the database as it was, and a message that blames the disk,
+// not the backup.
+void TestPannesDisque::restauration_disquePlein_leDitSansRienChanger()
+{
+    preparer(false, 512 * 1024);
+    const QString chemin = QDir(m_point).filePath(QStringLiteral("suivi_patients.sqlite"));
+    const QString sauvegarde = m_racine.filePath(QStringLiteral("grande.json"));
+    {
+        BaseDeDonnees autre(QStringLiteral(":memory:"));
+        QList<LigneImport> lignes;
+        for (int i = 0; i < 6000; ++i) {
+            LigneImport l;
+            l.nom = QStringLiteral("Patient %1").arg(i);
+            l.prenom = QString(150, QLatin1Char('p'));
+            lignes.append(l);
+        }
+        autre.creerLignesImport(lignes).waitForFinished();
+        QFile f(sauvegarde);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(autre.exporterTexteSauvegarde().result());
+    }
+    BaseDeDonnees base(chemin);
+    base.creerPatient(QStringLiteral("Avant"), QStringLiteral("A")).waitForFinished();
+    try {
+        base.restaurerFichierSauvegarde(sauvegarde).waitForFinished();
+        QFAIL("the restore should not fit");
+    } catch (const std::exception &e) {
+        QCOMPARE(causeEchec(e), CauseEchec::disquePlein);
+        QCOMPARE(texteEchecRestauration(e), AppLocalizations::of().restaurationDisquePlein());
+    }
+    const QList<Patient> patients = base.listerPatients().result();
+    QCOMPARE(patients.size(), 1);
+    QCOMPARE(patients.first().nom, QStringLiteral("Avant"));
 }
 
 QTEST_GUILESS_MAIN(TestPannesDisque)

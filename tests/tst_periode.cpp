@@ -28,6 +28,8 @@ private slots:
     void contient_data();
     void contient();
     void minuitAbsent();
+    void semaineDe_data();
+    void semaineDe();
 };
 
 void TestPeriode::intervalleDe_data()
@@ -125,6 +127,30 @@ void TestPeriode::minuitAbsent()
     QCOMPARE(mois.debut->date(), QDate(2023, 10, 1));
     QVERIFY(!::contient(mois, le(2023, 9, 20, 10)));
     QVERIFY(::contient(mois, le(2023, 10, 1, 12)));
+}
+
+void TestPeriode::semaineDe_data()
+{
+    QTest::addColumn<QDate>("jour");
+    QTest::addColumn<int>("premierJour");
+    QTest::addColumn<QDate>("premier");
+    QTest::addColumn<QDate>("dernier");
+    // Thursday 14 May 2026.
+    QTest::newRow("lundi d'abord") << QDate(2026, 5, 14) << int(Qt::Monday) << QDate(2026, 5, 11) << QDate(2026, 5, 17);
+    QTest::newRow("dimanche d'abord") << QDate(2026, 5, 14) << int(Qt::Sunday) << QDate(2026, 5, 10) << QDate(2026, 5, 16);
+    QTest::newRow("le premier jour même") << QDate(2026, 5, 11) << int(Qt::Monday) << QDate(2026, 5, 11) << QDate(2026, 5, 17);
+    QTest::newRow("le dernier jour même") << QDate(2026, 5, 17) << int(Qt::Monday) << QDate(2026, 5, 11) << QDate(2026, 5, 17);
+    QTest::newRow("samedi d'abord, un vendredi") << QDate(2026, 5, 15) << int(Qt::Saturday) << QDate(2026, 5, 9) << QDate(2026, 5, 15);
+    QTest::newRow("à cheval sur l'année") << QDate(2026, 1, 1) << int(Qt::Monday) << QDate(2025, 12, 29) << QDate(2026, 1, 4);
+}
+
+void TestPeriode::semaineDe()
+{
+    QFETCH(QDate, jour);
+    QFETCH(int, premierJour);
+    QFETCH(QDate, premier);
+    QFETCH(QDate, dernier);
+    QCOMPARE(::semaineDe(jour, Qt::DayOfWeek(premierJour)), (Semaine{premier, dernier}));
 }
 
 QTEST_GUILESS_MAIN(TestPeriode)

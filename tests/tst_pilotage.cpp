@@ -17,16 +17,16 @@ const QDateTime kMaintenant = le(2026, 6, 15, 10, 30);
 class Q
 {
 public:
-    Q() { m_ligne.devis.montantDevis = 100000; }
-    Q &montant(Centimes v) { m_ligne.devis.montantDevis = v; return *this; }
-    Q &accepte(std::optional<Centimes> v) { m_ligne.devis.montantAccepte = v; return *this; }
-    Q &gagne(Centimes v) { m_ligne.devis.montantDevis = v; m_ligne.devis.montantAccepte = v; return *this; }
-    Q &refuse() { m_ligne.devis.montantAccepte = 0; return *this; }
-    Q &cout(Centimes v) { m_ligne.devis.coutElements = v; return *this; }
-    Q &minutes(qint64 v) { m_ligne.devis.tempsEstimeMin = v; return *this; }
-    Q &actes(const QString &v) { m_ligne.devis.actes = v; return *this; }
-    Q &rdv(const QDateTime &v) { m_ligne.devis.dateRdv = v; return *this; }
-    Q &accord(const QDateTime &v) { m_ligne.devis.dateAccord = v; return *this; }
+    Q() { m_ligne.devis.modifier().montantDevis = 100000; }
+    Q &montant(Centimes v) { m_ligne.devis.modifier().montantDevis = v; return *this; }
+    Q &accepte(std::optional<Centimes> v) { m_ligne.devis.modifier().montantAccepte = v; return *this; }
+    Q &gagne(Centimes v) { m_ligne.devis.modifier().montantDevis = v; m_ligne.devis.modifier().montantAccepte = v; return *this; }
+    Q &refuse() { m_ligne.devis.modifier().montantAccepte = 0; return *this; }
+    Q &cout(Centimes v) { m_ligne.devis.modifier().coutElements = v; return *this; }
+    Q &minutes(qint64 v) { m_ligne.devis.modifier().tempsEstimeMin = v; return *this; }
+    Q &actes(const QString &v) { m_ligne.devis.modifier().actes = v; return *this; }
+    Q &rdv(const QDateTime &v) { m_ligne.devis.modifier().dateRdv = v; return *this; }
+    Q &accord(const QDateTime &v) { m_ligne.devis.modifier().dateAccord = v; return *this; }
     operator LigneDevis() const { return m_ligne; }
 
 private:

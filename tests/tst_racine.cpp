@@ -4,15 +4,20 @@
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
 #include "services/reglages.h"
+#include "services/sauvegardes_auto.h"
 #include "vues/fenetre/application.h"
 #include "vues/fenetre/barre_laterale.h"
 #include "vues/fenetre/barre_notices.h"
 #include "vues/fenetre/element_barre.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/fenetre/racine.h"
+#include "vues/devis/formulaire_devis.h"
+#include "vues/patients/liste_patients.h"
 #include "vues/theme/theme.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -73,12 +78,14 @@ private slots:
     void barre_sectionsSelonModeV2();
     void barre_modeV2Coupe_gardeLaSection();
     void barre_clicChoisitLaVueEtGlisse();
+    void barre_echecDeSauvegardeAutoJusquAUneCopie();
     void vues_gardentLeurEtat();
 
     void notices_installeesPendantLaVieDeLaFenetre();
     void notices_actionResteJusquAuClic();
 
     void geometrie_memoriseeEntreDeuxLancements();
+    void raccourcis_partoutSaufOuLaSectionALeSien();
     void langue_changeTouteLInterfaceSansRedemarrer();
 
 private:
@@ -288,6 +295,22 @@ void TestRacine::barre_modeV2Coupe_gardeLaSection()
     QCOMPARE(racine->findChild<QStackedWidget *>()->currentIndex(), int(Section::recap));
 }
 
+// A failed automatic backup shows in the sidebar until a copy is written; a click opens the settings.
+void TestRacine::barre_echecDeSauvegardeAutoJusquAUneCopie()
+{
+    Racine *racine = nouvelleRacine();
+    ElementBarre *alerte = racine->barre()->alerteSauvegarde();
+    QVERIFY(alerte->isHidden());
+    sauvegardes_auto::etat().noterEchec(QDate(2026, 12, 16));
+    QTRY_VERIFY(alerte->isVisible());
+    QCOMPARE(alerte->text(), AppLocalizations::of().sauvegardesAutoEchecCourt());
+    alerte->click();
+    QCOMPARE(racine->section(), Section::reglages);
+    QVERIFY(racine->barre()->element(Section::reglages)->isChecked());
+    sauvegardes_auto::etat().noterReussite();
+    QTRY_VERIFY(alerte->isHidden());
+}
+
 void TestRacine::barre_clicChoisitLaVueEtGlisse()
 {
     Racine *racine = nouvelleRacine();
@@ -382,6 +405,65 @@ void TestRacine::geometrie_memoriseeEntreDeuxLancements()
     QVERIFY(QSettings().contains(QLatin1String(Racine::kCleGeometrie)));
     Racine *seconde = nouvelleRacine();
     QCOMPARE(seconde->size(), QSize(1000, 640));
+
+    // The section shown last comes back, unless this start does not list it.
+    seconde->selectionner(Section::tableauBord);
+    QVERIFY(seconde->close());
+    QCOMPARE(nouvelleRacine()->section(), Section::tableauBord);
+    Config::instance().definirModeV2(true);
+    Racine *avecPaiements = nouvelleRacine();
+    avecPaiements->selectionner(Section::suiviPaiements);
+    QVERIFY(avecPaiements->close());
+    Config::instance().definirModeV2(false);
+    QCOMPARE(nouvelleRacine()->section(), Section::patients);
+}
+
+// Each window shortcut works from any section, and gives way where the section on screen has its
+// own (two active shortcuts of one key would both be ignored).
+void TestRacine::raccourcis_partoutSaufOuLaSectionALeSien()
+{
+    Racine *racine = nouvelleRacine();
+    QVERIFY(QTest::qWaitForWindowExposed(racine));
+    const auto actif = [racine](const QKeySequence &touche) {
+        for (QShortcut *r : racine->raccourcis()) {
+            if (r->key() == touche)
+                return r->isEnabled();
+        }
+        return false;
+    };
+    const QKeySequence devis(Qt::CTRL | Qt::Key_N);
+    const QKeySequence patient(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    const QKeySequence chercher(QKeySequence::Find);
+    const QKeySequence quitter(Qt::CTRL | Qt::Key_Q);
+    // The patient list has its own new quote, new patient and search.
+    racine->selectionner(Section::patients);
+    QVERIFY(!actif(devis) && !actif(patient) && !actif(chercher));
+    QVERIFY(actif(quitter));
+    // The quote list has its own search only.
+    racine->selectionner(Section::tousDevis);
+    QVERIFY(actif(devis) && actif(patient) && !actif(chercher));
+    racine->selectionner(Section::tableauBord);
+    QVERIFY(actif(devis) && actif(patient) && actif(chercher));
+
+    // Ctrl+F where the section has no search: the patient list's search takes the focus.
+    QTest::keyClick(racine, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(racine->section(), Section::patients);
+    auto *liste = qobject_cast<ListePatients *>(racine->vue(Section::patients));
+    QVERIFY(liste && liste->champRecherche()->hasFocus());
+
+    // Ctrl+N from the dashboard opens the quote form; Escape closes it untouched.
+    racine->selectionner(Section::tableauBord);
+    bool ouvert = false;
+    QTimer::singleShot(0, racine, [&] {
+        QTRY_VERIFY(racine->findChild<FormulaireDevis *>());
+        auto *formulaire = racine->findChild<FormulaireDevis *>();
+        QTRY_VERIFY(!formulaire->chargement());
+        ouvert = formulaire->isVisible();
+        formulaire->reject();
+    });
+    QTest::keyClick(racine, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(ouvert);
+    QVERIFY(m_dialogues.posees.isEmpty());
 }
 
 void TestRacine::langue_changeTouteLInterfaceSansRedemarrer()

@@ -16,17 +16,17 @@ class Q
 public:
     Q()
     {
-        m_ligne.devis.montantDevis = 100000;
-        m_ligne.devis.montantAccepte = 100000;
-        m_ligne.devis.tempsEstimeMin = 60;
+        m_ligne.devis.modifier().montantDevis = 100000;
+        m_ligne.devis.modifier().montantAccepte = 100000;
+        m_ligne.devis.modifier().tempsEstimeMin = 60;
     }
-    Q &montant(Centimes v) { m_ligne.devis.montantDevis = v; return *this; }
-    Q &accepte(std::optional<Centimes> v) { m_ligne.devis.montantAccepte = v; return *this; }
-    Q &cout(Centimes v) { m_ligne.devis.coutElements = v; return *this; }
-    Q &minutes(qint64 v) { m_ligne.devis.tempsEstimeMin = v; return *this; }
-    Q &actes(const QString &v) { m_ligne.devis.actes = v; return *this; }
-    Q &rdv(const QDateTime &v) { m_ligne.devis.dateRdv = v; return *this; }
-    Q &naissance(const QDateTime &v) { m_ligne.patient.dateNaissance = v; return *this; }
+    Q &montant(Centimes v) { m_ligne.devis.modifier().montantDevis = v; return *this; }
+    Q &accepte(std::optional<Centimes> v) { m_ligne.devis.modifier().montantAccepte = v; return *this; }
+    Q &cout(Centimes v) { m_ligne.devis.modifier().coutElements = v; return *this; }
+    Q &minutes(qint64 v) { m_ligne.devis.modifier().tempsEstimeMin = v; return *this; }
+    Q &actes(const QString &v) { m_ligne.devis.modifier().actes = v; return *this; }
+    Q &rdv(const QDateTime &v) { m_ligne.devis.modifier().dateRdv = v; return *this; }
+    Q &naissance(const QDateTime &v) { m_ligne.patient.modifier().dateNaissance = v; return *this; }
     operator LigneDevis() const { return m_ligne; }
 
 private:
@@ -89,7 +89,7 @@ void TestRentabilite::devisRentables_gagnesAvecTemps()
     };
     QStringList gardes;
     for (const LigneDevis &l : devisRentables(lignes))
-        gardes << l.devis.actes;
+        gardes << l.devis->actes;
     QCOMPARE(gardes, (QStringList{"a", "b", "g"}));
 }
 
@@ -157,7 +157,7 @@ void TestRentabilite::rentaParActeRentables_sansCopie()
     // table must come out as from the copies.
     QList<LigneDevis> datees = lignes;
     for (qsizetype i = 0; i < datees.size(); ++i)
-        datees[i].devis.dateRdv = le(2021 + int(i % 3), 1 + int(i * 5 % 12), 10);
+        datees[i].devis.modifier().dateRdv = le(2021 + int(i % 3), 1 + int(i * 5 % 12), 10);
     datees.append(Q().rdv(le(2020, 2, 3)).naissance(le(1950, 6, 1)).actes("Implant"));
     const QList<LigneDevis> copies = devisRentables(datees);
     std::vector<const LigneDevis *> adresses;

@@ -36,6 +36,8 @@ private slots:
     void abonnementDetruit_neLivrePlus();
     void observerGenerique();
     void grandesListes_identiquesALaLectureSql();
+    void ecriture_partageLesEnregistrementsIntacts_data();
+    void ecriture_partageLesEnregistrementsIntacts();
 };
 
 namespace {
@@ -55,7 +57,7 @@ QStringList noms(const QList<GroupePatient> &groupes)
 {
     QStringList r;
     for (const GroupePatient &g : groupes)
-        r.append(g.patient.nomComplet());
+        r.append(g.patient->nomComplet());
     return r;
 }
 
@@ -78,15 +80,15 @@ void TestRequetesVivantes::patientsAvecDevis_groupesDansLOrdreDesNoms()
     QTRY_COMPARE(r.recus.size(), 1);
     const QList<GroupePatient> &g = r.dernier();
     QCOMPARE(noms(g), (QStringList{"Adam Paul", "Bernard Anne", QStringLiteral("Bernard Zoé"), "bernard Aline"}));
-    QCOMPARE(g.at(0).patient.id, sans);
+    QCOMPARE(g.at(0).patient->id, sans);
     QVERIFY(g.at(0).devis.isEmpty());
-    QCOMPARE(g.at(1).patient.id, a);
+    QCOMPARE(g.at(1).patient->id, a);
     QCOMPARE(g.at(1).devis.size(), 1);
-    QCOMPARE(g.at(1).devis.at(0).id, d2);
+    QCOMPARE(g.at(1).devis.at(0)->id, d2);
     QCOMPARE(g.at(2).devis.size(), 2);
-    QCOMPARE(g.at(2).devis.at(0).id, d1);
-    QCOMPARE(g.at(2).devis.at(1).id, d3);
-    QCOMPARE(g.at(3).patient.id, minuscule);
+    QCOMPARE(g.at(2).devis.at(0)->id, d1);
+    QCOMPARE(g.at(2).devis.at(1)->id, d3);
+    QCOMPARE(g.at(3).patient->id, minuscule);
 }
 
 void TestRequetesVivantes::tousLesDevis_seulementCeuxDontLePatientExiste()
@@ -103,9 +105,9 @@ void TestRequetesVivantes::tousLesDevis_seulementCeuxDontLePatientExiste()
     QCOMPARE(r.dernier().size(), 2);
     QSet<qint64> ids;
     for (const LigneDevis &l : r.dernier()) {
-        ids.insert(l.devis.id);
-        QCOMPARE(l.patient.id, p);
-        QCOMPARE(l.patient.dateNaissance, std::optional(dateLocale(1970, 1, 2)));
+        ids.insert(l.devis->id);
+        QCOMPARE(l.patient->id, p);
+        QCOMPARE(l.patient->dateNaissance, std::optional(dateLocale(1970, 1, 2)));
     }
     QCOMPARE(ids, (QSet<qint64>{d1, d2}));
 }
@@ -148,13 +150,13 @@ void TestRequetesVivantes::suiviPaiements_devisAcceptesAvecLeursPaiements()
     QTRY_COMPARE(r.recus.size(), 1);
     const QList<DevisAvecPaiements> &l = r.dernier();
     QCOMPARE(l.size(), 3);
-    QCOMPARE(l.at(0).devis.id, partiel);
-    QCOMPARE(l.at(0).patient.nom, QStringLiteral("Abel"));
+    QCOMPARE(l.at(0).devis->id, partiel);
+    QCOMPARE(l.at(0).patient->nom, QStringLiteral("Abel"));
     QCOMPARE(l.at(0).paiements.size(), 1);
     QCOMPARE(l.at(0).paiements.at(0).id, p3);
-    QCOMPARE(l.at(1).devis.id, sansPaiement);
+    QCOMPARE(l.at(1).devis->id, sansPaiement);
     QVERIFY(l.at(1).paiements.isEmpty());
-    QCOMPARE(l.at(2).devis.id, accepte);
+    QCOMPARE(l.at(2).devis->id, accepte);
     QCOMPARE(l.at(2).paiements.size(), 2);
     QCOMPARE(l.at(2).paiements.at(0).id, p1);
     QCOMPARE(l.at(2).paiements.at(1).id, p2);
@@ -220,9 +222,9 @@ void TestRequetesVivantes::supprimerPatient_relivreLesTroisListes()
     QCOMPARE(suivi.recus.size(), 2);
     QCOMPARE(noms(patients.dernier()), QStringList{"Reste Ici"});
     QCOMPARE(devis.dernier().size(), 1);
-    QCOMPARE(devis.dernier().at(0).patient.id, reste);
+    QCOMPARE(devis.dernier().at(0).patient->id, reste);
     QCOMPARE(suivi.dernier().size(), 1);
-    QCOMPARE(suivi.dernier().at(0).patient.id, reste);
+    QCOMPARE(suivi.dernier().at(0).patient->id, reste);
     QCOMPARE(compter(base, "table_paiements"), 0);
 }
 
@@ -252,7 +254,7 @@ void TestRequetesVivantes::transaction_livreUneSeuleFois()
     QCOMPARE(suivi.dernier().size(), 50);
 
     // Three tables written in one transaction: one delivery.
-    attendre(base.supprimerPatient(patients.dernier().at(0).patient.id));
+    attendre(base.supprimerPatient(patients.dernier().at(0).patient->id));
     stabiliser(base);
     QCOMPARE(suivi.recus.size(), 3);
     QCOMPARE(patients.recus.size(), 3);
@@ -358,9 +360,9 @@ void TestRequetesVivantes::rafale_finitDansLEtatFinal()
         f.waitForFinished();
     stabiliser(base);
 
-    QCOMPARE(tous1.dernier().at(0).devis.montantAccepte, std::optional<Centimes>(1000));
-    QCOMPARE(tous2.dernier().at(0).devis.montantAccepte, std::optional<Centimes>(1000));
-    QCOMPARE(suivi.dernier().at(0).devis.montantAccepte, std::optional<Centimes>(1000));
+    QCOMPARE(tous1.dernier().at(0).devis->montantAccepte, std::optional<Centimes>(1000));
+    QCOMPARE(tous2.dernier().at(0).devis->montantAccepte, std::optional<Centimes>(1000));
+    QCOMPARE(suivi.dernier().at(0).devis->montantAccepte, std::optional<Centimes>(1000));
     QCOMPARE(duPatient.dernier().at(0).montantAccepte, std::optional<Centimes>(1000));
     for (const Abonnement *a : {&a1, &a2, &a3, &a4})
         QVERIFY2(a->executions() < 100, qPrintable(QString::number(a->executions())));
@@ -496,7 +498,7 @@ void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
     Abonnement a2 = base.observerPatientsAvecDevis(groupes.rappel());
     Abonnement a3 = base.observerSuiviPaiements(suivi.rappel());
     const auto parId = [](QList<LigneDevis> l) {
-        std::sort(l.begin(), l.end(), [](const LigneDevis &a, const LigneDevis &b) { return a.devis.id < b.devis.id; });
+        std::sort(l.begin(), l.end(), [](const LigneDevis &a, const LigneDevis &b) { return a.devis->id < b.devis->id; });
         return l;
     };
     int etape = 0;
@@ -612,6 +614,108 @@ void TestRequetesVivantes::grandesListes_identiquesALaLectureSql()
     attendre(base.viderBase());
     verifier();
     QVERIFY(tous.dernier().isEmpty());
+}
+
+enum class Ecriture { devisEnregistre, patientRenomme, devisDeplace, patientSupprime, paiementAjoute };
+Q_DECLARE_METATYPE(Ecriture)
+
+void TestRequetesVivantes::ecriture_partageLesEnregistrementsIntacts_data()
+{
+    QTest::addColumn<Ecriture>("ecriture");
+    QTest::newRow("devis enregistré") << Ecriture::devisEnregistre;
+    QTest::newRow("patient renommé") << Ecriture::patientRenomme;
+    QTest::newRow("devis déplacé") << Ecriture::devisDeplace;
+    QTest::newRow("patient supprimé avec ses devis") << Ecriture::patientSupprime;
+    QTest::newRow("paiement ajouté") << Ecriture::paiementAjoute;
+}
+
+// Every list holds the same records as the others, and a write replaces only the records it
+// touched: the rest stay the very same ones in memory, whichever list holds them.
+void TestRequetesVivantes::ecriture_partageLesEnregistrementsIntacts()
+{
+    QFETCH(Ecriture, ecriture);
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    QList<qint64> patients, devis;
+    for (int i = 0; i < 6; ++i)
+        patients.append(attendre(base.creerPatient(QStringLiteral("Nom%1").arg(i), QStringLiteral("P"))));
+    for (int i = 0; i < 18; ++i)
+        devis.append(attendre(base.creerDevis(devisPour(patients[i % 6], 1000 + i))));
+    Recepteur<QList<LigneDevis>> tous;
+    Recepteur<QList<GroupePatient>> groupes;
+    Recepteur<QList<DevisAvecPaiements>> suivi;
+    Abonnement a1 = base.observerTousLesDevis(tous.rappel());
+    Abonnement a2 = base.observerPatientsAvecDevis(groupes.rappel());
+    Abonnement a3 = base.observerSuiviPaiements(suivi.rappel());
+    // The first results may come from SQL, the next ones from memory.
+    attendre(base.creerPatient(QStringLiteral("Amorce"), QStringLiteral("P")));
+    stabiliser(base);
+
+    const auto parId = [](const QList<LigneDevis> &l) {
+        QHash<qint64, LigneDevis> r;
+        for (const LigneDevis &x : l)
+            r.insert(x.devis->id, x);
+        return r;
+    };
+    const QHash<qint64, LigneDevis> avant = parId(tous.dernier());
+    QCOMPARE(avant.size(), 18);
+    // One record per patient and per quote, whichever list it came in.
+    for (const GroupePatient &g : groupes.dernier()) {
+        for (const Partage<Devis> &d : g.devis) {
+            QVERIFY(d.memeEnregistrement(avant.value(d->id).devis));
+            QVERIFY(g.patient.memeEnregistrement(avant.value(d->id).patient));
+        }
+    }
+    for (const DevisAvecPaiements &d : suivi.dernier())
+        QVERIFY(d.devis.memeEnregistrement(avant.value(d.devis->id).devis));
+
+    QSet<qint64> devisTouches, patientsTouches;
+    switch (ecriture) {
+    case Ecriture::devisEnregistre: {
+        TableDevisCompanion m;
+        m.montantDevis = 4242;
+        attendre(base.majDevis(devis[4], m));
+        devisTouches = {devis[4]};
+        break;
+    }
+    case Ecriture::patientRenomme:
+        attendre(base.majPatient(patients[2], QStringLiteral("Autre"), QStringLiteral("P"), std::nullopt, std::nullopt));
+        patientsTouches = {patients[2]};
+        break;
+    case Ecriture::devisDeplace:
+        attendre(base.deplacerDevis(devis[0], patients[5]));
+        devisTouches = {devis[0]};
+        break;
+    case Ecriture::patientSupprime:
+        attendre(base.supprimerPatient(patients[1]));
+        patientsTouches = {patients[1]};
+        break;
+    case Ecriture::paiementAjoute:
+        attendre(base.ajouterPaiement(devis[7], 500));
+        break;
+    }
+    stabiliser(base);
+
+    const QHash<qint64, LigneDevis> apres = parId(tous.dernier());
+    int partages = 0;
+    for (auto it = apres.cbegin(); it != apres.cend(); ++it) {
+        const LigneDevis &ancienne = avant.value(it.key());
+        if (devisTouches.contains(it.key()))
+            QVERIFY(!it->devis.memeEnregistrement(ancienne.devis));
+        else
+            QVERIFY2(it->devis.memeEnregistrement(ancienne.devis), qPrintable(QString::number(it.key())));
+        if (patientsTouches.contains(it->patient->id))
+            QVERIFY(!it->patient.memeEnregistrement(ancienne.patient));
+        else if (!devisTouches.contains(it.key()))
+            QVERIFY(it->patient.memeEnregistrement(ancienne.patient));
+        partages += it->devis.memeEnregistrement(ancienne.devis);
+    }
+    QCOMPARE(partages, apres.size() - devisTouches.size());
+    // And the lists still read as the tables do.
+    const auto sqlTous = attendre(connexionInterne(base).executer([](Session &s) { return requetes::sql::tousLesDevis(s); }));
+    QCOMPARE(apres, parId(sqlTous));
+    const auto sqlGroupes =
+        attendre(connexionInterne(base).executer([](Session &s) { return requetes::sql::patientsAvecDevis(s); }));
+    QVERIFY(groupes.dernier() == sqlGroupes);
 }
 
 QTEST_GUILESS_MAIN(TestRequetesVivantes)

@@ -3,8 +3,11 @@
 
 #include "donnees/sauvegarde.h"
 
+#include "modeles/limites.h"
+
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <limits>
@@ -31,6 +34,10 @@ private slots:
     void restaurer_valeursToleres();
     void restaurer_documentInvalide_data();
     void restaurer_documentInvalide();
+    void restaurer_imbricationProfonde_refusee_data();
+    void restaurer_imbricationProfonde_refusee();
+    void restaurer_textesTropLongs_coupesEtComptes_data();
+    void restaurer_textesTropLongs_coupesEtComptes();
 };
 
 namespace {
@@ -45,9 +52,18 @@ QString encode(const json &document)
     return QString::fromStdString(sauvegarde::encoder(document));
 }
 
-void restaurer(BaseDeDonnees &base, const json &document)
+ResultatRestauration restaurer(BaseDeDonnees &base, const json &document)
 {
-    attendre(base.restaurerSauvegarde(document));
+    return attendre(base.restaurerSauvegarde(document));
+}
+
+// The restore as the program runs it: from a file, read as it streams.
+ResultatRestauration restaurerFichier(BaseDeDonnees &base, const QByteArray &texte)
+{
+    QTemporaryFile fichier;
+    if (!fichier.open() || fichier.write(texte) != texte.size() || !fichier.flush())
+        throw std::runtime_error("temporary file not written");
+    return attendre(base.restaurerFichierSauvegarde(fichier.fileName()));
 }
 
 // A small practice: two patients, a catalogue, a referrer, a payment and an expense line.
@@ -314,7 +330,8 @@ void TestSauvegarde::allerRetour_data()
     QTest::newRow("unicode") << QStringLiteral("Zoë \"l'Œil\" 李 🦷 \\ / \t\n") << dateLocale(2024, 3, 31)
                              << qint64(0);
     QTest::newRow("vide") << QString() << dateLocale(2024, 10, 27) << qint64(1);
-    QTest::newRow("très long") << QString(100000, QLatin1Char('x')) << dateLocale(2024, 3, 31, 3, 30)
+    // As long as every field of the row may be (an origin code has the shortest bound).
+    QTest::newRow("au plus long") << QString(limites::kCode, QLatin1Char('x')) << dateLocale(2024, 3, 31, 3, 30)
                                << (qint64(1) << 31) + 1;
     QTest::newRow("passage à l'heure d'hiver") << QStringLiteral("a") << dateLocale(2024, 10, 27, 1, 59, 59)
                                                << qint64(9'000'000'000'000);
@@ -350,6 +367,11 @@ void TestSauvegarde::allerRetour()
     attendre(cible.ajouterFrais(2020, 1, QStringLiteral("autre"), QStringLiteral("Sera remplacée"), 1));
     restaurer(cible, sauvegarde::decoder(QByteArray::fromStdString(sauvegarde::encoder(document))));
     QCOMPARE(encode(exporter(cible)), encode(document));
+    // The file read as it streams gives the same.
+    BaseDeDonnees cibleFichier(QStringLiteral(":memory:"));
+    attendre(cibleFichier.creerPatient(QStringLiteral("Sera"), QStringLiteral("Remplacé")));
+    QCOMPARE(restaurerFichier(cibleFichier, attendre(source.exporterTexteSauvegarde())), ResultatRestauration{});
+    QCOMPARE(encode(exporter(cibleFichier)), encode(document));
 
     // The records themselves, ids and stamps aside.
     Recepteur<QList<GroupePatient>> avant, apres;
@@ -360,10 +382,10 @@ void TestSauvegarde::allerRetour()
     const QList<GroupePatient> &gb = apres.dernier();
     QCOMPARE(gb.size(), ga.size());
     for (qsizetype i = 0; i < ga.size(); ++i) {
-        QCOMPARE(gb[i].patient.nom, ga[i].patient.nom);
-        QCOMPARE(gb[i].patient.prenom, ga[i].patient.prenom);
-        QCOMPARE(gb[i].patient.dateNaissance, ga[i].patient.dateNaissance);
-        QCOMPARE(gb[i].patient.provenance, ga[i].patient.provenance);
+        QCOMPARE(gb[i].patient->nom, ga[i].patient->nom);
+        QCOMPARE(gb[i].patient->prenom, ga[i].patient->prenom);
+        QCOMPARE(gb[i].patient->dateNaissance, ga[i].patient->dateNaissance);
+        QCOMPARE(gb[i].patient->provenance, ga[i].patient->provenance);
         QCOMPARE(gb[i].devis.size(), ga[i].devis.size());
         for (qsizetype j = 0; j < ga[i].devis.size(); ++j) {
             Devis x = ga[i].devis[j];
@@ -381,10 +403,10 @@ void TestSauvegarde::allerRetour()
     }
     bool vu = false;
     for (const GroupePatient &g : gb) {
-        if (g.patient.nom != texte || g.devis.isEmpty())
+        if (g.patient->nom != texte || g.devis.isEmpty())
             continue;
-        QCOMPARE(g.devis.at(0).dateRdv->toMSecsSinceEpoch(), date.toSecsSinceEpoch() * 1000);
-        QCOMPARE(g.devis.at(0).montantDevis, montant);
+        QCOMPARE(g.devis.at(0)->dateRdv->toMSecsSinceEpoch(), date.toSecsSinceEpoch() * 1000);
+        QCOMPARE(g.devis.at(0)->montantDevis, montant);
         vu = true;
     }
     QVERIFY(vu);
@@ -438,7 +460,7 @@ void TestSauvegarde::restaurer_remplaceLesQuatreTables()
     QCOMPARE(devis.dernier().size(), 4);
     Devis premier;
     for (const LigneDevis &l : devis.dernier())
-        if (l.devis.tempsEstimeMin == 45)
+        if (l.devis->tempsEstimeMin == 45)
             premier = l.devis;
     QCOMPARE(premier.montantDevis, 19);
     QCOMPARE(premier.coutElements, -19);
@@ -536,11 +558,110 @@ void TestSauvegarde::restaurer_documentInvalide()
     stabiliser(base);
 
     QVERIFY_THROWS_EXCEPTION(ErreurBase, restaurer(base, sauvegarde::decoder(texte)));
+    // The file read as it streams refuses it just the same.
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, restaurerFichier(base, texte));
     stabiliser(base);
     QCOMPARE(encode(exporter(base)), encode(avant));
     QCOMPARE(compter(base, "table_paiements"), 2);
     QCOMPARE(compter(base, "table_frais"), 1);
     QCOMPARE(r.recus.size(), 1);
+}
+
+void TestSauvegarde::restaurer_imbricationProfonde_refusee_data()
+{
+    // A value nested 50 000 deep where a text or a list of texts is expected: about 100 KB.
+    const QByteArray profond = QByteArray(50000, '[') + QByteArray(50000, ']');
+    const QByteArray objets = QByteArray("{\"a\":").repeated(50000) + "1" + QByteArray(50000, '}');
+    QTest::addColumn<QByteArray>("texte");
+    QTest::newRow("dans un libellé du catalogue")
+        << QByteArray(R"({"app": "Praxelio", "version": 1, "actes": [)") + profond + R"(], "patients": []})";
+    QTest::newRow("dans le nom d'un patient")
+        << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [{"nom": )") + profond + "}]}";
+    QTest::newRow("objets dans le prénom")
+        << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [{"nom": "N", "prenom": )") + objets + "}]}";
+    QTest::newRow("dans les actes d'un devis")
+        << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [{"nom": "N", "devis": [{"actes": )") + profond +
+               "}]}]}";
+    QTest::newRow("au premier niveau")
+        << QByteArray(R"({"app": "Praxelio", "version": 1, "patients": [], "autre": )") + profond + "}";
+    QTest::newRow("le document entier") << profond;
+}
+
+// Refused as an invalid backup, without walking the value: the database thread's stack is never at risk.
+void TestSauvegarde::restaurer_imbricationProfonde_refusee()
+{
+    QFETCH(QByteArray, texte);
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    remplir(base);
+    const std::string avant = sauvegarde::encoder(exporter(base));
+
+    bool refuse = false;
+    try {
+        restaurer(base, sauvegarde::decoder(texte));
+    } catch (const ErreurBase &) {
+        refuse = true;
+    }
+    QVERIFY(refuse);
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, restaurerFichier(base, texte));
+    QCOMPARE(sauvegarde::encoder(exporter(base)), avant);
+}
+
+void TestSauvegarde::restaurer_textesTropLongs_coupesEtComptes_data()
+{
+    QTest::addColumn<bool>("depuisFichier");
+    QTest::newRow("document") << false;
+    QTest::newRow("fichier lu en flux") << true;
+}
+
+// A backup written before texts were bounded still restores: every text past its bound is cut
+// there, the others are kept whole, and the count says how many were cut.
+void TestSauvegarde::restaurer_textesTropLongs_coupesEtComptes()
+{
+    QFETCH(bool, depuisFichier);
+    const auto t = [](int n, char c = 'x') { return std::string(std::size_t(n), c); };
+    json document = {{"app", "Praxelio"}, {"version", 1}};
+    document["actes"] = {t(limites::kLibelleActe + 1, 'a'), t(limites::kLibelleActe, 'b')};
+    json paiement = {{"montant", 1}, {"commentaire", t(limites::kCommentaire * 3)}};
+    json devis = {{"actes", t(limites::kActes + 5)},
+                  {"commentaires", t(limites::kCommentaire)},
+                  {"correspondant", "  " + t(limites::kNom + 1, 'c') + "  "}};
+    devis["paiements"] = json::array({paiement});
+    // 199 characters and a pair that would be cut in half.
+    json premier = {{"nom", t(limites::kNom - 1) + "\xF0\x9F\xA6\xB7"},
+                    {"prenom", t(limites::kNom)},
+                    {"provenance", t(limites::kCode + 1)}};
+    premier["devis"] = json::array({devis});
+    json second = {{"nom", t(524288)}, {"prenom", ""}};
+    document["patients"] = json::array({premier, second});
+    json frais = {{"annee", 2025}, {"mois", 1}, {"categorie", "loyer"}, {"libelle", t(limites::kLibelleFrais + 1)}};
+    document["frais"] = json::array({frais});
+
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    const ResultatRestauration r = depuisFichier ? restaurerFichier(base, QByteArray::fromStdString(document.dump()))
+                                                 : restaurer(base, document);
+    // Cut: a catalogue label, the quote's procedures, the referrer, the payment's comment, the
+    // origin, two family names and the expense label.
+    QCOMPARE(r.textesCoupes, 8);
+    QCOMPARE(entierSql(base, "SELECT MAX(length(libelle)) FROM table_actes"), limites::kLibelleActe);
+    QCOMPARE(compter(base, "table_actes"), 2);
+    QCOMPARE(entierSql(base, "SELECT length(actes) FROM table_devis"), limites::kActes);
+    QCOMPARE(entierSql(base, "SELECT length(commentaires) FROM table_devis"), limites::kCommentaire);
+    QCOMPARE(entierSql(base, "SELECT length(nom) FROM table_correspondants"), limites::kNom);
+    QCOMPARE(entierSql(base, "SELECT length(commentaire) FROM table_paiements"), limites::kCommentaire);
+    QCOMPARE(entierSql(base, "SELECT length(libelle) FROM table_frais"), limites::kLibelleFrais);
+    QCOMPARE(entierSql(base, "SELECT length(provenance) FROM table_patients WHERE provenance IS NOT NULL"),
+             limites::kCode);
+    QStringList noms;
+    for (const Patient &p : attendre(base.listerPatients())) {
+        noms.append(p.nom);
+        QVERIFY(p.prenom.size() <= limites::kNom);
+    }
+    QCOMPARE(noms, (QStringList{QString(limites::kNom - 1, u'x'), QString(limites::kNom, u'x')}));
+    // What was restored backs up and restores again unchanged.
+    const json relu = exporter(base);
+    BaseDeDonnees encore(QStringLiteral(":memory:"));
+    QCOMPARE(restaurer(encore, relu), ResultatRestauration{});
+    QCOMPARE(encode(exporter(encore)), encode(relu));
 }
 
 QTEST_GUILESS_MAIN(TestSauvegarde)

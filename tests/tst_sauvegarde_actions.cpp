@@ -3,6 +3,7 @@
 
 #include "donnees/sauvegarde.h"
 #include "l10n/app_localizations.h"
+#include "modeles/limites.h"
 #include "vues/fenetre/actions_donnees.h"
 #include "vues/communs/interface_dialogues.h"
 #include "vues/fenetre/notices.h"
@@ -135,6 +136,9 @@ private slots:
     void restaurer_remplaceLaBase();
     void restaurer_fichierInvalide_laisseLaBaseIntacte_data();
     void restaurer_fichierInvalide_laisseLaBaseIntacte();
+    void restaurer_fichierPlusGrandQueToutPlafond();
+    void restaurer_textesCoupes_leDit();
+    void restaurer_disquePlein_leDit();
 
 private:
     std::unique_ptr<DialoguesScriptes> m_dialogues;
@@ -294,7 +298,7 @@ void TestSauvegardeActions::restaurer_remplaceLaBase()
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().restaurationReussie()});
     // Open views refresh by themselves.
     QTRY_COMPARE(r.dernier().size(), 2);
-    QCOMPARE(r.dernier().at(1).patient.nom, QStringLiteral("Zoë"));
+    QCOMPARE(r.dernier().at(1).patient->nom, QStringLiteral("Zoë"));
     QCOMPARE(attendre(m_base->listerActes()).at(0).libelle, QStringLiteral("Facette"));
 }
 
@@ -313,8 +317,9 @@ void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte_data()
                                           QByteArray(200000, '[') + QByteArray(200000, ']') + QByteArray("]}"));
     QTest::newRow("UTF-8 invalide")
         << QByteArray("{\"app\": \"Praxelio\", \"version\": 1, \"patients\": [{\"nom\": \"Du\xff\xferand\"}]}");
-    // Never read into memory: a sparse file of that size costs the test nothing.
-    QTest::newRow("trop grand") << QByteArray("trop grand");
+    // A sparse file larger than any backup: read as it streams, refused at its first byte that is
+    // not JSON, never read whole.
+    QTest::newRow("grand et creux") << QByteArray("grand et creux");
 }
 
 void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte()
@@ -324,11 +329,11 @@ void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte()
     QString chemin = dossier.filePath(QStringLiteral("s.json"));
     if (contenu.isEmpty()) {
         chemin = dossier.filePath(QStringLiteral("absent.json"));
-    } else if (contenu == "trop grand") {
+    } else if (contenu == "grand et creux") {
         QFile f(chemin);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(R"({"app": "Praxelio", "version": 1, "patients": []})");
-        QVERIFY(f.resize(sauvegarde::kTailleMax + 1));
+        f.write(R"({"app": "Praxelio", "version": 1, "patients": [)");
+        QVERIFY(f.resize(qint64(4) << 30));
     } else {
         QFile f(chemin);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -339,6 +344,73 @@ void TestSauvegardeActions::restaurer_fichierInvalide_laisseLaBaseIntacte()
     m_dialogues->fichiers = {chemin};
     QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(false));
     QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().restaurationEchec()});
+    QCOMPARE(sauvegarde::encoder(attendre(m_base->exporterSauvegarde())), avant);
+}
+
+// No size is too large for a restore: the file is read as it streams. This one passes 300 MB, above
+// any cap a restore ever had, with the few values of a backup in it.
+void TestSauvegardeActions::restaurer_fichierPlusGrandQueToutPlafond()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("grande.json"));
+    {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"app": "Praxelio", "version": 1, "actes": ["Facette"],)"
+                R"( "patients": [{"nom": "Grand", "prenom": "Fichier", "devis": [{"actes": "Facette"}]}])");
+        const QByteArray blancs(1024 * 1024, ' ');
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(f.write(blancs), blancs.size());
+        f.write("}");
+    }
+    m_dialogues->choix = {QStringLiteral("continuer")};
+    m_dialogues->fichiers = {chemin};
+    QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(true));
+    QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().restaurationReussie()});
+    const QList<Patient> patients = attendre(m_base->listerPatients());
+    QCOMPARE(patients.size(), 1);
+    QCOMPARE(patients.first().nom, QStringLiteral("Grand"));
+}
+
+// An older backup with texts past their bounds: restored, and the notice says how many were cut.
+void TestSauvegardeActions::restaurer_textesCoupes_leDit()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("ancienne.json"));
+    {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"app": "Praxelio", "version": 1, "patients": [{"nom": ")" + QByteArray(1'000'000, 'n') +
+                R"(", "prenom": ")" + QByteArray(300, 'p') + R"("}]})");
+    }
+    m_dialogues->choix = {QStringLiteral("continuer")};
+    m_dialogues->fichiers = {chemin};
+    QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(true));
+    const AppLocalizations &l = AppLocalizations::of();
+    QCOMPARE(m_notices->textes, QStringList{l.restaurationReussie() + ' ' + l.restaurationTextesCoupes(2)});
+    QCOMPARE(attendre(m_base->listerPatients()).first().nom.size(), limites::kNom);
+}
+
+// A disk that fills up during the restore: said as such, not blamed on the file, and nothing changed.
+void TestSauvegardeActions::restaurer_disquePlein_leDit()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("s.json"));
+    {
+        BaseDeDonnees autre(QStringLiteral(":memory:"));
+        for (int i = 0; i < 300; ++i)
+            attendre(autre.creerPatient(QStringLiteral("Patient %1").arg(i), QString(100, QLatin1Char('p'))));
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(attendre(autre.exporterTexteSauvegarde()));
+    }
+    const std::string avant = sauvegarde::encoder(attendre(m_base->exporterSauvegarde()));
+    // No room for one more page than the database holds now.
+    executerSql(*m_base, "PRAGMA max_page_count = " + std::to_string(entierSql(*m_base, "PRAGMA page_count")));
+    m_dialogues->choix = {QStringLiteral("continuer")};
+    m_dialogues->fichiers = {chemin};
+    QCOMPARE(resultat(restaurerBase(nullptr, *m_base)), std::optional(false));
+    QCOMPARE(m_notices->textes, QStringList{AppLocalizations::of().restaurationDisquePlein()});
     QCOMPARE(sauvegarde::encoder(attendre(m_base->exporterSauvegarde())), avant);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +41,7 @@ private slots:
     void auPlusUneParJour_etFichiersEtrangersLaisses();
     void dossierInutilisable_echecEtAnciennesCopiesIntactes();
     void sauvegardeDuJour_relueCommeUneSauvegarde();
+    void echec_resteSignaleJusquAUneCopie();
 };
 
 void TestSauvegardesAuto::uneAnneeDUsage_data()
@@ -136,9 +138,39 @@ void TestSauvegardesAuto::sauvegardeDuJour_relueCommeUneSauvegarde()
     QVERIFY(!sauvegarderSiDue(base, dir.path(), jour).result());
     const QList<Copie> copies = lister(dir.path());
     QCOMPARE(copies.size(), 1);
-    const nlohmann::ordered_json document = sauvegarde::lireFichier(copies.first().chemin);
+    QFile fichier(copies.first().chemin);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    const nlohmann::ordered_json document = sauvegarde::decoder(fichier.readAll());
     QCOMPARE(document["patients"].size(), std::size_t(1));
     QCOMPARE(document["patients"][0]["nom"].get<std::string>(), std::string("Durand"));
+}
+
+// A copy that could not be written stays on record (for the settings and the sidebar) until one is.
+void TestSauvegardesAuto::echec_resteSignaleJusquAUneCopie()
+{
+    QTemporaryDir dir;
+    const QString fichier = QDir(dir.path()).filePath(QStringLiteral("pas-un-dossier"));
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    BaseDeDonnees base(QStringLiteral(":memory:"));
+    QSignalSpy changements(&etat(), &Etat::change);
+    const QDate jour(2026, 12, 16);
+    QVERIFY_THROWS_EXCEPTION(std::exception, sauvegarderSiDue(base, fichier, jour).waitForFinished());
+    QCOMPARE(etat().echec(), std::optional(jour));
+    QTRY_COMPARE(changements.size(), 1);
+    // Another failure changes nothing to show.
+    QVERIFY_THROWS_EXCEPTION(std::exception, sauvegarderSiDue(base, fichier, jour).waitForFinished());
+    QCOMPARE(etat().echec(), std::optional(jour));
+
+    QVERIFY(sauvegarderSiDue(base, dir.path(), jour).result());
+    QCOMPARE(etat().echec(), std::nullopt);
+    QTRY_COMPARE(changements.size(), 2);
+    // A day already copied is no failure either.
+    QVERIFY_THROWS_EXCEPTION(std::exception, sauvegarderSiDue(base, fichier, jour.addDays(1)).waitForFinished());
+    QVERIFY(!sauvegarderSiDue(base, dir.path(), jour).result());
+    QCOMPARE(etat().echec(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestSauvegardesAuto)

@@ -22,10 +22,10 @@ Paiement paiement(Centimes montant, std::optional<QDate> prevue, std::optional<Q
 DevisAvecPaiements devis(qint64 id, Centimes accepte, QList<Paiement> paiements)
 {
     DevisAvecPaiements d;
-    d.devis.id = id;
-    d.devis.montantDevis = accepte;
-    d.devis.montantAccepte = accepte;
-    d.patient.nom = QStringLiteral("P%1").arg(id);
+    d.devis.modifier().id = id;
+    d.devis.modifier().montantDevis = accepte;
+    d.devis.modifier().montantAccepte = accepte;
+    d.patient.modifier().nom = QStringLiteral("P%1").arg(id);
     d.paiements = std::move(paiements);
     return d;
 }
@@ -34,7 +34,7 @@ QList<qint64> ordre(const SuiviPaiements &s)
 {
     QList<qint64> ids;
     for (const LigneSuiviPaiement &l : s.lignes)
-        ids.append(l.devis.devis.id);
+        ids.append(l.devis.devis->id);
     return ids;
 }
 
@@ -77,7 +77,12 @@ void TestSuiviPaiements::retardPremier_soldeEtEcheances()
     QCOMPARE(retard.statut, StatutPaiement::enRetard);
     QCOMPARE(retard.restant, 200000);
     QCOMPARE(retard.prochaineEcheance, std::optional(QDateTime(hier, QTime(0, 0))));
-    QCOMPARE(s.resteDuTotal, 200000 + 300000 + 500000 + 0);
+    // Quote 1 has no payment recorded at all: said apart, not counted as owed.
+    QCOMPARE(s.resteDuTotal, 200000 + 300000 + 0);
+    QCOMPARE(s.nbSansPaiement, 1);
+    QCOMPARE(s.montantSansPaiement, 500000);
+    QVERIFY(aucunPaiementEnregistre(s.lignes.at(2)));
+    QVERIFY(!aucunPaiementEnregistre(s.lignes.at(0)));
 }
 
 void TestSuiviPaiements::echeanceDuJour_pasEnRetard()

@@ -14,12 +14,12 @@ LigneDevis devis(int annee, Centimes montant, std::optional<Centimes> accepte, q
 {
     LigneDevis l;
     static qint64 id = 0;
-    l.devis.id = ++id;
-    l.devis.dateRdv = QDateTime(QDate(annee, 3, 10), QTime(9, 0));
-    l.devis.montantDevis = montant;
-    l.devis.montantAccepte = accepte;
-    l.devis.tempsEstimeMin = minutes;
-    l.devis.coutElements = cout;
+    l.devis.modifier().id = ++id;
+    l.devis.modifier().dateRdv = QDateTime(QDate(annee, 3, 10), QTime(9, 0));
+    l.devis.modifier().montantDevis = montant;
+    l.devis.modifier().montantAccepte = accepte;
+    l.devis.modifier().tempsEstimeMin = minutes;
+    l.devis.modifier().coutElements = cout;
     return l;
 }
 
@@ -40,6 +40,7 @@ private slots:
     void rentabilite_masqueeAuDelaDeDixPourCent();
     void indices_baseSurLaPremiereValeurPositive();
     void axe_couvreLesValeursEtCent();
+    void premiereAnneePartielle_horsIndiceEtAxePositif();
 };
 
 void TestSynthese::pasAgreable_data()
@@ -170,6 +171,29 @@ void TestSynthese::axe_couvreLesValeursEtCent()
     QCOMPARE(hausse.pas, 50.0);
     QCOMPARE(hausse.axeMin, 50.0);
     QCOMPARE(hausse.axeMax, 250.0);
+}
+
+// A practice opened in September 2019: its four months would put 2022 at thousands. The index
+// starts in 2020, the axis stays at or above 0 and holds every series drawn.
+void TestSynthese::premiereAnneePartielle_horsIndiceEtAxePositif()
+{
+    LigneDevis ouverture = devis(2019, 10000, 10000, 600);
+    ouverture.devis.modifier().dateRdv = QDateTime(QDate(2019, 9, 2), QTime(9, 0));
+    const QList<LigneDevis> l{ouverture, devis(2020, 500000, 500000, 60), devis(2021, 700000, 700000, 60),
+                              devis(2022, 900000, 900000, 60)};
+    const Synthese s = calculerSynthese(l, kMaintenant);
+    QVERIFY(s.premiereAnneePartielle);
+    QCOMPARE(s.suite.first().annee, 2020);
+    QCOMPARE(s.indices[int(SerieSynth::ca)].first(), std::optional<double>(100.0));
+    QCOMPARE(s.indices[int(SerieSynth::ca)].last(), std::optional<double>(180.0));
+    QVERIFY(s.axeMin >= 0);
+    for (const QList<std::optional<double>> &serie : s.indices) {
+        for (const std::optional<double> &v : serie)
+            QVERIFY(!v || (*v >= s.axeMin && *v <= s.axeMax));
+    }
+    // Opened in January, the first year counts.
+    ouverture.devis.modifier().dateRdv = QDateTime(QDate(2019, 1, 7), QTime(9, 0));
+    QCOMPARE(calculerSynthese({ouverture, l.at(1), l.at(2), l.at(3)}, kMaintenant).suite.first().annee, 2019);
 }
 
 QTEST_GUILESS_MAIN(TestSynthese)

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -33,7 +35,7 @@ private slots:
 
     void sansDevis_zerosEtGraphVide();
     void chiffres_etAnneaux();
-    void anneauTaux_ometUneTrancheToutEnAttente();
+    void barresTaux_ometUneTrancheToutEnAttente();
     void periode_devisSansDateSeulementSousTout();
     void periodePerso_sansBorne_commeTout();
     void synthese_ignoreLaPeriode();
@@ -109,7 +111,7 @@ void TestTableauBord::sansDevis_zerosEtGraphVide()
         QCOMPARE(m_vue->texteKpi(i), attendus.at(i));
     for (Graphique *g : std::initializer_list<Graphique *>{m_vue->graphiqueSynthese(), m_vue->graphiqueMois(),
                                                            m_vue->anneauStatut(), m_vue->anneauMontant(),
-                                                           m_vue->anneauTaux(), m_vue->graphiqueActes(),
+                                                           m_vue->barresTaux(), m_vue->graphiqueActes(),
                                                            m_vue->anneauProvenance()})
         QVERIFY2(!g->aDesDonnees(), qPrintable(g->accessibleName()));
     QVERIFY(m_vue->avertissementsSynthese().isEmpty());
@@ -146,7 +148,7 @@ void TestTableauBord::chiffres_etAnneaux()
     QCOMPARE(m_vue->barresProvenance()->lignes().at(0).texteValeur, formaterCentimesEntier(180000));
 }
 
-void TestTableauBord::anneauTaux_ometUneTrancheToutEnAttente()
+void TestTableauBord::barresTaux_ometUneTrancheToutEnAttente()
 {
     const qint64 p = patient();
     const QDateTime jour = dateLocale(2024, 3, 5, 10);
@@ -155,9 +157,12 @@ void TestTableauBord::anneauTaux_ometUneTrancheToutEnAttente()
     devis(p, jour, 150000, 150000);        // band 1: one won, one declined
     devis(p, jour, 150000, 0);
     ouvrirVue();
-    const QList<SectionAnneau> taux = m_vue->anneauTaux()->sections();
+    // One bar per decided band, its length against 100 %, not against the other bands.
+    const QList<LigneBarreH> taux = m_vue->barresTaux()->lignes();
     QCOMPARE(taux.size(), 1);
-    QCOMPARE(taux.at(0).libelle, QStringLiteral("50%"));
+    QCOMPARE(taux.at(0).texteValeur, QStringLiteral("50%"));
+    m_vue->barresTaux()->resize(400, 200);
+    QCOMPARE(m_vue->barresTaux()->geometrie().lignes.at(0).fraction, 0.5);
     // Counted all the same in the amount bands.
     QCOMPARE(m_vue->anneauMontant()->geometrie().sections.size(), 2);
 }
@@ -199,6 +204,24 @@ void TestTableauBord::periodePerso_sansBorne_commeTout()
     attendreApres([s] { s->definirDebut(QDate(2021, 1, 1)); });
     QCOMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("1"));
 
+    // A bound is typed in the box above the calendar: a non-date says why and changes nothing.
+    s->boutonFin()->click();
+    QLineEdit *saisie = nullptr;
+    QTRY_VERIFY((saisie = s->findChild<QLineEdit *>(QStringLiteral("saisieBorne"))) && saisie->isVisible());
+    QVERIFY(saisie->hasFocus());
+    saisie->selectAll();
+    QTest::keyClicks(saisie, QStringLiteral("31/02/2021"));
+    QTest::keyClick(saisie, Qt::Key_Return);
+    QVERIFY(saisie->isVisible());
+    QVERIFY(saisie->parentWidget()->findChild<QLabel *>()->text() == AppLocalizations::of().dateImpossible());
+    QCOMPARE(s->fin(), std::optional<QDateTime>(QDate(2021, 6, 30).endOfDay()));
+    saisie->selectAll();
+    QTest::keyClicks(saisie, QStringLiteral("31122020"));
+    attendreApres([saisie] { QTest::keyClick(saisie, Qt::Key_Return); });
+    QCOMPARE(s->fin(), std::optional<QDateTime>(QDate(2020, 12, 31).endOfDay()));
+    QCOMPARE(m_vue->texteKpi(TableauBord::kpiNombre), QStringLiteral("0"));
+    attendreApres([s] { s->definirFin(QDate(2021, 6, 30)); });
+
     // The bounds stay while another period is chosen, and apply again on coming back.
     attendreApres([s] { s->puce(Periode::tout)->click(); });
     QVERIFY(s->boutonDebut()->isHidden());
@@ -210,7 +233,8 @@ void TestTableauBord::synthese_ignoreLaPeriode()
 {
     const qint64 p = patient();
     const int annee = QDate::currentDate().year();
-    devis(p, dateLocale(annee - 3, 5, 1, 10), 100000, 100000);
+    // From January of the first year: a complete year, the base of the index.
+    devis(p, dateLocale(annee - 3, 1, 15, 10), 100000, 100000);
     devis(p, dateLocale(annee - 2, 5, 1, 10), 100000, 100000);
     devis(p, dateLocale(annee - 1, 5, 1, 10), 150000, 150000);
     ouvrirVue();

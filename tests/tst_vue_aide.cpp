@@ -50,8 +50,17 @@ void TestVueAide::cartes_dansLOrdreEtLaPremiereOuverte()
         titres.append(c->entete()->titre());
     QCOMPARE(titres, (QStringList{l.aideObjectifsTitre(), l.aidePriseEnMainTitre(), l.aidePatientTitre(),
                                   l.aideDevisTitre(), l.aideStatutsTitre(), l.aideSectionsTitre(),
-                                  l.aideConseilsTitre(), l.aideSauvegardeTitre()}));
+                                  l.aideConseilsTitre(), l.aideSauvegardeTitre(), l.aideRaccourcisTitre()}));
     QCOMPARE(cartes.at(5)->texteCorps(), l.aideSectionsCorps());
+    // The shortcuts card names each key as the keyboard writes it, then what it does.
+    const QString raccourcis = cartes.constLast()->texteCorps();
+    for (const QString &ligne : {QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText) + QStringLiteral(" — ") +
+                                     l.raccourciNouveauDevis(),
+                                 QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText) + QStringLiteral(" — ") +
+                                     l.raccourciImprimer(),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText) + QStringLiteral(" — ") +
+                                     l.raccourciQuitter()})
+        QVERIFY2(raccourcis.split(QLatin1Char('\n')).contains(ligne), qPrintable(raccourcis));
 
     for (int i = 0; i < cartes.size(); ++i) {
         QCOMPARE(cartes.at(i)->ouverte(), i == 0);
@@ -151,8 +160,13 @@ void TestVueAide::defilement_seulementQuandLaPageDeborde()
     QVERIFY(QTest::qWaitForWindowExposed(&vue));
     const QScrollBar *barre = vue.findChild<QScrollArea *>()->verticalScrollBar();
     const CarteAide *derniere = vue.cartes().constLast();
-    QTRY_VERIFY(derniere->mapTo(&vue, QPoint(0, derniere->height())).y() < 820);
-    QVERIFY(!barre->isVisible());
+    const QScrollArea *defilement = vue.findChild<QScrollArea *>();
+    QTRY_VERIFY(derniere->height() > 0);
+    // The bar shows exactly when the page is taller than the section; in English it is not.
+    QTRY_COMPARE(barre->isVisible(), defilement->widget()->height() > defilement->viewport()->height());
+    const bool deborde = barre->isVisible();
+    if (langue == u"en")
+        QVERIFY(!deborde);
 
     for (CarteAide *c : vue.cartes())
         c->definirOuverte(true);

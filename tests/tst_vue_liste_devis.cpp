@@ -3,6 +3,8 @@
 #include "tst_operations_outils.h"
 
 #include "l10n/app_localizations.h"
+#include "modeles/periode.h"
+#include "vues/communs/pastille_statut.h"
 #include "services/analyse.h"
 #include "services/format.h"
 #include "vues/communs/champ_date.h"
@@ -56,8 +58,27 @@ class NoticesNotees : public InterfaceNotices
 {
 public:
     QStringList textes;
-    void afficher(const QString &texte, std::optional<ActionNotice>) override { textes.append(texte); }
+    std::optional<ActionNotice> derniereAction;
+    void afficher(const QString &texte, std::optional<ActionNotice> action) override
+    {
+        textes.append(texte);
+        derniereAction = std::move(action);
+    }
 };
+
+// The action of a row menu's status submenu for that answer.
+QAction *actionStatut(QMenu *menu, StatutDevis statut)
+{
+    for (QAction *a : menu->actions()) {
+        if (!a->menu())
+            continue;
+        for (QAction *s : a->menu()->actions()) {
+            if (s->data().toInt() == int(statut))
+                return s;
+        }
+    }
+    return nullptr;
+}
 
 QDateTime ilYA(int jours)
 {
@@ -68,7 +89,7 @@ QStringList noms(const QList<LigneDevis> &lignes)
 {
     QStringList n;
     for (const LigneDevis &l : lignes)
-        n.append(l.patient.nom);
+        n.append(l.patient->nom);
     return n;
 }
 
@@ -107,6 +128,13 @@ private slots:
     void export_lignesAfficheesDansLeurOrdre();
     void impression_pdfEtPages();
     void langue_retraduitSansPerdreLesFiltres();
+    void colonnes_statutActesJoursEtNaissance();
+    void colonnes_lesMoinsUtilesCedentLaPlace_data();
+    void colonnes_lesMoinsUtilesCedentLaPlace();
+    void menuStatut_ecritLaLigneChoisie_data();
+    void menuStatut_ecritLaLigneChoisie();
+    void menuStatut_partielOuvreLeFormulaire();
+    void cetteSemaine_bornesDeLaSemaineCourante();
 
 private:
     // Patients Martin (pending, 10 days), Thomas (accepted, 20 days), Durand (declined, 3 days),
@@ -245,7 +273,7 @@ void TestVueListeDevis::relance_enAttenteDePlusDeSeptJours()
     vue->definirHorloge([] { return QDateTime::currentDateTime(); });
     TableDevisCompanion accord;
     accord.montantAccepte = ChampNullable<Centimes>(std::in_place, 0);
-    attendre(m_base->majDevis(vue->devisAffiches().first().devis.id, accord));
+    attendre(m_base->majDevis(vue->devisAffiches().first().devis->id, accord));
     stabiliserVue(*vue);
     QCOMPARE(vue->devisAffiches().size(), 0);
     QCOMPARE(vue->ligneNombre(), QStringLiteral("no quotes"));
@@ -329,7 +357,7 @@ void TestVueListeDevis::tri_parLesEntetesALaSourisEtAuClavier()
     QCOMPARE(noms(vue->devisAffiches()), QStringList({"Martin", "Lemaire", "Petit", "Durand", "Thomas"}));
     QCOMPARE(accepte->fleche(), std::optional(true));
     // The model shows the same order.
-    QCOMPARE(vue->modele()->ligne(3).ligne->patient.nom, QStringLiteral("Durand"));
+    QCOMPARE(vue->modele()->ligne(3).ligne->patient->nom, QStringLiteral("Durand"));
 }
 
 void TestVueListeDevis::suppression_confirmeeOuNon()
@@ -337,7 +365,7 @@ void TestVueListeDevis::suppression_confirmeeOuNon()
     remplir();
     auto vue = ouvrir(PresetDevis::tous);
     stabiliserVue(*vue);
-    const qint64 id = vue->modele()->ligne(0).ligne->devis.id;
+    const qint64 id = vue->modele()->ligne(0).ligne->devis->id;
 
     // Refused: nothing written.
     m_dialogues.reponses = {ReponseQuestion{QStringLiteral("annuler")}};
@@ -362,7 +390,7 @@ void TestVueListeDevis::activation_ouvreLeFormulaireSurLeDevis()
     remplir();
     auto vue = ouvrir(PresetDevis::tous);
     stabiliserVue(*vue);
-    const qint64 id = vue->modele()->ligne(1).ligne->devis.id;
+    const qint64 id = vue->modele()->ligne(1).ligne->devis->id;
     std::optional<EnregistrementDevis> lu;
     QTimer sonde;
     sonde.setInterval(10);
@@ -481,5 +509,249 @@ void TestVueListeDevis::langue_retraduitSansPerdreLesFiltres()
     QCOMPARE(vue->titre(), QStringLiteral("All quotes"));
 }
 
+void TestVueListeDevis::colonnes_statutActesJoursEtNaissance()
+{
+    remplir();
+    // Martin's quote has procedures, Martin a date of birth.
+    const qint64 martin = entierSql(*m_base, "SELECT id FROM table_patients WHERE nom = 'Martin'");
+    attendre(m_base->majPatient(martin, QStringLiteral("Martin"), QStringLiteral("Anne"), dateLocale(1985, 3, 12),
+                                std::nullopt));
+    executerSql(*m_base, "UPDATE table_devis SET actes = 'Couronne;Inlay' WHERE patient_id = " + std::to_string(martin));
+    const AppLocalizations &l = AppLocalizations::of();
+
+    auto tous = ouvrir(PresetDevis::tous);
+    stabiliserVue(*tous);
+    const ModeleDevis *m = tous->modele();
+    QCOMPARE(noms(tous->devisAffiches()), QStringList({"Durand", "Lemaire", "Martin", "Thomas", "Petit"}));
+    QCOMPARE(m->index(0, ModeleDevis::statut).data().toString(), l.statutRefuse());
+    QCOMPARE(m->index(3, ModeleDevis::statut).data().toString(), l.statutAccepte());
+    QCOMPARE(m->index(2, ModeleDevis::statut).data().toString(), l.statutEnAttente());
+    QCOMPARE(m->index(2, ModeleDevis::statut).data(Qt::ForegroundRole).value<QColor>(),
+             infoStatut(l, StatutDevis::enAttente).couleur);
+    QCOMPARE(m->index(2, ModeleDevis::actes).data().toString(), QStringLiteral("Couronne, Inlay"));
+    QCOMPARE(m->index(0, ModeleDevis::actes).data().toString(), QStringLiteral("—"));
+    // The date of birth beside the name: in its own role, read aloud with the name; none when unknown.
+    QCOMPARE(m->index(2, ModeleDevis::patient).data().toString(), QStringLiteral("Martin Anne"));
+    QCOMPARE(m->index(2, ModeleDevis::patient).data(ModeleDevis::RoleNaissance).toString(), QStringLiteral("12/03/1985"));
+    QCOMPARE(m->index(2, ModeleDevis::patient).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Martin Anne, ") + l.neLe(QStringLiteral("12/03/1985")));
+    QCOMPARE(m->index(0, ModeleDevis::patient).data(ModeleDevis::RoleNaissance).toString(), QString());
+    const QList<ModeleDevis::Colonne> colonnesTous = m->colonnesMontrees();
+    QVERIFY(colonnesTous.contains(ModeleDevis::statut) && colonnesTous.contains(ModeleDevis::actes));
+    QVERIFY(!colonnesTous.contains(ModeleDevis::joursAttente));
+    QVERIFY(tous->entetes()->bouton(ModeleDevis::statut)->isVisibleTo(tous.get()));
+    QVERIFY(!tous->entetes()->bouton(ModeleDevis::joursAttente)->isVisibleTo(tous.get()));
+
+    // To follow up: the days since the appointment and the status; no answer columns, always empty there.
+    auto relance = ouvrir(PresetDevis::aRelancer);
+    stabiliserVue(*relance);
+    const ModeleDevis *r = relance->modele();
+    QCOMPARE(noms(relance->devisAffiches()), QStringList({"Martin"}));
+    QCOMPARE(r->index(0, ModeleDevis::joursAttente).data().toString(), QStringLiteral("10"));
+    QCOMPARE(r->index(0, ModeleDevis::joursAttente).data(ModeleListeBase::RoleBrut).toLongLong(), 10);
+    QCOMPARE(r->index(0, ModeleDevis::statut).data().toString(), l.statutEnAttente());
+    const QList<ModeleDevis::Colonne> colonnesRelance = r->colonnesMontrees();
+    QVERIFY(colonnesRelance.contains(ModeleDevis::joursAttente) && colonnesRelance.contains(ModeleDevis::statut));
+    QVERIFY(!colonnesRelance.contains(ModeleDevis::montantAccepte) && !colonnesRelance.contains(ModeleDevis::dateAccord));
+    QVERIFY(relance->entetes()->bouton(ModeleDevis::joursAttente)->isVisibleTo(relance.get()));
+    QVERIFY(!relance->entetes()->bouton(ModeleDevis::montantAccepte)->isVisibleTo(relance.get()));
+    // A day later by the clock, one more day; Lemaire, then a week old, comes first.
+    relance->definirHorloge([] { return QDateTime::currentDateTime().addDays(1); });
+    QCOMPARE(noms(relance->devisAffiches()), QStringList({"Lemaire", "Martin"}));
+    QCOMPARE(r->index(0, ModeleDevis::joursAttente).data().toString(), QStringLiteral("7"));
+    QCOMPARE(r->index(1, ModeleDevis::joursAttente).data().toString(), QStringLiteral("11"));
+}
+
+void TestVueListeDevis::colonnes_lesMoinsUtilesCedentLaPlace_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("largeur");
+    QTest::addColumn<QList<int>>("montrees");
+    using M = ModeleDevis;
+    const int tous = int(PresetDevis::tous);
+    const int relance = int(PresetDevis::aRelancer);
+    QTest::newRow("tous, large") << tous << 1700
+                                 << QList<int>{M::patient, M::dateRdv, M::montantDevis, M::statut, M::actes,
+                                               M::montantAccepte, M::dateAccord, M::temps, M::commentaires};
+    QTest::newRow("tous, 1366 moins la barre") << tous << 1100
+                                               << QList<int>{M::patient, M::dateRdv, M::montantDevis, M::statut, M::actes,
+                                                             M::montantAccepte};
+    QTest::newRow("tous, étroit") << tous << 800 << QList<int>{M::patient, M::dateRdv, M::montantDevis, M::statut};
+    QTest::newRow("relance, large") << relance << 1700
+                                    << QList<int>{M::patient, M::dateRdv, M::joursAttente, M::montantDevis, M::statut,
+                                                  M::actes, M::temps, M::commentaires};
+    QTest::newRow("relance, étroit") << relance << 800
+                                     << QList<int>{M::patient, M::dateRdv, M::joursAttente, M::montantDevis};
+}
+
+void TestVueListeDevis::colonnes_lesMoinsUtilesCedentLaPlace()
+{
+    QFETCH(int, preset);
+    QFETCH(int, largeur);
+    QFETCH(QList<int>, montrees);
+    const ModeleDevis modele{PresetDevis(preset)};
+    const QRect rangee(0, 0, largeur, 40);
+    // Shown whole, in the preset's order, left to right without overlapping, within the row.
+    QList<int> vues;
+    int fin = 0;
+    for (ModeleDevis::Colonne c : modele.colonnesMontrees()) {
+        const QRect zone = modele.zoneColonne(c, rangee);
+        if (zone.width() <= 0)
+            continue;
+        vues.append(c);
+        QVERIFY(zone.left() >= fin);
+        fin = zone.right();
+    }
+    QCOMPARE(vues, montrees);
+    QVERIFY(fin < ModeleDevis::zoneMenu(rangee).left());
+    for (int c = 0; c < ModeleDevis::nombre; ++c) {
+        if (!montrees.contains(c))
+            QCOMPARE(modele.zoneColonne(c, rangee).width(), 0);
+    }
+    // Stretching columns take what is left: the procedures are at least as wide as asked.
+    if (montrees.contains(ModeleDevis::actes))
+        QVERIFY(modele.zoneColonne(ModeleDevis::actes, rangee).width() >= 130);
+}
+
+void TestVueListeDevis::menuStatut_ecritLaLigneChoisie_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<qint64>("montantAccepte"); // -1 for none
+    QTest::addColumn<bool>("dateDuJour");
+    QTest::addColumn<bool>("resteListe");
+    const int tous = int(PresetDevis::tous);
+    QTest::newRow("en attente → accepté") << tous << "Martin" << int(StatutDevis::accepte) << qint64(100000) << true << true;
+    QTest::newRow("accepté → refusé") << tous << "Thomas" << int(StatutDevis::refuse) << qint64(0) << true << true;
+    QTest::newRow("refusé → en attente") << tous << "Durand" << int(StatutDevis::enAttente) << qint64(-1) << false << true;
+    // An answer takes the quote off the follow-up list.
+    QTest::newRow("à relancer → accepté") << int(PresetDevis::aRelancer) << "Martin" << int(StatutDevis::accepte)
+                                          << qint64(100000) << true << false;
+}
+
+void TestVueListeDevis::menuStatut_ecritLaLigneChoisie()
+{
+    QFETCH(int, preset);
+    QFETCH(QString, nom);
+    QFETCH(int, statut);
+    QFETCH(qint64, montantAccepte);
+    QFETCH(bool, dateDuJour);
+    QFETCH(bool, resteListe);
+    remplir();
+    auto vue = ouvrir(PresetDevis(preset));
+    stabiliserVue(*vue);
+    const QList<LigneDevis> avant = vue->devisAffiches();
+    int rangee = -1;
+    for (int i = 0; i < avant.size(); ++i) {
+        if (avant.at(i).patient->nom == nom)
+            rangee = i;
+    }
+    QVERIFY(rangee >= 0);
+    const Devis devis = avant.at(rangee).devis;
+    const std::string ligne = " FROM table_devis WHERE id = " + std::to_string(devis.id);
+    const std::string autres = "SELECT group_concat(coalesce(montant_accepte, 'n') || '/' || coalesce(date_accord, 'n'))"
+                               " FROM table_devis WHERE id <> " + std::to_string(devis.id);
+    const qint64 avantAutres = entierSql(*m_base, "SELECT count(*) FROM table_devis");
+    const std::string autresAvant = attendre(connexionInterne(*m_base).executer([autres](Session &s) {
+        return s.db().execAndGet(autres).getString();
+    }));
+
+    QMenu *menu = vue->creerMenuLigne(rangee);
+    QAction *action = actionStatut(menu, StatutDevis(statut));
+    QVERIFY(action);
+    // The quote's own answer is the one ticked.
+    QVERIFY(actionStatut(menu, ::statut(devis))->isChecked());
+    action->trigger();
+    delete menu;
+    QTRY_COMPARE(m_notices.textes.size(), 1);
+    const AppLocalizations &l = AppLocalizations::of();
+    const QString libelle = statut == int(StatutDevis::accepte) ? l.statutAccepteTotal()
+                            : statut == int(StatutDevis::refuse) ? l.statutRefuse()
+                                                                 : l.statutEnAttente();
+    QCOMPARE(m_notices.textes.constLast(), l.statutDevisChange(nom + QStringLiteral(" Anne"), libelle));
+    QCOMPARE(entierSql(*m_base, "SELECT coalesce(montant_accepte, -1)" + ligne), montantAccepte);
+    QCOMPARE(entierSql(*m_base, "SELECT coalesce(date_accord, -1)" + ligne),
+             dateDuJour ? QDate::currentDate().startOfDay().toSecsSinceEpoch() : -1);
+    // No other quote touched.
+    QCOMPARE(entierSql(*m_base, "SELECT count(*) FROM table_devis"), avantAutres);
+    QCOMPARE(attendre(connexionInterne(*m_base).executer([autres](Session &s) { return s.db().execAndGet(autres).getString(); })),
+             autresAvant);
+    stabiliserVue(*vue);
+    bool liste = false;
+    for (const LigneDevis &l2 : vue->devisAffiches())
+        liste = liste || l2.devis->id == devis.id;
+    QCOMPARE(liste, resteListe);
+
+    // The notice's "Cancel" puts the former answer back.
+    QVERIFY(m_notices.derniereAction);
+    m_notices.derniereAction->rappel();
+    stabiliser(*m_base);
+    QTRY_COMPARE(entierSql(*m_base, "SELECT coalesce(montant_accepte, -1)" + ligne), devis.montantAccepte.value_or(-1));
+    QCOMPARE(entierSql(*m_base, "SELECT coalesce(date_accord, -1)" + ligne),
+             devis.dateAccord ? devis.dateAccord->toSecsSinceEpoch() : -1);
+}
+
+void TestVueListeDevis::menuStatut_partielOuvreLeFormulaire()
+{
+    remplir();
+    auto vue = ouvrir(PresetDevis::tous);
+    stabiliserVue(*vue);
+    const LigneDevis martin = vue->devisAffiches().at(2);
+    QCOMPARE(martin.patient->nom, QStringLiteral("Martin"));
+    std::optional<StatutDevis> statutOuvert;
+    std::optional<qint64> devisOuvert;
+    bool dateAccord = false;
+    QTimer sonde;
+    sonde.setInterval(10);
+    connect(&sonde, &QTimer::timeout, this, [&] {
+        auto *formulaire = vue->findChild<FormulaireDevis *>();
+        if (!formulaire || !formulaire->isVisible() || formulaire->chargement())
+            return;
+        sonde.stop();
+        statutOuvert = formulaire->statut();
+        devisOuvert = formulaire->enregistrement().devisId;
+        dateAccord = formulaire->champDateAccord()->date() == QDate::currentDate().startOfDay();
+        formulaire->reject();
+    });
+    sonde.start();
+    QMenu *menu = vue->creerMenuLigne(2);
+    actionStatut(menu, StatutDevis::partiel)->trigger();
+    delete menu;
+    QTRY_VERIFY(statutOuvert);
+    QCOMPARE(*statutOuvert, StatutDevis::partiel);
+    QCOMPARE(devisOuvert, std::optional(martin.devis->id));
+    QVERIFY(dateAccord);
+    // Cancelled at once: nothing asked, nothing written.
+    QVERIFY(m_dialogues.posees.isEmpty());
+    QCOMPARE(entierSql(*m_base, "SELECT count(*) FROM table_devis WHERE montant_accepte IS NULL AND id = "
+                                    + std::to_string(martin.devis->id)), 1);
+    QVERIFY(m_notices.textes.isEmpty());
+}
+
+void TestVueListeDevis::cetteSemaine_bornesDeLaSemaineCourante()
+{
+    remplir();
+    auto relance = ouvrir(PresetDevis::aRelancer);
+    // Quotes to follow up are over a week old: no "This week" there.
+    QVERIFY(!relance->boutonCetteSemaine()->isVisibleTo(relance.get()));
+
+    auto vue = ouvrir(PresetDevis::tous);
+    stabiliserVue(*vue);
+    QVERIFY(vue->boutonCetteSemaine()->isVisibleTo(vue.get()));
+    QCOMPARE(vue->boutonCetteSemaine()->text(), AppLocalizations::of().cetteSemaine());
+    vue->definirHorloge([] { return QDateTime(QDate(2026, 5, 14), QTime(15, 0)); });
+    QTest::mouseClick(vue->boutonCetteSemaine(), Qt::LeftButton);
+    const Semaine semaine = semaineDe(QDate(2026, 5, 14), QLocale().firstDayOfWeek());
+    QCOMPARE(vue->filtres().depuis, std::optional(semaine.premier));
+    QCOMPARE(vue->filtres().jusqua, std::optional(semaine.dernier));
+    QCOMPARE(vue->champDepuis()->date(), std::optional(semaine.premier.startOfDay()));
+    // The list follows at once.
+    QCOMPARE(vue->devisAffiches().size(), 0);
+    QTest::mouseClick(vue->boutonReinitialiser(), Qt::LeftButton);
+    QCOMPARE(vue->devisAffiches().size(), 5);
+}
+
 QTEST_MAIN(TestVueListeDevis)
 #include "tst_vue_liste_devis.moc"
+

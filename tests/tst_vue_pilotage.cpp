@@ -157,7 +157,21 @@ void TestVuePilotage::avecObjectif_analyseCommentairesEtReste()
     for (const CarteChiffre *c : m_vue->cartes()) {
         if (c->libelle() == l.ecartProjection())
             QCOMPARE(c->ton(), Ton::negatif);
+        // "Still to sign" is not the year-end gap, and its hover says so.
+        if (c->libelle() == l.resteAFaire())
+            QCOMPARE(c->toolTip(), l.infoResteAFaire());
     }
+    // The shortfall the analysis writes is the gap card's.
+    int ecartsEcrits = 0;
+    for (const ElementAnalyse &e : m_vue->elementsAnalyse()) {
+        for (const TexteCatalogue &m : e.morceaux) {
+            if (m.cle == "objProjectionRetard" || m.cle == "objAlerteHorsAnnee") {
+                QCOMPARE(m.parametres.at(2), formaterCentimesEntier(-m_vue->stats()->ecartProjection));
+                ++ecartsEcrits;
+            }
+        }
+    }
+    QVERIFY(ecartsEcrits >= 1);
 }
 
 void TestVuePilotage::analysesMasquees_chiffresInchanges()

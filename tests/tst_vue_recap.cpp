@@ -48,10 +48,10 @@ LigneRecap annee(int a)
 LigneDevis devis(QDateTime rdv, Centimes montant, std::optional<Centimes> accepte, qint64 temps = 60)
 {
     LigneDevis l;
-    l.devis.dateRdv = rdv;
-    l.devis.montantDevis = montant;
-    l.devis.montantAccepte = accepte;
-    l.devis.tempsEstimeMin = temps;
+    l.devis.modifier().dateRdv = rdv;
+    l.devis.modifier().montantDevis = montant;
+    l.devis.modifier().montantAccepte = accepte;
+    l.devis.modifier().tempsEstimeMin = temps;
     return l;
 }
 
@@ -73,6 +73,8 @@ private slots:
     void coloration_egaliteGlobale_leMoisLePlusRecent();
     void coloration_anneeDUnMois_seulementGlobale();
     void coloration_annuelle_plusieursMoisPartagent();
+    void coloration_meilleurEtPire_moisEnCours_data();
+    void coloration_meilleurEtPire_moisEnCours();
     void cellules_textes_data();
     void cellules_textes();
     void vue_videPuisTableauEtInfobulles();
@@ -149,6 +151,42 @@ void TestVueRecap::coloration_annuelle_plusieursMoisPartagent()
     QCOMPARE(m.at(1)[1], MarqueRecap::basGlobal);
     QCOMPARE(m.at(2)[1], MarqueRecap::basAnnee);
     QCOMPARE(m.at(3)[1], MarqueRecap::hautAnnee);
+}
+
+// Green marks a column's best month, red its worst; December 2026, still under way, is not ranked.
+void TestVueRecap::coloration_meilleurEtPire_moisEnCours_data()
+{
+    QTest::addColumn<int>("colonne");
+    QTest::addColumn<int>("vert");
+    QTest::addColumn<int>("rouge");
+    // Rows: 1 December (1 quote, all pending), 2 November (4, all billed), 3 October (2, half billed).
+    QTest::newRow("nombre") << 1 << 2 << 3;
+    QTest::newRow("émis") << 2 << 2 << 3;
+    QTest::newRow("facturé") << 3 << 2 << 3;
+    QTest::newRow("en attente : le moins est le mieux") << 4 << 2 << 3;
+    QTest::newRow("% facturé") << 5 << 2 << 3;
+    QTest::newRow("% en attente : le moins est le mieux") << 6 << 2 << 3;
+}
+
+void TestVueRecap::coloration_meilleurEtPire_moisEnCours()
+{
+    QFETCH(int, colonne);
+    QFETCH(int, vert);
+    QFETCH(int, rouge);
+    const QList<LigneRecap> lignes = {annee(2026), mois(2026, 12, 1, 100000, 0), mois(2026, 11, 4, 400000, 400000),
+                                      mois(2026, 10, 2, 200000, 100000)};
+    const QList<MarquesLigneRecap> m = colorationsRecap(lignes, QDate(2026, 12, 17));
+    QCOMPARE(m.at(1)[colonne], MarqueRecap::aucune);
+    const auto favorable = [&](int r) {
+        const MarqueRecap x = m.at(r)[colonne];
+        const bool haut = x == MarqueRecap::hautGlobal || x == MarqueRecap::hautAnnee;
+        return x != MarqueRecap::aucune && haut == plusGrandMeilleurRecap(colonne);
+    };
+    QVERIFY(favorable(vert));
+    QVERIFY(m.at(rouge)[colonne] != MarqueRecap::aucune && !favorable(rouge));
+    // Ranked with the complete months, the unfinished one would take an extreme.
+    const QList<MarquesLigneRecap> sans = colorationsRecap(lignes);
+    QVERIFY(sans.at(1)[colonne] != MarqueRecap::aucune);
 }
 
 void TestVueRecap::cellules_textes_data()
@@ -249,6 +287,31 @@ void TestVueRecap::vue_pdfUnePageOuPlus()
     // 131 rows of 32 pixels do not fit one landscape page.
     QVERIFY(vue.peindrePages(&pdf) > 2);
     QVERIFY(octets.startsWith("%PDF"));
+
+    // At 300 dpi on A4 landscape: screen pixels become 300/96 device pixels unless the table is
+    // wider than the page, every page holds its rows under the title and the heading, and the
+    // pages cover every row once, in order.
+    QPdfWriter a300(&tampon);
+    a300.setPageSize(QPageSize(QPageSize::A4));
+    a300.setPageOrientation(QPageLayout::Landscape);
+    a300.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    a300.setResolution(300);
+    const QSize page(a300.width(), a300.height());
+    const QList<int> hauts = vue.tableau()->hautsLignes();
+    for (const int largeur : {vue.tableau()->largeurTotale(), 5000}) {
+        const GeometrieImpressionRecap g = geometrieImpressionRecap(largeur, hauts, page, 300, 40);
+        QVERIFY(largeur * g.echelle <= page.width() + 0.5);
+        if (largeur * 300 / 96.0 <= page.width())
+            QCOMPARE(g.echelle, 300 / 96.0);
+        int suivante = 0;
+        for (const auto &[debut, fin] : g.tranches) {
+            QCOMPARE(debut, suivante);
+            QVERIFY(fin > debut);
+            QVERIFY((40 + hauts.first() + hauts.at(fin) - hauts.at(debut)) * g.echelle <= page.height());
+            suivante = fin;
+        }
+        QCOMPARE(suivante, int(vue.lignes().size()));
+    }
 }
 
 void TestVueRecap::tableau_bandeExposeeCommeLeToutPeint_data()

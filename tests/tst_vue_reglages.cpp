@@ -111,6 +111,7 @@ private slots:
 
     void sauvegarde_boutonsLancentLesActions();
     void sauvegardesAuto_listeesEtRestaurables();
+    void sauvegardesAuto_echecAfficheJusquAUneCopie();
     void dialogues_dossierDesFichiers();
 
     void maj_afficheChaqueResultat_data();
@@ -359,6 +360,30 @@ void TestVueReglages::sauvegardesAuto_listeesEtRestaurables()
     QTRY_COMPARE(liste->topLevelItem(0)->text(0),
                  QLocale(QStringLiteral("fr")).toString(QDate(2026, 12, 15), QLocale::LongFormat));
     QLocale::setDefault(QLocale::c());
+    QDir(dossier).removeRecursively();
+}
+
+// A failed automatic copy stays on show, with "Try again", until a copy is written.
+void TestVueReglages::sauvegardesAuto_echecAfficheJusquAUneCopie()
+{
+    const QString dossier = sauvegardes_auto::dossier();
+    QDir(dossier).removeRecursively();
+    VueReglages vue(*m_base);
+    vue.resize(800, 900);
+    vue.show();
+    SectionSauvegardesAuto *section = vue.sectionSauvegardesAuto();
+    QVERIFY(section->ligneEchec()->isHidden());
+
+    const QDate jour = QDate::currentDate();
+    sauvegardes_auto::etat().noterEchec(jour);
+    QTRY_VERIFY(section->ligneEchec()->isVisible());
+    QCOMPARE(section->texteEchec()->text(),
+             AppLocalizations::of().sauvegardesAutoEchecDepuis(QLocale().toString(jour, QLocale::LongFormat)));
+
+    section->boutonReessayer()->click();
+    QTRY_VERIFY(section->ligneEchec()->isHidden());
+    QCOMPARE(sauvegardes_auto::etat().echec(), std::nullopt);
+    QTRY_COMPARE(section->liste()->topLevelItemCount(), 1);
     QDir(dossier).removeRecursively();
 }
 

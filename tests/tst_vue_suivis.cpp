@@ -285,7 +285,7 @@ void TestVueSuivis::relances_lignesDetailsEtVide()
     creerDevis(p, kMaintenant.addDays(3));
     stabiliser(*vue);
     QCOMPARE(vue->modele()->rowCount(), 1);
-    QCOMPARE(vue->modele()->ligne(0).patient.id, q);
+    QCOMPARE(vue->modele()->ligne(0).patient->id, q);
 }
 
 void TestVueSuivis::nouveaux_moisEnTeteEtSuiventLesEcritures()

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <QtTest>
 
@@ -96,6 +97,10 @@ private slots:
     void champDate_calendrier_bornesEtChoix();
     void champDate_calendrierFermeSansChoix_neChangeRien();
     void champDate_jourSansMinuit();
+    void champDate_saisie_data();
+    void champDate_saisie();
+    void champDate_toucheDansLeCalendrier_vaDansLaBoite();
+    void champDate_boutonsHorsTabulation();
 
     void champProvenance_entreesEtChoix();
     void infoStatut_data();
@@ -261,7 +266,7 @@ void TestWidgetsCommuns::champDate_effacer_rendLeMessageEtSignaleAucuneDate()
     QCOMPARE(recues.size(), 1);
     QVERIFY(!recues.constFirst().has_value());
     QVERIFY(!champ.date().has_value());
-    QCOMPARE(champ.texteAffiche(), AppLocalizations::of().choisirDate());
+    QCOMPARE(champ.texteAffiche(), AppLocalizations::of().formatDateSaisie());
     QVERIFY(!champ.boutonEffacer()->isVisible());
     QVERIFY(!champ.calendrierOuvert());
 }
@@ -291,7 +296,7 @@ void TestWidgetsCommuns::champDate_calendrier_bornesEtChoix()
     champ.show();
     QVERIFY(QTest::qWaitForWindowExposed(&champ));
 
-    QTest::keyClick(&champ, Qt::Key_Space);
+    QTest::keyClick(champ.edition(), Qt::Key_F4);
     QVERIFY(champ.calendrierOuvert());
     QCalendarWidget *calendrier = champ.calendrier();
     QCOMPARE(calendrier->minimumDate(), QDate(1900, 1, 1));
@@ -348,6 +353,130 @@ void TestWidgetsCommuns::champDate_jourSansMinuit()
     QVERIFY(recue && recue->isValid());
     QCOMPARE(recue->date(), QDate(2017, 10, 15));
     QCOMPARE(champ.texteAffiche(), QStringLiteral("15/10/2017"));
+}
+
+void TestWidgetsCommuns::champDate_saisie_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("naissance");
+    QTest::addColumn<QDate>("attendue");
+    QTest::addColumn<QString>("message");
+
+    const AppLocalizations &l = AppLocalizations::of();
+    const int an = QDate::currentDate().year();
+    QTest::newRow("ddmmyyyy") << "15061990" << true << QDate(1990, 6, 15) << QString();
+    QTest::newRow("dd/mm/yyyy") << "15/06/1990" << false << QDate(1990, 6, 15) << QString();
+    QTest::newRow("dd.mm.yy") << "5.6.90" << false << QDate(1990, 6, 5) << QString();
+    QTest::newRow("yy de naissance au passé") << "15/06/" + QString::number(an + 1).right(2) << true
+                                              << QDate(an + 1 - 100, 6, 15) << QString();
+    QTest::newRow("yy ordinaire l'an prochain") << "15/06/" + QString::number(an + 1).right(2) << false
+                                                << QDate(an + 1, 6, 15) << QString();
+    QTest::newRow("inachevée") << "15/06" << true << QDate() << l.dateIncomplete();
+    QTest::newRow("impossible") << "31/02/2024" << false << QDate() << l.dateImpossible();
+    QTest::newRow("naissance future") << "15/06/" + QString::number(an + 2) << true << QDate()
+                                      << l.dateNaissanceFuture();
+    QTest::newRow("texte") << "demain" << false << QDate() << l.dateIllisible();
+    QTest::newRow("avant 1900") << "01011899" << true << QDate() << l.dateHorsBornes();
+}
+
+// Typed into the real field, then Tab: a date is shown as every date is and reported; anything
+// else shows the field's message and is never taken for a date.
+void TestWidgetsCommuns::champDate_saisie()
+{
+    QFETCH(QString, texte);
+    QFETCH(bool, naissance);
+    QFETCH(QDate, attendue);
+    QFETCH(QString, message);
+
+    QWidget fenetre;
+    auto *colonne = new QVBoxLayout(&fenetre);
+    QList<std::optional<QDateTime>> recues;
+    auto *champ = new ChampDate(QStringLiteral("Date"), std::nullopt,
+                                [&recues](std::optional<QDateTime> d) { recues.append(d); }, std::nullopt, &fenetre);
+    if (naissance)
+        champ->definirGenre(GenreDate::naissance);
+    auto *suivant = new QLineEdit(&fenetre);
+    colonne->addWidget(champ);
+    colonne->addWidget(suivant);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    champ->setFocus(Qt::TabFocusReason);
+    QVERIFY(champ->edition()->hasFocus());
+
+    QTest::keyClicks(champ->edition(), texte);
+    // Nothing is said while the date is being typed.
+    QVERIFY(champ->erreur().isEmpty());
+    QTest::keyClick(champ->edition(), Qt::Key_Tab);
+    QVERIFY(suivant->hasFocus());
+
+    QCOMPARE(champ->erreur(), message);
+    QCOMPARE(champ->saisieValide(), message.isEmpty());
+    QCOMPARE(champ->edition()->property("erreur").toBool(), !message.isEmpty());
+    if (attendue.isValid()) {
+        QCOMPARE(champ->date(), std::optional<QDateTime>(attendue.startOfDay()));
+        QCOMPARE(champ->edition()->text(), attendue.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(recues.size(), 1);
+        QCOMPARE(recues.constFirst(), std::optional<QDateTime>(attendue.startOfDay()));
+    } else {
+        QVERIFY(!champ->date());
+        QVERIFY(recues.isEmpty());
+        // What was typed stays for the user to mend; mended, the message goes at once.
+        QCOMPARE(champ->edition()->text(), texte);
+        champ->edition()->setFocus();
+        champ->edition()->selectAll();
+        QTest::keyClicks(champ->edition(), QStringLiteral("01/02/2003"));
+        QVERIFY(champ->erreur().isEmpty());
+        QCOMPARE(champ->date(), std::optional<QDateTime>(QDate(2003, 2, 1).startOfDay()));
+        QCOMPARE(recues.size(), 1);
+    }
+}
+
+// Digits typed while the calendar is open once made Qt's own editor show "15/-2147483648/0", and
+// Enter then stored 01/01/1900. They go into the box instead.
+void TestWidgetsCommuns::champDate_toucheDansLeCalendrier_vaDansLaBoite()
+{
+    std::optional<QDateTime> recue;
+    ChampDate champ(QStringLiteral("Date"), std::nullopt, [&](std::optional<QDateTime> d) { recue = d; });
+    champ.definirGenre(GenreDate::naissance);
+    champ.resize(300, champ.sizeHint().height());
+    champ.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&champ));
+    champ.ouvrirCalendrier();
+    QVERIFY(champ.calendrierOuvert());
+    auto *grille = champ.calendrier()->findChild<QTableView *>();
+    QVERIFY(grille);
+    QTest::keyClick(grille, Qt::Key_1);
+    QTRY_VERIFY(!champ.calendrierOuvert());
+    QVERIFY(champ.edition()->hasFocus());
+    QTest::keyClicks(champ.edition(), QStringLiteral("5061990"));
+    QTest::keyClick(champ.edition(), Qt::Key_Return);
+    QCOMPARE(champ.edition()->text(), QStringLiteral("15/06/1990"));
+    QCOMPARE(recue, std::optional<QDateTime>(QDate(1990, 6, 15).startOfDay()));
+}
+
+// The clear and calendar buttons are not Tab stops: Tab goes from one box to the next.
+void TestWidgetsCommuns::champDate_boutonsHorsTabulation()
+{
+    QWidget fenetre;
+    auto *colonne = new QVBoxLayout(&fenetre);
+    auto *avant = new QLineEdit(&fenetre);
+    auto *champ = new ChampDate(QStringLiteral("Date"), QDate(2024, 3, 5).startOfDay(), {}, std::nullopt, &fenetre);
+    auto *apres = new QLineEdit(&fenetre);
+    colonne->addWidget(avant);
+    colonne->addWidget(champ);
+    colonne->addWidget(apres);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(champ->boutonEffacer()->isVisible());
+    QCOMPARE(champ->boutonEffacer()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(champ->boutonCalendrier()->focusPolicy(), Qt::NoFocus);
+    avant->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(avant, Qt::Key_Tab);
+    QVERIFY(champ->edition()->hasFocus());
+    QTest::keyClick(champ->edition(), Qt::Key_Tab);
+    QVERIFY(apres->hasFocus());
+    QTest::keyClick(apres, Qt::Key_Backtab);
+    QVERIFY(champ->edition()->hasFocus());
 }
 
 void TestWidgetsCommuns::champProvenance_entreesEtChoix()

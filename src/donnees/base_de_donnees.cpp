@@ -20,6 +20,11 @@ const QString &BaseDeDonnees::chemin() const
     return m_connexion->chemin();
 }
 
+bool BaseDeDonnees::fichierVideInitialise() const
+{
+    return m_connexion->fichierVideInitialise();
+}
+
 Connexion &connexionInterne(BaseDeDonnees &base)
 {
     return *base.m_connexion;

@@ -4,7 +4,10 @@
 #include "donnees/enregistrement_devis.h"
 #include "donnees/erreurs.h"
 #include "donnees/ligne_import.h"
+#include "donnees/resultat_restauration.h"
+#include "modeles/statut.h"
 #include "modeles/tables.h"
+#include "services/ensemble_signatures.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -36,6 +39,8 @@ public:
     ~BaseDeDonnees() override;
 
     const QString &chemin() const;
+    // True once the first operation has found the file empty (zero bytes) and set it up as a new database.
+    bool fichierVideInitialise() const;
 
     // Live queries: a first result, then a new one after every committed write to a table they read.
     Abonnement observerPatient(qint64 id, std::function<void(const std::optional<Patient> &)> rappel);
@@ -74,6 +79,10 @@ public:
     QFuture<qint64> creerDevis(const TableDevisCompanion &devis);
     QFuture<void> majDevis(qint64 id, const TableDevisCompanion &devis);
     QFuture<void> deplacerDevis(qint64 devisId, qint64 patientId);
+    // The answer to a quote without the form: pending drops the accepted amount and the acceptance
+    // date; accepted takes the quote's own amount as it stands in the file, declined takes 0, both
+    // with `dateAccord`. Partial needs an amount (the form): it fails with ErreurBase.
+    QFuture<void> majStatutDevis(qint64 id, StatutDevis statut, std::optional<QDateTime> dateAccord);
     QFuture<void> validerDateRdv(qint64 devisId);
     QFuture<void> supprimerDevis(qint64 id);
 
@@ -111,7 +120,7 @@ public:
     // One new patient per row (rows without any name are skipped), in one transaction.
     QFuture<ResultatImport> creerLignesImport(const QList<LigneImport> &lignes);
     // The import signatures of what is stored now: one per patient without quotes, one per quote.
-    QFuture<QSet<QString>> signaturesImport();
+    QFuture<EnsembleSignatures> signaturesImport();
 
     // Procedure catalogue at start-up and when the language changes.
     QFuture<void> semerActesSiVide(const QString &langue);
@@ -136,8 +145,11 @@ public:
     QFuture<QByteArray> exporterTexteSauvegarde();
     // Replaces patients, quotes, catalogue and referrers with the document's, in one transaction.
     // A document of another program or version, or with a value of the wrong type, fails with
-    // ErreurBase and changes nothing.
-    QFuture<void> restaurerSauvegarde(nlohmann::ordered_json document);
+    // ErreurBase and changes nothing. Texts past their bounds (modeles/limites.h) are cut and counted.
+    QFuture<ResultatRestauration> restaurerSauvegarde(nlohmann::ordered_json document);
+    // The same from a backup file, read as it streams on the worker: no size limit, one patient in
+    // memory at a time. A file that cannot be read fails like an invalid document.
+    QFuture<ResultatRestauration> restaurerFichierSauvegarde(const QString &chemin);
 
 private:
     // Tests and the benchmark reach the connection through donnees/acces_interne.h.

@@ -115,6 +115,18 @@ ErreurOuverture::Raison raisonOuverture(const std::exception &e, ErreurOuverture
     }
 }
 
+CauseEchec causeEchec(const std::exception &e)
+{
+    if (const auto *ecriture = dynamic_cast<const ErreurEcriture *>(&e))
+        return ecriture->cause();
+    const auto *ouverture = dynamic_cast<const ErreurOuverture *>(&e);
+    switch (ouverture ? ouverture->raison() : raisonOuverture(e, ErreurOuverture::Raison::impossibleAOuvrir)) {
+    case ErreurOuverture::Raison::disquePlein: return CauseEchec::disquePlein;
+    case ErreurOuverture::Raison::occupee: return CauseEchec::occupee;
+    default: return CauseEchec::autre;
+    }
+}
+
 ErreurOuverture::ErreurOuverture(Raison raison, QString chemin, const std::string &detail)
     : ErreurBase(QStringLiteral("%1 %2: %3")
                      .arg(chemin, texteRaison(raison), QString::fromStdString(detail))
@@ -140,6 +152,11 @@ Connexion::~Connexion()
     poster([](Travailleur &) { QThread::currentThread()->quit(); });
     m_fil.wait();
     delete m_travailleur;
+}
+
+bool Connexion::fichierVideInitialise() const
+{
+    return m_travailleur->fichierVideInitialise();
 }
 
 void Connexion::poster(std::function<void(Travailleur &)> tache)
@@ -207,7 +224,8 @@ bool Travailleur::annulerTransactionOuverte()
 void Travailleur::exigerValidation()
 {
     if (annulerTransactionOuverte())
-        throw ErreurBase("the changes could not be committed: the database file is in use by another program");
+        throw ErreurEcriture(CauseEchec::occupee,
+                             "the changes could not be committed: the database file is in use by another program");
 }
 
 void Travailleur::terminerTache()
@@ -256,7 +274,10 @@ void Travailleur::ouvrir()
 {
     using Raison = ErreurOuverture::Raison;
     const bool enMemoire = m_chemin == QLatin1String(":memory:");
-    const bool existait = !enMemoire && QFileInfo::exists(m_chemin);
+    const QFileInfo fichier(m_chemin);
+    const bool existait = !enMemoire && fichier.exists();
+    // An empty file is a new database to SQLite; the user is told, as it may have held the data once.
+    const bool vide = existait && fichier.size() == 0;
     std::unique_ptr<SQLite::Database> db;
     try {
         db = std::make_unique<SQLite::Database>(m_chemin.toStdString(),
@@ -354,6 +375,7 @@ void Travailleur::ouvrir()
     // The cleaning is not reported: no result delivered so far can predate it.
     garde.garder = true;
     m_db = std::move(db);
+    m_fichierVideInitialise = vide;
     sqlite3_update_hook(m_db->getHandle(), ligneEcrite, this);
 }
 

@@ -44,6 +44,8 @@ public:
     ~Connexion() override;
 
     const QString &chemin() const { return m_chemin; }
+    // True once the first job has found an existing file of zero bytes and set it up as new.
+    bool fichierVideInitialise() const;
 
     template <typename F>
     auto executer(F f) -> QFuture<std::invoke_result_t<F &, Session &>>;
@@ -88,6 +90,9 @@ public:
     void ajouterRequete(const std::string &cle, Tables lues, std::function<ResultatVivant(Session &)> calculer,
                         AbonneVivant abonne);
 
+    // Read from any thread.
+    bool fichierVideInitialise() const { return m_fichierVideInitialise.load(); }
+
 private:
     struct RequeteVivante {
         std::string cle;
@@ -117,6 +122,7 @@ private:
     qint64 m_changementsDebut = 0;
     qint64 m_lignesSignalees = 0;
     bool m_chargementPrevu = false;
+    std::atomic<bool> m_fichierVideInitialise{false};
 };
 
 template <typename F>

@@ -12,6 +12,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a failed write says about its cause, for a message that names it.
+enum class CauseEchec {
+    autre,
+    disquePlein,
+    occupee, // another program holds the file past the wait
+};
+
+// A write refused for a cause the user can act on.
+class ErreurEcriture : public ErreurBase
+{
+public:
+    ErreurEcriture(CauseEchec cause, const std::string &detail) : ErreurBase(detail), m_cause(cause) {}
+    CauseEchec cause() const { return m_cause; }
+
+private:
+    CauseEchec m_cause;
+};
+
 // Why a database file could not be used. Nothing in such a file has been changed.
 class ErreurOuverture : public ErreurBase
 {
@@ -37,3 +55,6 @@ private:
 // What an error met while opening the file, or in its first jobs, says about the file; `sinon`
 // when it says nothing more precise.
 ErreurOuverture::Raison raisonOuverture(const std::exception &e, ErreurOuverture::Raison sinon);
+
+// The cause of a failed operation, from SQLite's code or from the error thrown.
+CauseEchec causeEchec(const std::exception &e);

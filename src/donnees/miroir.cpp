@@ -39,12 +39,15 @@ const std::string &sqlPaiements()
     return sql;
 }
 
+qint64 idDe(const Paiement &p) { return p.id; }
+qint64 idDe(const Partage<Devis> &d) { return d->id; }
+
 // Groups keep their records in id order.
 template <typename T>
 void placerDansGroupe(QList<T> &groupe, T valeur)
 {
-    const auto place = std::lower_bound(groupe.begin(), groupe.end(), valeur.id,
-                                        [](const T &x, qint64 id) { return x.id < id; });
+    const auto place = std::lower_bound(groupe.begin(), groupe.end(), idDe(valeur),
+                                        [](const T &x, qint64 id) { return idDe(x) < id; });
     groupe.insert(place, std::move(valeur));
 }
 
@@ -56,7 +59,7 @@ bool retirerDuGroupe(std::unordered_map<qint64, QList<T>> &groupes, qint64 cle, 
     if (groupe == groupes.end())
         return false;
     QList<T> &l = groupe->second;
-    l.removeIf([id](const T &x) { return x.id == id; });
+    l.removeIf([id](const T &x) { return idDe(x) == id; });
     if (!l.isEmpty())
         return false;
     groupes.erase(groupe);
@@ -169,14 +172,14 @@ void Miroir::synchroniser(Session &s)
         [&](qint64 id) { relirePaiement(s, dates, id); });
 }
 
-const std::unordered_map<qint64, Patient> &Miroir::patients(Session &s)
+const std::unordered_map<qint64, Partage<Patient>> &Miroir::patients(Session &s)
 {
     if (!m_patientsCharges)
         chargerPatients(s);
     return m_patients;
 }
 
-const std::map<qint64, Devis> &Miroir::devis(Session &s)
+const std::map<qint64, Partage<Devis>> &Miroir::devis(Session &s)
 {
     if (!m_devisCharges)
         chargerDevis(s);
@@ -199,7 +202,7 @@ const std::vector<Miroir::Entree> &Miroir::entreesParNom(Session &s)
     return m_entrees;
 }
 
-const std::unordered_map<qint64, QList<Devis>> &Miroir::devisParPatient(Session &s)
+const std::unordered_map<qint64, QList<Partage<Devis>>> &Miroir::devisParPatient(Session &s)
 {
     if (!m_devisCharges)
         chargerDevis(s);
@@ -264,10 +267,10 @@ void Miroir::chargerDevis(Session &s)
     SQLite::Statement &r = s.requete(sqlDevis());
     valeurs::CacheDates dates;
     while (r.executeStep()) {
-        Devis d = lecture::devis(r, 0, dates);
+        Partage<Devis> d(lecture::devis(r, 0, dates));
         // Rows come in id order: each one goes at the end of the table and of its group.
-        m_devisParPatient[d.patientId].append(d);
-        m_devis.emplace_hint(m_devis.end(), d.id, std::move(d));
+        m_devisParPatient[d->patientId].append(d);
+        m_devis.emplace_hint(m_devis.end(), d->id, std::move(d));
     }
     m_devisCharges = true;
     m_entreesValides = false;
@@ -308,7 +311,7 @@ void Miroir::relireDevis(Session &s, valeurs::CacheDates &dates, qint64 id)
     static const std::string sql = sqlDevis() + " WHERE id = ?";
     const auto ancien = m_devis.find(id);
     if (ancien != m_devis.end()) {
-        if (retirerDuGroupe(m_devisParPatient, ancien->second.patientId, id))
+        if (retirerDuGroupe(m_devisParPatient, ancien->second->patientId, id))
             m_entreesValides = false;
         m_devis.erase(ancien);
     }
@@ -316,8 +319,8 @@ void Miroir::relireDevis(Session &s, valeurs::CacheDates &dates, qint64 id)
     valeurs::lier(r, 1, id);
     if (!r.executeStep())
         return;
-    Devis d = lecture::devis(r, 0, dates);
-    const auto [groupe, nouveau] = m_devisParPatient.try_emplace(d.patientId);
+    Partage<Devis> d(lecture::devis(r, 0, dates));
+    const auto [groupe, nouveau] = m_devisParPatient.try_emplace(d->patientId);
     if (nouveau)
         m_entreesValides = false;
     placerDansGroupe(groupe->second, d);

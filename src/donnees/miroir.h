@@ -37,9 +37,9 @@ public:
 
     // Each table, read first if needed. Quotes by id, and grouped by patient id; payments grouped by
     // quote id; each group in id order. A group is shared with the results that hold it.
-    const std::unordered_map<qint64, Patient> &patients(Session &s);
-    const std::map<qint64, Devis> &devis(Session &s);
-    const std::unordered_map<qint64, QList<Devis>> &devisParPatient(Session &s);
+    const std::unordered_map<qint64, Partage<Patient>> &patients(Session &s);
+    const std::map<qint64, Partage<Devis>> &devis(Session &s);
+    const std::unordered_map<qint64, QList<Partage<Devis>>> &devisParPatient(Session &s);
     const std::unordered_map<qint64, QList<Paiement>> &paiementsParDevis(Session &s);
     // Patient ids by nom, prenom (SQLite's text order: bytes of the UTF-8 form), then id.
     const QList<qint64> &ordrePatients(Session &s);
@@ -48,8 +48,8 @@ public:
     // spares a lookup per patient; it is rebuilt only when patients change or gain or lose their
     // first or last quote.
     struct Entree {
-        const Patient *patient;
-        const QList<Devis> *devis;
+        const Partage<Patient> *patient;
+        const QList<Partage<Devis>> *devis;
     };
     const std::vector<Entree> &entreesParNom(Session &s);
 
@@ -73,11 +73,13 @@ private:
     bool m_patientsCharges = false;
     bool m_devisCharges = false;
     bool m_paiementsCharges = false;
-    std::unordered_map<qint64, Patient> m_patients;
+    // Each record is read once and shared with every result that holds it; a write replaces the
+    // record rather than changing it, so older results keep what they were given.
+    std::unordered_map<qint64, Partage<Patient>> m_patients;
     // UTF-8 forms of nom and prenom, compared as SQLite compares texts.
     std::unordered_map<qint64, std::pair<QByteArray, QByteArray>> m_clesTri;
-    std::map<qint64, Devis> m_devis;
-    std::unordered_map<qint64, QList<Devis>> m_devisParPatient;
+    std::map<qint64, Partage<Devis>> m_devis;
+    std::unordered_map<qint64, QList<Partage<Devis>>> m_devisParPatient;
     std::unordered_map<qint64, qint64> m_devisDuPaiement;
     std::unordered_map<qint64, QList<Paiement>> m_paiementsParDevis;
     QList<qint64> m_ordre;

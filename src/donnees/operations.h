@@ -1,6 +1,7 @@
 #pragma once
 
 #include "donnees/ligne_import.h"
+#include "modeles/statut.h"
 #include "modeles/tables.h"
 
 #include <QDateTime>
@@ -27,6 +28,9 @@ void supprimerPatient(Session &s, qint64 id);
 qint64 creerDevis(Session &s, const TableDevisCompanion &devis);
 void majDevis(Session &s, qint64 id, const TableDevisCompanion &devis);
 void deplacerDevis(Session &s, qint64 devisId, qint64 patientId);
+// Pending, accepted in full or declined, as the quote form would store it; a partial answer needs
+// an amount and is refused.
+void majStatutDevis(Session &s, qint64 id, StatutDevis statut, const std::optional<QDateTime> &dateAccord);
 void validerDateRdv(Session &s, qint64 devisId);
 void supprimerDevis(Session &s, qint64 id);
 

@@ -56,6 +56,31 @@ void deplacerDevis(Session &s, qint64 devisId, qint64 patientId)
     s.executer(r, Table::Devis);
 }
 
+void majStatutDevis(Session &s, qint64 id, StatutDevis statut, const std::optional<QDateTime> &dateAccord)
+{
+    const char *sql = nullptr;
+    switch (statut) {
+    case StatutDevis::enAttente:
+        sql = "UPDATE table_devis SET montant_accepte = NULL, date_accord = NULL, modifie_le = ?2 WHERE id = ?3";
+        break;
+    case StatutDevis::accepte:
+        // The amount in the file, not one read earlier: a save made meanwhile is not undone.
+        sql = "UPDATE table_devis SET montant_accepte = montant_devis, date_accord = ?1, modifie_le = ?2 WHERE id = ?3";
+        break;
+    case StatutDevis::refuse:
+        sql = "UPDATE table_devis SET montant_accepte = 0, date_accord = ?1, modifie_le = ?2 WHERE id = ?3";
+        break;
+    case StatutDevis::partiel:
+        throw ErreurBase("table_devis: a partial answer needs its amount");
+    }
+    SQLite::Statement &r = s.requete(sql);
+    if (statut != StatutDevis::enAttente)
+        lier(r, 1, dateAccord);
+    lier(r, 2, valeurs::maintenant());
+    lier(r, 3, id);
+    s.executer(r, Table::Devis);
+}
+
 void validerDateRdv(Session &s, qint64 devisId)
 {
     SQLite::Statement &r = s.requete("UPDATE table_devis SET date_rdv_validee = 1 WHERE id = ?");
@@ -90,6 +115,11 @@ QFuture<void> BaseDeDonnees::majDevis(qint64 id, const TableDevisCompanion &devi
 QFuture<void> BaseDeDonnees::deplacerDevis(qint64 devisId, qint64 patientId)
 {
     return m_connexion->executer([=](Session &s) { operations::deplacerDevis(s, devisId, patientId); });
+}
+
+QFuture<void> BaseDeDonnees::majStatutDevis(qint64 id, StatutDevis statut, std::optional<QDateTime> dateAccord)
+{
+    return m_connexion->executer([=](Session &s) { operations::majStatutDevis(s, id, statut, dateAccord); });
 }
 
 QFuture<void> BaseDeDonnees::validerDateRdv(qint64 devisId)

@@ -285,7 +285,7 @@ QFuture<ResultatImport> BaseDeDonnees::creerLignesImport(const QList<LigneImport
     return m_connexion->executer([lignes](Session &s) { return operations::creerLignesImport(s, lignes); });
 }
 
-QFuture<QSet<QString>> BaseDeDonnees::signaturesImport()
+QFuture<EnsembleSignatures> BaseDeDonnees::signaturesImport()
 {
     return m_connexion->executer([](Session &s) { return signaturesStockees(requetes::patientsAvecDevis(s)); });
 }

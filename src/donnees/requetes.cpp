@@ -5,7 +5,6 @@
 #include "donnees/session.h"
 #include "donnees/valeurs.h"
 #include "modeles/actes.h"
-#include "services/en_parallele.h"
 
 #include <QHash>
 
@@ -33,17 +32,19 @@ qsizetype nombreDeLignes(Session &s, const char *sql)
     return r.executeStep() ? static_cast<qsizetype>(valeurs::entier(r, 0)) : 0;
 }
 
-// The records in memory when they hold these tables; otherwise asks for them and gives none, the
-// result then coming from SQL (reading the tables into memory costs more than one query).
+// The records in memory, read first if needed. Reading the tables into memory costs a little more
+// than one query, but a first result read apart from them would be a second copy of the practice,
+// held by the views until the next write.
 Miroir *aJour(Session &s, Tables tables)
 {
     Miroir *m = s.miroir();
     if (!m)
         return nullptr;
-    if (m->charge(tables))
-        return m;
-    m->demander(tables);
-    return nullptr;
+    if (!m->charge(tables)) {
+        m->demander(tables);
+        m->chargerDemandees(s);
+    }
+    return m;
 }
 
 // Every row of a statement, each read from its first column on.
@@ -117,7 +118,7 @@ QList<LigneDevis> sql::tousLesDevis(Session &s)
         " FROM table_devis d INNER JOIN table_patients p ON p.id = d.patient_id";
     CacheDates dates;
     // A patient with several quotes is read once.
-    QHash<qint64, Patient> patients;
+    QHash<qint64, Partage<Patient>> patients;
     patients.reserve(nombreDeLignes(s, "SELECT COUNT(*) FROM table_patients"));
     QList<LigneDevis> resultat;
     resultat.reserve(nombreDeLignes(s, "SELECT COUNT(*) FROM table_devis"));
@@ -125,9 +126,9 @@ QList<LigneDevis> sql::tousLesDevis(Session &s)
     while (r.executeStep()) {
         LigneDevis ligne;
         ligne.devis = lecture::devis(r, 0, dates);
-        auto it = patients.constFind(ligne.devis.patientId);
+        auto it = patients.constFind(ligne.devis->patientId);
         if (it == patients.constEnd())
-            it = patients.insert(ligne.devis.patientId, lecture::patient(r, lecture::kNbColonnesDevis, dates));
+            it = patients.insert(ligne.devis->patientId, lecture::patient(r, lecture::kNbColonnesDevis, dates));
         ligne.patient = it.value();
         resultat.append(std::move(ligne));
     }
@@ -143,7 +144,7 @@ QList<DevisAvecPaiements> sql::suiviPaiements(Session &s)
     static const std::string sqlPaiements =
         selection(lecture::colonnesPaiement(nullptr), "FROM table_paiements ORDER BY id");
     CacheDates dates;
-    QHash<qint64, Patient> patients;
+    QHash<qint64, Partage<Patient>> patients;
     QHash<qint64, qsizetype> places;
     QList<DevisAvecPaiements> resultat;
     {
@@ -151,11 +152,11 @@ QList<DevisAvecPaiements> sql::suiviPaiements(Session &s)
         while (r.executeStep()) {
             DevisAvecPaiements ligne;
             ligne.devis = lecture::devis(r, 0, dates);
-            auto it = patients.constFind(ligne.devis.patientId);
+            auto it = patients.constFind(ligne.devis->patientId);
             if (it == patients.constEnd())
-                it = patients.insert(ligne.devis.patientId, lecture::patient(r, lecture::kNbColonnesDevis, dates));
+                it = patients.insert(ligne.devis->patientId, lecture::patient(r, lecture::kNbColonnesDevis, dates));
             ligne.patient = it.value();
-            places.insert(ligne.devis.id, resultat.size());
+            places.insert(ligne.devis->id, resultat.size());
             resultat.append(std::move(ligne));
         }
     }
@@ -168,41 +169,18 @@ QList<DevisAvecPaiements> sql::suiviPaiements(Session &s)
     return resultat;
 }
 
-namespace {
-
-// Copying a record touches every one of its texts, scattered in memory: over 100 000 rows, that is
-// most of a rebuild after a write. The copies are shared out among the cores, this thread included.
-template <typename Ligne, typename Remplir>
-QList<Ligne> copierEnParallele(qsizetype nombre, Remplir remplir)
-{
-    QList<Ligne> resultat(nombre);
-    Ligne *lignes = resultat.data();
-    constexpr qsizetype kTranche = 4096;
-    std::vector<std::function<void()>> tranches;
-    for (qsizetype debut = 0; debut < nombre; debut += kTranche) {
-        tranches.emplace_back([=, &remplir] {
-            for (qsizetype i = debut; i < std::min(nombre, debut + kTranche); ++i)
-                remplir(lignes[i], i);
-        });
-    }
-    executerEnParallele(std::move(tranches));
-    return resultat;
-}
-
-} // namespace
-
+// From memory, the results share the records held there: building one costs a pointer per row.
 QList<GroupePatient> patientsAvecDevis(Session &s)
 {
     Miroir *m = aJour(s, Table::Patients | Table::Devis);
     if (!m)
         return sql::patientsAvecDevis(s);
     const auto &entrees = m->entreesParNom(s);
-    return copierEnParallele<GroupePatient>(static_cast<qsizetype>(entrees.size()), [&](GroupePatient &g, qsizetype i) {
-        const Miroir::Entree &e = entrees[static_cast<std::size_t>(i)];
-        g.patient = *e.patient;
-        if (e.devis)
-            g.devis = *e.devis;
-    });
+    QList<GroupePatient> resultat;
+    resultat.reserve(static_cast<qsizetype>(entrees.size()));
+    for (const Miroir::Entree &e : entrees)
+        resultat.append({*e.patient, e.devis ? *e.devis : QList<Partage<Devis>>()});
+    return resultat;
 }
 
 QList<LigneDevis> tousLesDevis(Session &s)
@@ -212,17 +190,14 @@ QList<LigneDevis> tousLesDevis(Session &s)
         return sql::tousLesDevis(s);
     const auto &patients = m->patients(s);
     const auto &devis = m->devis(s);
-    std::vector<std::pair<const Devis *, const Patient *>> paires;
-    paires.reserve(devis.size());
+    QList<LigneDevis> resultat;
+    resultat.reserve(static_cast<qsizetype>(devis.size()));
     for (const auto &[id, d] : devis) {
-        const auto p = patients.find(d.patientId);
+        const auto p = patients.find(d->patientId);
         if (p != patients.end())
-            paires.emplace_back(&d, &p->second);
+            resultat.append({d, p->second});
     }
-    return copierEnParallele<LigneDevis>(static_cast<qsizetype>(paires.size()), [&](LigneDevis &l, qsizetype i) {
-        l.devis = *paires[static_cast<std::size_t>(i)].first;
-        l.patient = *paires[static_cast<std::size_t>(i)].second;
-    });
+    return resultat;
 }
 
 QList<DevisAvecPaiements> suiviPaiements(Session &s)
@@ -232,7 +207,7 @@ QList<DevisAvecPaiements> suiviPaiements(Session &s)
         return sql::suiviPaiements(s);
     const auto &paiements = m->paiementsParDevis(s);
     const auto &entrees = m->entreesParNom(s);
-    const auto accepte = [](const Devis &d) { return d.montantAccepte && *d.montantAccepte > 0; };
+    const auto accepte = [](const Partage<Devis> &d) { return d->montantAccepte && *d->montantAccepte > 0; };
     qsizetype nombre = 0;
     for (const Miroir::Entree &e : entrees) {
         if (e.devis)
@@ -243,10 +218,10 @@ QList<DevisAvecPaiements> suiviPaiements(Session &s)
     for (const Miroir::Entree &e : entrees) {
         if (!e.devis)
             continue;
-        for (const Devis &d : *e.devis) {
+        for (const Partage<Devis> &d : *e.devis) {
             if (!accepte(d))
                 continue;
-            const auto p = paiements.empty() ? paiements.end() : paiements.find(d.id);
+            const auto p = paiements.empty() ? paiements.end() : paiements.find(d->id);
             resultat.append({d, *e.patient, p == paiements.end() ? QList<Paiement>() : p->second});
         }
     }

@@ -3,15 +3,13 @@
 #include "donnees/base_de_donnees.h"
 #include "donnees/connexion.h"
 #include "donnees/operations.h"
+#include "donnees/restauration.h"
 #include "donnees/session.h"
 #include "donnees/valeurs.h"
-
-#include <QFile>
-#include <QHash>
+#include "modeles/limites.h"
 
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 using json = nlohmann::ordered_json;
 using valeurs::lier;
@@ -44,12 +42,17 @@ const json *liste(const json &objet, const char *cle)
     return &v;
 }
 
-// Any value as text: a string as it is, anything else in its JSON form.
-std::string texteLibre(const json &v)
+// A scalar as text: a string as it is, a number or a boolean in its JSON form. A list or an object
+// is refused rather than written out: its nesting could be as deep as the file is long.
+std::string texteLibre(const json &v, const char *cle)
 {
     if (v.is_null())
         return {};
-    return v.is_string() ? v.get<std::string>() : v.dump();
+    if (v.is_string())
+        return v.get<std::string>();
+    if (v.is_structured())
+        typeIncorrect(cle, "a text");
+    return v.dump();
 }
 
 std::string texte(const json &objet, const char *cle)
@@ -127,27 +130,6 @@ std::optional<QDateTime> dateDepuisTexte(const std::string &texte)
     return d.toLocalTime();
 }
 
-json decoder(const QByteArray &texte)
-{
-    try {
-        return json::parse(texte.constData(), texte.constData() + texte.size());
-    } catch (const json::exception &e) {
-        throw ErreurBase(std::string("backup: ") + e.what());
-    }
-}
-
-json lireFichier(const QString &chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErreurBase("backup: cannot read " + chemin.toStdString());
-    // Decoded, a backup takes many times its size in memory: a file far beyond any practice's
-    // backup is refused before it is read.
-    if (f.size() > kTailleMax)
-        throw ErreurBase("backup: " + chemin.toStdString() + " is too large to be a backup");
-    return decoder(f.readAll());
-}
-
 void verifierEntete(const json &document)
 {
     if (!document.is_object())
@@ -162,142 +144,195 @@ void verifierEntete(const json &document)
         throw ErreurBase("backup: no patient list");
 }
 
-void restaurer(Session &s, const json &document)
+Restauration::Restauration(Session &s) : m_s(s), m_transaction(s) {}
+
+void Restauration::commencer()
+{
+    if (m_commence)
+        return;
+    m_commence = true;
+    // Payments belong to the quotes replaced here: none may outlive them.
+    m_s.executer(m_s.requete("DELETE FROM table_paiements"), Table::Paiements);
+    m_s.executer(m_s.requete("DELETE FROM table_devis"), Table::Devis);
+    m_s.executer(m_s.requete("DELETE FROM table_patients"), Table::Patients);
+    m_s.executer(m_s.requete("DELETE FROM table_actes"), Table::Actes);
+    m_s.executer(m_s.requete("DELETE FROM table_correspondants"), Table::Correspondants);
+}
+
+std::string Restauration::borne(std::string texte, int max)
+{
+    if (limites::couper(texte, max))
+        ++m_resultat.textesCoupes;
+    return texte;
+}
+
+std::optional<std::string> Restauration::borne(std::optional<std::string> texte, int max)
+{
+    if (texte)
+        *texte = borne(std::move(*texte), max);
+    return texte;
+}
+
+void Restauration::acte(const json &a)
+{
+    commencer();
+    std::string libelle = borne(texteLibre(a, "actes"), limites::kLibelleActe);
+    if (!m_actes.insert(libelle).second)
+        return;
+    SQLite::Statement &ins = m_s.requete("INSERT INTO table_actes (libelle) VALUES (?)");
+    lier(ins, 1, libelle);
+    m_s.executer(ins, Table::Actes, true);
+}
+
+std::optional<qint64> Restauration::correspondant(const json &devis)
+{
+    const std::optional<std::string> nom = texteOpt(devis, "correspondant");
+    if (!nom)
+        return std::nullopt;
+    QString n = QString::fromStdString(*nom).trimmed();
+    if (n.isEmpty())
+        return std::nullopt;
+    if (limites::couper(n, limites::kNom))
+        ++m_resultat.textesCoupes;
+    const auto it = m_correspondants.constFind(n);
+    if (it != m_correspondants.constEnd())
+        return it.value();
+    SQLite::Statement &ins = m_s.requete("INSERT INTO table_correspondants (nom) VALUES (?)");
+    lier(ins, 1, n);
+    m_s.executer(ins, Table::Correspondants, true);
+    const qint64 id = m_s.db().getLastInsertRowid();
+    m_correspondants.insert(n, id);
+    return id;
+}
+
+void Restauration::paiements(const json &devis, qint64 devisId)
+{
+    const json *liste_ = liste(devis, "paiements");
+    if (!liste_)
+        return;
+    SQLite::Statement &ins = m_s.requete(
+        "INSERT INTO table_paiements (devis_id, montant, date_prevue, date_paiement, commentaire) VALUES (?, ?, ?, ?, ?)");
+    for (const json &p : *liste_) {
+        if (!p.is_object())
+            typeIncorrect("paiements", "a list of objects");
+        ins.reset();
+        lier(ins, 1, devisId);
+        lier(ins, 2, entierOpt(p, "montant").value_or(0));
+        lier(ins, 3, date(p, "datePrevue"));
+        lier(ins, 4, date(p, "datePaiement"));
+        lier(ins, 5, borne(texte(p, "commentaire"), limites::kCommentaire));
+        m_s.executer(ins, Table::Paiements, true);
+    }
+}
+
+void Restauration::patient(const json &p)
+{
+    commencer();
+    if (!p.is_object())
+        typeIncorrect("patients", "a list of objects");
+    SQLite::Statement &insPatient = m_s.requete(
+        "INSERT INTO table_patients (nom, prenom, date_naissance, provenance) VALUES (?, ?, ?, ?)");
+    lier(insPatient, 1, borne(texteLibre(membre(p, "nom"), "nom"), limites::kNom));
+    lier(insPatient, 2, borne(texteLibre(membre(p, "prenom"), "prenom"), limites::kNom));
+    lier(insPatient, 3, date(p, "dateNaissance"));
+    lier(insPatient, 4, borne(texteOpt(p, "provenance"), limites::kCode));
+    m_s.executer(insPatient, Table::Patients, true);
+    const qint64 patientId = m_s.db().getLastInsertRowid();
+
+    const json *devis = liste(p, "devis");
+    if (!devis)
+        return;
+    for (const json &d : *devis) {
+        if (!d.is_object())
+            typeIncorrect("devis", "a list of objects");
+        const std::optional<qint64> correspondantId = correspondant(d);
+        SQLite::Statement &insDevis = m_s.requete(
+            "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
+            "date_accord, montant_accepte, commentaires, correspondant_id, date_rdv_correspondant, date_rdv_validee) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        lier(insDevis, 1, patientId);
+        lier(insDevis, 2, date(d, "dateRdv"));
+        lier(insDevis, 3, entierOpt(d, "montantDevis").value_or(0));
+        lier(insDevis, 4, entierOpt(d, "coutElements").value_or(0));
+        lier(insDevis, 5, entierOpt(d, "tempsEstimeMin").value_or(0));
+        lier(insDevis, 6, borne(texte(d, "actes"), limites::kActes));
+        lier(insDevis, 7, date(d, "dateAccord"));
+        lier(insDevis, 8, entierOpt(d, "montantAccepte"));
+        lier(insDevis, 9, borne(texte(d, "commentaires"), limites::kCommentaire));
+        lier(insDevis, 10, correspondantId);
+        lier(insDevis, 11, date(d, "dateRdvCorrespondant"));
+        lier(insDevis, 12, booleen(d, "dateRdvValidee"));
+        m_s.executer(insDevis, Table::Devis, true);
+        paiements(d, m_s.db().getLastInsertRowid());
+    }
+}
+
+void Restauration::commencerFrais()
+{
+    commencer();
+    if (m_fraisVides)
+        return;
+    m_fraisVides = true;
+    m_s.executer(m_s.requete("DELETE FROM table_frais"), Table::Frais);
+}
+
+void Restauration::frais(const json &f)
+{
+    commencerFrais();
+    if (!f.is_object())
+        typeIncorrect("frais", "a list of objects");
+    const std::optional<qint64> annee = entierOpt(f, "annee");
+    const std::optional<qint64> mois = entierOpt(f, "mois");
+    if (!annee || *annee < 1 || *annee > 9999)
+        typeIncorrect("annee", "a year");
+    if (!mois || *mois < 1 || *mois > 12)
+        typeIncorrect("mois", "a month from 1 to 12");
+    SQLite::Statement &ins =
+        m_s.requete("INSERT INTO table_frais (annee, mois, categorie, libelle, montant) VALUES (?, ?, ?, ?, ?)");
+    lier(ins, 1, *annee);
+    lier(ins, 2, *mois);
+    lier(ins, 3, borne(texte(f, "categorie"), limites::kCode));
+    lier(ins, 4, borne(texte(f, "libelle"), limites::kLibelleFrais));
+    lier(ins, 5, entierOpt(f, "montant").value_or(0));
+    m_s.executer(ins, Table::Frais, true);
+}
+
+ResultatRestauration Restauration::valider()
+{
+    commencer();
+    m_transaction.valider();
+    return m_resultat;
+}
+
+ResultatRestauration restaurer(Session &s, const json &document)
 {
     verifierEntete(document);
-    Transaction t(s);
-    // Payments belong to the quotes replaced here: none may outlive them.
-    s.executer(s.requete("DELETE FROM table_paiements"), Table::Paiements);
-    s.executer(s.requete("DELETE FROM table_devis"), Table::Devis);
-    s.executer(s.requete("DELETE FROM table_patients"), Table::Patients);
-    s.executer(s.requete("DELETE FROM table_actes"), Table::Actes);
-    s.executer(s.requete("DELETE FROM table_correspondants"), Table::Correspondants);
-
+    Restauration r(s);
+    r.commencer();
     if (const json *actes = liste(document, "actes")) {
-        std::unordered_set<std::string> inseres;
-        SQLite::Statement &ins = s.requete("INSERT INTO table_actes (libelle) VALUES (?)");
-        for (const json &a : *actes) {
-            std::string libelle = texteLibre(a);
-            if (!inseres.insert(libelle).second)
-                continue;
-            ins.reset();
-            lier(ins, 1, libelle);
-            s.executer(ins, Table::Actes, true);
-        }
+        for (const json &a : *actes)
+            r.acte(a);
     }
-
-    // Referrers are matched on their trimmed name within this restore.
-    QHash<QString, qint64> correspondants;
-    const auto correspondant = [&](const json &devis) -> std::optional<qint64> {
-        const std::optional<std::string> nom = texteOpt(devis, "correspondant");
-        if (!nom)
-            return std::nullopt;
-        const QString n = QString::fromStdString(*nom).trimmed();
-        if (n.isEmpty())
-            return std::nullopt;
-        const auto it = correspondants.constFind(n);
-        if (it != correspondants.constEnd())
-            return it.value();
-        SQLite::Statement &ins = s.requete("INSERT INTO table_correspondants (nom) VALUES (?)");
-        lier(ins, 1, n);
-        s.executer(ins, Table::Correspondants, true);
-        const qint64 id = s.db().getLastInsertRowid();
-        correspondants.insert(n, id);
-        return id;
-    };
-
-    SQLite::Statement &insPaiement = s.requete(
-        "INSERT INTO table_paiements (devis_id, montant, date_prevue, date_paiement, commentaire) VALUES (?, ?, ?, ?, ?)");
-    const auto restaurerPaiements = [&](const json &devis, qint64 devisId) {
-        const json *liste_ = liste(devis, "paiements");
-        if (!liste_)
-            return;
-        for (const json &p : *liste_) {
-            if (!p.is_object())
-                typeIncorrect("paiements", "a list of objects");
-            insPaiement.reset();
-            lier(insPaiement, 1, devisId);
-            lier(insPaiement, 2, entierOpt(p, "montant").value_or(0));
-            lier(insPaiement, 3, date(p, "datePrevue"));
-            lier(insPaiement, 4, date(p, "datePaiement"));
-            lier(insPaiement, 5, texte(p, "commentaire"));
-            s.executer(insPaiement, Table::Paiements, true);
-        }
-    };
-
-    SQLite::Statement &insPatient = s.requete(
-        "INSERT INTO table_patients (nom, prenom, date_naissance, provenance) VALUES (?, ?, ?, ?)");
-    SQLite::Statement &insDevis = s.requete(
-        "INSERT INTO table_devis (patient_id, date_rdv, montant_devis, cout_elements, temps_estime_min, actes, "
-        "date_accord, montant_accepte, commentaires, correspondant_id, date_rdv_correspondant, date_rdv_validee) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const json &p : *liste(document, "patients")) {
-        if (!p.is_object())
-            typeIncorrect("patients", "a list of objects");
-        insPatient.reset();
-        lier(insPatient, 1, texteLibre(membre(p, "nom")));
-        lier(insPatient, 2, texteLibre(membre(p, "prenom")));
-        lier(insPatient, 3, date(p, "dateNaissance"));
-        const std::optional<std::string> provenance = texteOpt(p, "provenance");
-        lier(insPatient, 4, provenance);
-        s.executer(insPatient, Table::Patients, true);
-        const qint64 patientId = s.db().getLastInsertRowid();
-
-        const json *devis = liste(p, "devis");
-        if (!devis)
-            continue;
-        for (const json &d : *devis) {
-            if (!d.is_object())
-                typeIncorrect("devis", "a list of objects");
-            const std::optional<qint64> correspondantId = correspondant(d);
-            insDevis.reset();
-            lier(insDevis, 1, patientId);
-            lier(insDevis, 2, date(d, "dateRdv"));
-            lier(insDevis, 3, entierOpt(d, "montantDevis").value_or(0));
-            lier(insDevis, 4, entierOpt(d, "coutElements").value_or(0));
-            lier(insDevis, 5, entierOpt(d, "tempsEstimeMin").value_or(0));
-            lier(insDevis, 6, texte(d, "actes"));
-            lier(insDevis, 7, date(d, "dateAccord"));
-            lier(insDevis, 8, entierOpt(d, "montantAccepte"));
-            lier(insDevis, 9, texte(d, "commentaires"));
-            lier(insDevis, 10, correspondantId);
-            lier(insDevis, 11, date(d, "dateRdvCorrespondant"));
-            lier(insDevis, 12, booleen(d, "dateRdvValidee"));
-            s.executer(insDevis, Table::Devis, true);
-            restaurerPaiements(d, s.db().getLastInsertRowid());
-        }
-    }
-
+    for (const json &p : *liste(document, "patients"))
+        r.patient(p);
     // Expense lines: replaced when the backup carries them, left alone by an older one.
     if (const json *frais = liste(document, "frais")) {
-        s.executer(s.requete("DELETE FROM table_frais"), Table::Frais);
-        SQLite::Statement &ins = s.requete(
-            "INSERT INTO table_frais (annee, mois, categorie, libelle, montant) VALUES (?, ?, ?, ?, ?)");
-        for (const json &f : *frais) {
-            if (!f.is_object())
-                typeIncorrect("frais", "a list of objects");
-            const std::optional<qint64> annee = entierOpt(f, "annee");
-            const std::optional<qint64> mois = entierOpt(f, "mois");
-            if (!annee || *annee < 1 || *annee > 9999)
-                typeIncorrect("annee", "a year");
-            if (!mois || *mois < 1 || *mois > 12)
-                typeIncorrect("mois", "a month from 1 to 12");
-            ins.reset();
-            lier(ins, 1, *annee);
-            lier(ins, 2, *mois);
-            lier(ins, 3, texte(f, "categorie"));
-            lier(ins, 4, texte(f, "libelle"));
-            lier(ins, 5, entierOpt(f, "montant").value_or(0));
-            s.executer(ins, Table::Frais, true);
-        }
+        r.commencerFrais();
+        for (const json &f : *frais)
+            r.frais(f);
     }
-    t.valider();
+    return r.valider();
 }
 
 } // namespace sauvegarde
 
-QFuture<void> BaseDeDonnees::restaurerSauvegarde(nlohmann::ordered_json document)
+QFuture<ResultatRestauration> BaseDeDonnees::restaurerSauvegarde(nlohmann::ordered_json document)
 {
     return m_connexion->executer(
-        [document = std::move(document)](Session &s) { sauvegarde::restaurer(s, document); });
+        [document = std::move(document)](Session &s) { return sauvegarde::restaurer(s, document); });
+}
+
+QFuture<ResultatRestauration> BaseDeDonnees::restaurerFichierSauvegarde(const QString &chemin)
+{
+    return m_connexion->executer([chemin](Session &s) { return sauvegarde::restaurerFichier(s, chemin); });
 }

@@ -17,6 +17,13 @@ Intervalle intervalleDe(Periode periode, const std::optional<QDateTime> &debut,
     return intervalleTout();
 }
 
+Semaine semaineDe(const QDate &jour, Qt::DayOfWeek premierJour)
+{
+    const int recul = (jour.dayOfWeek() - int(premierJour) + 7) % 7;
+    const QDate premier = jour.addDays(-recul);
+    return {premier, premier.addDays(6)};
+}
+
 bool contient(const Intervalle &intervalle, const std::optional<QDateTime> &date)
 {
     if (intervalle.sansBorne())

@@ -24,6 +24,15 @@ inline Intervalle intervalleTout() { return {}; }
 Intervalle intervalleDe(Periode periode, const std::optional<QDateTime> &debut,
                         const std::optional<QDateTime> &fin, const QDateTime &maintenant);
 
+// The days of the calendar week holding `jour`, the week starting on `premierJour` (the locale's
+// first day of the week): the "This week" of the date filters.
+struct Semaine {
+    QDate premier;
+    QDate dernier;
+    bool operator==(const Semaine &) const = default;
+};
+Semaine semaineDe(const QDate &jour, Qt::DayOfWeek premierJour);
+
 // Bounds included; an absent date is inside only an interval without bounds.
 bool contient(const Intervalle &intervalle, const std::optional<QDateTime> &date);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modeles/partage.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -163,23 +165,24 @@ struct TableFraisCompanion {
 };
 
 // Joined records delivered by the live queries.
+// Records are shared with the practice held in memory: a list of 100 000 rows costs 100 000 pointers.
 struct GroupePatient {
-    Patient patient;
-    QList<Devis> devis;
+    Partage<Patient> patient;
+    QList<Partage<Devis>> devis;
 
     bool operator==(const GroupePatient &) const = default;
 };
 
 struct LigneDevis {
-    Devis devis;
-    Patient patient;
+    Partage<Devis> devis;
+    Partage<Patient> patient;
 
     bool operator==(const LigneDevis &) const = default;
 };
 
 struct DevisAvecPaiements {
-    Devis devis;
-    Patient patient;
+    Partage<Devis> devis;
+    Partage<Patient> patient;
     QList<Paiement> paiements;
 
     bool operator==(const DevisAvecPaiements &) const = default;

@@ -144,7 +144,7 @@ StatsProvenance calculerStatsProvenance(const QList<GroupePatient> &groupes)
     QList<int> ordre; // origins in order of first appearance
 
     for (const GroupePatient &g : groupes) {
-        const std::optional<Provenance> p = provenanceDepuisCode(g.patient.provenance);
+        const std::optional<Provenance> p = provenanceDepuisCode(g.patient->provenance);
         const int i = p ? int(*p) : kAucune;
         StatProvenance &ligne = parOrigine[i];
         if (ligne.nbPatients == 0) {

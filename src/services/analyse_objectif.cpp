@@ -1,6 +1,7 @@
 #include "services/analyse_objectif.h"
 
 #include "l10n/app_localizations.h"
+#include "services/decision_objectif.h"
 #include "services/format.h"
 #include "services/pilotage.h"
 
@@ -21,10 +22,6 @@ QString enTexte(const QString &s)
     return s;
 }
 QString enTexte(qint64 n)
-{
-    return QString::number(n);
-}
-QString enTexte(int n)
 {
     return QString::number(n);
 }
@@ -125,7 +122,7 @@ QList<ElementAnalyse> diagnostic(const AppLocalizations &l, const StatsPilotage 
         else if (d <= -2)
             lignes.append(element(G::puce, TXT(objDiagTauxBaisse, a, b, -d)));
         else
-            lignes.append(element(G::puce, TXT(objDiagTauxStable, a)));
+            lignes.append(element(G::puce, TXT(objDiagTauxStable, b)));
     }
     const std::optional<double> rentaAvant = margeParHeurePrecedente(s);
     if (rentaAvant && s.rentaHoraireAnnee) {
@@ -161,9 +158,9 @@ QList<ElementAnalyse> diagnostic(const AppLocalizations &l, const StatsPilotage 
 }
 
 QList<ElementAnalyse> leviers(const AppLocalizations &l, const SimulationObjectif &sim, Centimes objectif,
-                              bool alerte, const QDateTime &maintenant)
+                              bool alerte, const QDateTime &maintenant, bool impossibleAdmis)
 {
-    QList<ElementAnalyse> lignes = combinaisonLeviers(l, sim, objectif, alerte, maintenant);
+    QList<ElementAnalyse> lignes = combinaisonLeviers(l, sim, objectif, alerte, maintenant, impossibleAdmis);
     if (lignes.isEmpty())
         lignes = leviersTauxSeul(l, sim, objectif);
     return lignes;
@@ -239,18 +236,16 @@ bool alerteRecord(const StatsPilotage &stats)
     return alerteRecordPour(stats, stats.objectif, stats.projectionAnnee);
 }
 
-bool objTresExigeant(const StatsPilotage &stats)
+bool objTresExigeant(const StatsPilotage &stats, const QDateTime &maintenant)
 {
-    return alerteRecord(stats) || (stats.projectionAnnee >= 1 && stats.objectif >= 2 * stats.projectionAnnee);
+    const std::optional<DecisionObjectif> d = deciderObjectif(stats, maintenant);
+    return d && d->ton != TonObjectif::normal;
 }
 
 bool objHorsDatteinte(const StatsPilotage &stats, const QDateTime &maintenant)
 {
-    // A projection at or above the objective is never out of reach, however long the days already are.
-    if (stats.projectionAnnee >= stats.objectif)
-        return false;
-    const std::optional<SimulationObjectif> reste = simulerObjectifSurProjection(stats, maintenant);
-    return reste && reste->comboTempsHorsDePortee();
+    const std::optional<DecisionObjectif> d = deciderObjectif(stats, maintenant);
+    return d && d->ton == TonObjectif::horsDatteinte;
 }
 
 QList<ElementAnalyse> leviersTauxSeul(const AppLocalizations &l, const SimulationObjectif &sim, Centimes objectif)
@@ -279,7 +274,8 @@ QList<ElementAnalyse> leviersTauxSeul(const AppLocalizations &l, const Simulatio
 }
 
 QList<ElementAnalyse> combinaisonLeviers(const AppLocalizations &l, const SimulationObjectif &sim,
-                                         Centimes objectif, bool alerte, const QDateTime &maintenant)
+                                         Centimes objectif, bool alerte, const QDateTime &maintenant,
+                                         bool impossibleAdmis)
 {
     const double r = sim.facteurObjectif;
     if (!(r > 1) || !sim.taux || !sim.rentaHoraire || !(sim.heuresParMois > 0))
@@ -296,6 +292,8 @@ QList<ElementAnalyse> combinaisonLeviers(const AppLocalizations &l, const Simula
     const QString decembre = nomMois(l, 12);
     const qint64 annee = maintenant.date().year();
     const qint64 graineTitre = objectif + 4;
+    // "From December to December" says nothing: in the last month the titles name no months.
+    const bool parMois = sim.surProjection && maintenant.date().month() < 12;
 
     // 1. A single lever is enough.
     const int leviersMobiles = int(ft > 1.0001) + int(fr > 1.0001) + int(m > 0);
@@ -313,11 +311,11 @@ QList<ElementAnalyse> combinaisonLeviers(const AppLocalizations &l, const Simula
         if (!options.isEmpty()) {
             TexteCatalogue titre;
             if (options.size() == 1)
-                titre = sim.surProjection
+                titre = parMois
                             ? TXT(objOptionTitreRestant, o, moisCourant, decembre, annee)
                             : choisir<TexteCatalogue>({TXT(objOptionTitre1a, o), TXT(objOptionTitre1b, o)}, graineTitre);
             else
-                titre = sim.surProjection
+                titre = parMois
                             ? TXT(objOptionsTitreRestant, o, moisCourant, decembre, annee)
                             : choisir<TexteCatalogue>({TXT(objOptionsTitre2a, o), TXT(objOptionsTitre2b, o)}, graineTitre);
             QList<ElementAnalyse> lignes{espace(10), element(G::titre, titre)};
@@ -331,7 +329,8 @@ QList<ElementAnalyse> combinaisonLeviers(const AppLocalizations &l, const Simula
     const double base = double(sim.montantBase);
     const Centimes gainTaux = euros((ft - 1) * base);
     const Centimes gainRenta = euros(sim.gainRentaCentimes());
-    const Centimes gainTemps = euros((ft - 1) * base + sim.gainRentaCentimes() + sim.gainTempsCentimes()) - gainTaux - gainRenta;
+    // What the levers bring in all: the objective less the projection, so that the total reads from it.
+    const Centimes gainTotal = euros((ft - 1) * base + sim.gainRentaCentimes() + sim.gainTempsCentimes());
     Centimes totalMontre = 0;
     QList<ElementAnalyse> puces;
     const auto puce = [&](TexteCatalogue texte, std::optional<Centimes> gain) {
@@ -355,8 +354,10 @@ QList<ElementAnalyse> combinaisonLeviers(const AppLocalizations &l, const Simula
         if (const auto ligne = ligneRenta(l, renta, fr))
             puce(*ligne, gainRenta);
     }
+    // Whatever the rate and margin lines do not show is left to working time.
+    const Centimes gainTemps = gainTotal - totalMontre;
     const QString heuresJour = formaterHeures(d);
-    if (d > 14) {
+    if (d > 14 && impossibleAdmis) {
         puce(TXT(objComboTempsImpossible, heuresJour), gainTemps);
     } else if (d > 7) {
         puce(TXT(objComboTempsHorsDePortee, heuresJour), gainTemps);
@@ -367,33 +368,34 @@ QList<ElementAnalyse> combinaisonLeviers(const AppLocalizations &l, const Simula
         if (sim.comboTempsSoutenu())
             puces.append(element(G::note, TXT(objComboTempsSoutenu)));
     } else if (m > 0) {
-        puce(TXT(objComboTempsFaible), std::nullopt);
+        // Negligible in time, not always in money: counted, so that the total starts from the projection.
+        puce(TXT(objComboTempsFaible), gainTemps);
     }
     if (puces.isEmpty())
         return {};
     if (sim.surProjection && totalMontre > 0) {
         puces.append(espace(6));
-        puces.append(element(G::total, TXT(objDecompoTotal, montant(objectif - totalMontre), montant(totalMontre),
+        puces.append(element(G::total, TXT(objDecompoTotal, montant(objectif - gainTotal), montant(totalMontre),
                                            montant(objectif))));
     }
 
     TexteCatalogue titre;
     if (d > 7) {
-        titre = sim.surProjection ? TXT(objComboTitreEffortRestant, o, moisCourant, decembre, annee)
+        titre = parMois ? TXT(objComboTitreEffortRestant, o, moisCourant, decembre, annee)
                                   : choisir<TexteCatalogue>({TXT(objComboTitreEffort1, o), TXT(objComboTitreEffort2, o),
                                                              TXT(objComboTitreEffort3, o)},
                                                             graineTitre);
     } else if (m > 0) {
         if (!alerte)
-            titre = sim.surProjection ? TXT(objComboTitreRestant, o, moisCourant, decembre, annee)
+            titre = parMois ? TXT(objComboTitreRestant, o, moisCourant, decembre, annee)
                                       : choisir<TexteCatalogue>({TXT(objComboTitre, o), TXT(objComboTitre2, o),
                                                                  TXT(objComboTitre3, o)},
                                                                 graineTitre);
         else
-            titre = sim.surProjection ? TXT(objComboTitrePossibleRestant, o, moisCourant, decembre, annee)
+            titre = parMois ? TXT(objComboTitrePossibleRestant, o, moisCourant, decembre, annee)
                                       : TXT(objComboTitrePossible, o);
     } else {
-        titre = sim.surProjection ? TXT(objComboTitreSansTempsRestant, o, moisCourant, decembre, annee)
+        titre = parMois ? TXT(objComboTitreSansTempsRestant, o, moisCourant, decembre, annee)
                                   : choisir<TexteCatalogue>({TXT(objComboTitreSansTemps, o), TXT(objComboTitreSansTemps2, o),
                                                              TXT(objComboTitreSansTemps3, o)},
                                                             graineTitre);
@@ -409,38 +411,33 @@ QList<ElementAnalyse> analyserObjectif(const AppLocalizations &l, Centimes objec
     const Centimes o = objectif;
     const Centimes p = projection;
     const int annee = maintenant.date().year();
-    const std::optional<SimulationObjectif> s = simulerObjectif(stats, maintenant);
+    StatsPilotage figures = stats;
+    figures.objectif = o;
+    figures.projectionAnnee = p;
+    const std::optional<SimulationObjectif> s = simulerObjectif(figures, maintenant);
     const bool quartPasse = stats.avancementAnnee >= 0.25;
     bool ecartee = false;
     if (quartPasse && p > 0)
         ecartee = stats.realiseAnDernier < 1 ||
                   std::abs(double(p - stats.realiseAnDernier)) / double(stats.realiseAnDernier) >= 0.1;
     const bool modeProjection = ecartee && stats.realiseAnDernier > 0;
-    const Centimes c = ecartee ? p : (s ? s->montantBase : p);
 
-    if (o < 1 || c < 1)
+    const std::optional<DecisionObjectif> decision = o >= 1 ? deciderObjectif(entreeDecision(figures, maintenant))
+                                                            : std::nullopt;
+    if (!decision)
         return {element(G::information, TXT(objAnalyseSansDonnees))};
-    const double ratio = double(o) / double(c);
-    VerdictObjectif verdict = VerdictObjectif::tresAmbitieux;
-    if (ratio <= 1.05)
-        verdict = VerdictObjectif::viserPlusHaut;
-    else if (ratio <= 1.15)
-        verdict = VerdictObjectif::realiste;
-    else if (ratio <= 1.25)
-        verdict = VerdictObjectif::ambitieux;
-    else if (ratio <= 1.35)
-        verdict = VerdictObjectif::exigeant;
+    const DecisionObjectif &d = *decision;
 
     std::optional<SimulationObjectif> reste;
-    if (quartPasse && p > 0 && p < o)
-        reste = simulerObjectifSurProjection(stats, maintenant);
-    const std::optional<SimulationObjectif> &simVerdict = reste ? reste : s;
+    if (d.leviers == LeviersObjectif::resteAnnee)
+        reste = simulerObjectifSurProjection(figures, maintenant);
+    const std::optional<SimulationObjectif> &simLeviers = reste ? reste : s;
 
     std::optional<TexteCatalogue> action;
-    if (simVerdict) {
-        const double gTaux = simVerdict->gainTauxCentimes();
-        const double gRenta = simVerdict->gainRentaCentimes();
-        const double gTemps = simVerdict->gainTempsCentimes();
+    if (simLeviers) {
+        const double gTaux = simLeviers->gainTauxCentimes();
+        const double gRenta = simLeviers->gainRentaCentimes();
+        const double gTemps = simLeviers->gainTempsCentimes();
         if (gTaux > 0 || gRenta > 0 || gTemps > 0) {
             if (gTemps >= gTaux && gTemps >= gRenta)
                 action = TXT(objActionTemps);
@@ -452,42 +449,62 @@ QList<ElementAnalyse> analyserObjectif(const AppLocalizations &l, Centimes objec
     }
 
     QList<ElementAnalyse> lignes;
-    const bool alerte = alerteRecordPour(stats, o, p);
+    const bool alerte = d.alerte == AlerteObjectif::record;
     if (alerte)
         lignes.append(element(G::alerte, TXT(objAlerteRecord, montant(stats.montantRecord), qint64(*stats.anneeRecord))));
+    else if (d.alerte == AlerteObjectif::horsAnnee)
+        lignes.append(element(G::alerte, TXT(objAlerteHorsAnnee, qint64(annee), montant(p), montant(o - p), qint64(annee + 1))));
 
+    // The best year the practice has shown, this one included.
+    const Centimes meilleure = std::max({p, stats.realiseAnDernier, stats.anneeRecord ? stats.montantRecord : Centimes(0)});
     TexteCatalogue phrase;
-    switch (verdict) {
-    case VerdictObjectif::viserPlusHaut:
-        if (o <= c)
-            phrase = choisir<TexteCatalogue>({TXT(objVerdictViserHaut1), TXT(objVerdictViserHaut2), TXT(objVerdictViserHaut3)}, o);
-        else
-            phrase = choisir<TexteCatalogue>(
-                {TXT(objTempsTresRealiste1), TXT(objTempsTresRealiste2), TXT(objTempsTresRealiste3)}, o);
+    switch (d.horizon) {
+    case HorizonObjectif::atteint:
+        phrase = choisir<TexteCatalogue>({TXT(objVerdictViserHaut1), TXT(objVerdictViserHaut2), TXT(objVerdictViserHaut3)}, o);
         break;
-    case VerdictObjectif::realiste:
-        phrase = choisir<TexteCatalogue>({TXT(objVerdictRealiste1), TXT(objVerdictRealiste2), TXT(objVerdictRealiste3)}, o);
+    case HorizonObjectif::cetteAnnee:
+        switch (d.niveau) {
+        case VerdictObjectif::viserPlusHaut:
+            if (d.ratio <= 1)
+                phrase = choisir<TexteCatalogue>(
+                    {TXT(objVerdictViserHaut1), TXT(objVerdictViserHaut2), TXT(objVerdictViserHaut3)}, o);
+            else
+                phrase = choisir<TexteCatalogue>(
+                    {TXT(objTempsTresRealiste1), TXT(objTempsTresRealiste2), TXT(objTempsTresRealiste3)}, o);
+            break;
+        case VerdictObjectif::realiste:
+            phrase = choisir<TexteCatalogue>({TXT(objVerdictRealiste1), TXT(objVerdictRealiste2), TXT(objVerdictRealiste3)}, o);
+            break;
+        case VerdictObjectif::ambitieux:
+            phrase = choisir<TexteCatalogue>({TXT(objVerdictAmbitieux1), TXT(objVerdictAmbitieux2), TXT(objVerdictAmbitieux3)}, o);
+            break;
+        case VerdictObjectif::exigeant:
+        case VerdictObjectif::tresAmbitieux:
+            phrase = action ? TXT(objVerdictExigeantDyn, action->texte) : TXT(objVerdictExigeant2);
+            break;
+        }
         break;
-    case VerdictObjectif::ambitieux:
-        phrase = choisir<TexteCatalogue>({TXT(objVerdictAmbitieux1), TXT(objVerdictAmbitieux2), TXT(objVerdictAmbitieux3)}, o);
-        break;
-    case VerdictObjectif::exigeant:
-        phrase = action ? TXT(objVerdictExigeantDyn, action->texte) : TXT(objVerdictExigeant2);
-        break;
-    case VerdictObjectif::tresAmbitieux:
-        if (simVerdict && simVerdict->comboIrrealiste())
-            phrase = choisir<TexteCatalogue>({TXT(objObjectifImpossible1), TXT(objObjectifImpossible2)}, o);
-        else if (simVerdict && simVerdict->comboTempsHorsDePortee())
+    case HorizonObjectif::plusTard:
+        if (d.alerte == AlerteObjectif::horsAnnee && d.niveau <= VerdictObjectif::realiste)
+            phrase = TXT(objVerdictAnneeSuivante, qint64(annee + 1), montant(meilleure));
+        else if (d.alerte == AlerteObjectif::horsAnnee && d.niveau <= VerdictObjectif::exigeant)
+            phrase = TXT(objVerdictAnneeSuivanteEffort, qint64(annee + 1), pct(d.ratio - 1), montant(meilleure));
+        else if (s && s->comboTempsHorsDePortee())
             phrase = choisir<TexteCatalogue>({TXT(objTempsIrrealiste1), TXT(objTempsIrrealiste2)}, o);
         else if (action)
             phrase = TXT(objVerdictAudacieux, action->texte);
         else
             phrase = TXT(objVerdictTresAmbitieux1);
         break;
+    case HorizonObjectif::horsDePortee:
+        phrase = choisir<TexteCatalogue>({TXT(objObjectifImpossible1), TXT(objObjectifImpossible2)}, o);
+        break;
     }
     lignes.append(element(G::verdict, phrase));
 
-    if (verdict == VerdictObjectif::viserPlusHaut && o <= c) {
+    if (d.horizon == HorizonObjectif::atteint || (d.niveau == VerdictObjectif::viserPlusHaut && d.ratio <= 1)) {
+        // Against the projection once it counts, else against the base of the full-year simulation.
+        const Centimes c = quartPasse && p > 0 ? p : (s ? s->montantBase : p);
         constexpr Centimes kPas = 50000;
         const double plusGrand = double(std::max(o, c));
         const Centimes bas = Centimes(std::floor(1.05 * plusGrand / kPas)) * kPas;
@@ -497,7 +514,8 @@ QList<ElementAnalyse> analyserObjectif(const AppLocalizations &l, Centimes objec
         lignes.append(element(G::italique, TXT(objSuggestionHausse, montant(bas), montant(haut))));
     }
 
-    if (modeProjection) {
+    // The alert already says where the projection ends.
+    if (modeProjection && d.alerte != AlerteObjectif::horsAnnee) {
         if (p < o)
             lignes.append(element(G::paragraphe, TXT(objProjectionRetard, qint64(annee), montant(p), montant(o - p))));
         else
@@ -527,16 +545,15 @@ QList<ElementAnalyse> analyserObjectif(const AppLocalizations &l, Centimes objec
             lignes.append(element(G::italique, TXT(objRefAnneeEnCours)));
     }
 
-    if (modeProjection) {
+    if (modeProjection)
         lignes.append(diagnostic(l, stats, *s, annee));
-        if (reste)
-            lignes.append(leviers(l, *reste, o, alerte, maintenant));
-        return lignes;
-    }
 
-    if (!(s->facteurObjectif > 1) || !s->taux)
-        return lignes;
-    if (!quartPasse) {
+    // A time line never calls "impossible" an objective the verdict keeps for the longer term.
+    const bool impossibleAdmis = d.horizon == HorizonObjectif::horsDePortee;
+    if (d.leviers == LeviersObjectif::resteAnnee) {
+        if (reste)
+            lignes.append(leviers(l, *reste, o, alerte, maintenant, impossibleAdmis));
+    } else if (d.leviers == LeviersObjectif::anneePleine && s->facteurObjectif > 1 && s->taux) {
         if (!s->rentaHoraire || !(s->heuresParMois > 0)) {
             lignes.append(leviersTauxSeul(l, *s, o));
         } else {
@@ -549,10 +566,8 @@ QList<ElementAnalyse> analyserObjectif(const AppLocalizations &l, Centimes objec
                                                                          TXT(objSimulationBase2, ref, t, renta, heures),
                                                                          TXT(objSimulationBase3, ref, t, renta, heures)},
                                                                         o + 3)));
-            lignes.append(combinaisonLeviers(l, *s, o, alerte, maintenant));
+            lignes.append(combinaisonLeviers(l, *s, o, alerte, maintenant, impossibleAdmis));
         }
-    } else if (reste) {
-        lignes.append(leviers(l, *reste, o, alerte, maintenant));
     }
     return lignes;
 }
@@ -643,7 +658,8 @@ TexteCatalogue comMarge(const AppLocalizations &l, qint64 a, qint64 b, bool tres
 
 Centimes besoinParMoisRestant(const StatsPilotage &stats)
 {
-    if (!(stats.moisRestants > 0))
+    // In the last weeks of the year, what remains is needed this month, not more than all of it.
+    if (!(stats.moisRestants > 1))
         return stats.resteAFaire;
     return rnd(double(stats.resteAFaire) / stats.moisRestants);
 }
@@ -667,8 +683,9 @@ CommentairesPilotage commenterPilotage(const AppLocalizations &l, const StatsPil
     CommentairesPilotage c;
     if (stats.objectif <= 0)
         return c;
-    const bool hors = objHorsDatteinte(stats, maintenant);
-    const bool exigeant = objTresExigeant(stats);
+    const std::optional<DecisionObjectif> d = deciderObjectif(stats, maintenant);
+    const bool hors = d && d->ton == TonObjectif::horsDatteinte;
+    const bool exigeant = d && d->ton != TonObjectif::normal;
     const qint64 annee = pct(stats.avancementAnnee);
     c.objectif = comObjectif(l, pct(stats.avancementMontant), annee, hors, exigeant);
     if (stats.resteAFaire > 0)

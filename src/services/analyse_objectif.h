@@ -57,9 +57,9 @@ qint64 indiceVariante(qint64 graine, qint64 nombre);
 
 // The objective is far above the best earlier year while the projection stays below it.
 bool alerteRecord(const StatsPilotage &stats);
-// The record alert, or an objective at least twice the projection.
-bool objTresExigeant(const StatsPilotage &stats);
-// The projection falls short and the rest of the year would need more than 7 hours of procedures a day.
+// The comments' tone, from the one decision on the objective (services/decision_objectif.h):
+// demanding (or out of reach), and out of reach this year.
+bool objTresExigeant(const StatsPilotage &stats, const QDateTime &maintenant);
 bool objHorsDatteinte(const StatsPilotage &stats, const QDateTime &maintenant);
 
 // The analysis panel of an objective above 0, from the figures computed with that objective.
@@ -67,7 +67,8 @@ QList<ElementAnalyse> analyserObjectif(const AppLocalizations &l, Centimes objec
                                        const StatsPilotage &stats, const QDateTime &maintenant);
 // How the three levers would reach the objective of one simulation; empty when there is nothing to say.
 QList<ElementAnalyse> combinaisonLeviers(const AppLocalizations &l, const SimulationObjectif &sim,
-                                         Centimes objectif, bool alerte, const QDateTime &maintenant);
+                                         Centimes objectif, bool alerte, const QDateTime &maintenant,
+                                         bool impossibleAdmis = true);
 // The acceptance rate alone, when times or margins are not recorded; empty when it cannot help.
 QList<ElementAnalyse> leviersTauxSeul(const AppLocalizations &l, const SimulationObjectif &sim, Centimes objectif);
 

@@ -13,9 +13,9 @@ RecapAgrege agregerRecap(const QList<LigneDevis> &lignes)
     std::map<int, std::map<int, TotalRecap, std::greater<int>>, std::greater<int>> parAnnee;
 
     for (const LigneDevis &l : lignes) {
-        if (!l.devis.dateRdv)
+        if (!l.devis->dateRdv)
             continue;
-        const JourCivil jour = jourCivil(*l.devis.dateRdv);
+        const JourCivil jour = jourCivil(*l.devis->dateRdv);
         parAnnee[jour.annee][jour.mois].ajouter(l.devis);
         recap.total.ajouter(l.devis);
     }

@@ -103,8 +103,8 @@ Fenetres repartir(int mois, const QDateTime &maintenant, const QList<LigneDevis>
     for (const LigneDevis &ligne : lignes) {
         const Devis &d = ligne.devis;
         const StatutDevis s = statut(d);
-        if (!ligne.patient.dateNaissance)
-            sansNaissance.insert(ligne.patient.id);
+        if (!ligne.patient->dateNaissance)
+            sansNaissance.insert(ligne.patient->id);
         if (!d.dateRdv)
             continue;
         const qint64 instant = epoque.msecs(*d.dateRdv);

@@ -4,6 +4,7 @@
 #include "modeles/actes.h"
 #include "modeles/statut.h"
 #include "services/format.h"
+#include "services/import_lignes.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -22,10 +23,13 @@ constexpr QChar kSeparateur = QLatin1Char(';');
 
 enum Colonne { nom, prenom, dateRdv, montantDevis, coutElements, temps, actes, dateAccord, montantAccepte, statutC, commentaires };
 
-// A field with the separator, a double quote or a line break is enclosed in double quotes: any
-// line feed, lone or not, would otherwise end the row for every reader.
+// A text that a spreadsheet would run as a formula ("=", "+", "-", "@", tab or carriage return
+// first) is written after an apostrophe, which the spreadsheet shows as text. A field with the
+// separator, a double quote or a line break is enclosed in double quotes: any line feed, lone or
+// not, would otherwise end the row for every reader.
 void ajouterChamp(QString &sortie, const QString &champ)
 {
+    const bool garde = commenceCommeUneFormule(champ);
     bool entourer = false;
     for (QChar c : champ) {
         if (c == kSeparateur || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
@@ -34,10 +38,14 @@ void ajouterChamp(QString &sortie, const QString &champ)
         }
     }
     if (!entourer) {
+        if (garde)
+            sortie += QLatin1Char('\'');
         sortie += champ;
         return;
     }
     sortie += QLatin1Char('"');
+    if (garde)
+        sortie += QLatin1Char('\'');
     for (QChar c : champ) {
         if (c == QLatin1Char('"'))
             sortie += QLatin1Char('"');
@@ -77,9 +85,9 @@ void ajouterDate(QString &sortie, const std::optional<QDateTime> &date)
 void ajouterDevis(QString &sortie, const LigneDevis &l, const LibellesExport &libelles)
 {
     const Devis &d = l.devis;
-    ajouterChamp(sortie, l.patient.nom);
+    ajouterChamp(sortie, l.patient->nom);
     sortie += kSeparateur;
-    ajouterChamp(sortie, l.patient.prenom);
+    ajouterChamp(sortie, l.patient->prenom);
     sortie += kSeparateur;
     ajouterDate(sortie, d.dateRdv);
     sortie += kSeparateur;
@@ -204,8 +212,8 @@ bool ecrireClasseur(const QString &chemin, const QString &dossierTemporaire, con
         if (!ok)
             break;
         const Devis &d = l.devis;
-        texte(r, nom, l.patient.nom);
-        texte(r, prenom, l.patient.prenom);
+        texte(r, nom, l.patient->nom);
+        texte(r, prenom, l.patient->prenom);
         date(r, dateRdv, d.dateRdv);
         montant(r, montantDevis, d.montantDevis);
         montant(r, coutElements, d.coutElements);

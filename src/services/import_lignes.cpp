@@ -1,12 +1,15 @@
 #include "services/import_lignes.h"
 
 #include "modeles/actes.h"
+#include "modeles/limites.h"
 #include "services/format.h"
+#include "services/saisie_date.h"
 #include "services/secondes_dates.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -19,15 +22,16 @@ struct MotsCles {
 const std::array<MotsCles, kNombreChampsImport> &motsCles()
 {
     static const std::array<MotsCles, kNombreChampsImport> table = {{
-        {ChampImport::nom, {"nom", "name", "apellido", "cognome", "sobrenome"}},
+        {ChampImport::nom, {"nom", "name", "apellido", "apelido", "cognome", "sobrenome"}},
         {ChampImport::prenom, {"prenom", "firstname", "first name", "nombre", "given", "nome"}},
         {ChampImport::dateNaissance, {"naissance", "birth", "nacimiento", "nascita", "nascimento", "dob"}},
         {ChampImport::provenance, {"provenance", "source", "procedencia", "provenienza", "origine", "origem"}},
         {ChampImport::dateRdv, {"rdv", "rendez", "appointment", "cita", "appuntamento", "consulta", "visita"}},
         {ChampImport::montantDevis, {"devis", "propose", "presupuesto", "preventivo", "orcamento", "quote", "estimate"}},
-        {ChampImport::coutElements, {"cout", "coste", "costo", "custo", "labo", "prothes", "element"}},
+        {ChampImport::coutElements, {"cout", "cost", "custo", "labo", "prothes", "element"}},
         {ChampImport::tempsEstime, {"temps", "time", "tiempo", "tempo", "duree", "minute", "min"}},
-        {ChampImport::actes, {"acte", "procedure", "prestazione", "procedimiento", "procedimento", "treatment", "soin", "tratam"}},
+        {ChampImport::actes,
+         {"acte", "atos", "procedure", "prestazion", "procedimiento", "procedimento", "treatment", "soin", "tratam"}},
         {ChampImport::dateAccord, {"accord", "acceptation", "acceptance", "aceptacion", "accettazione", "aceitac"}},
         {ChampImport::montantAccepte, {"accepte", "accepted", "aceptado", "accettato", "aceite"}},
         {ChampImport::commentaires, {"comment", "note", "observ", "commento", "comentario", "osservaz"}},
@@ -57,24 +61,14 @@ struct Motif {
     char16_t separateur;
 };
 
-// A two-digit year falls within the 80 years before this one and the 20 after.
-int siecle(int an2)
-{
-    const int maintenant = QDate::currentDate().year();
-    int an = (maintenant / 100) * 100 + an2;
-    if (an >= maintenant + 20)
-        an -= 100;
-    else if (an < maintenant - 80)
-        an += 100;
-    return an;
-}
-
 using JourHeure = std::pair<QDate, QTime>;
 
-std::optional<JourHeure> lireMotif(QStringView t, const Motif &motif)
+// A two-digit year takes its century by the rule of the column's kind of date (saisie_date.h).
+std::optional<JourHeure> lireMotif(QStringView t, const Motif &motif, GenreDate genre, const QDate &aujourdhui)
 {
     qsizetype i = 0;
     int jour = 0, mois = 0, an = 0;
+    bool anCourt = false;
     for (int p = 0; p < 3; ++p) {
         if (p > 0) {
             if (i >= t.size() || t[i] != motif.separateur)
@@ -91,9 +85,14 @@ std::optional<JourHeure> lireMotif(QStringView t, const Motif &motif)
         case Partie::jour: jour = *n; break;
         case Partie::mois: mois = *n; break;
         case Partie::an4: an = *n; break;
-        case Partie::an2: an = siecle(*n); break;
+        case Partie::an2:
+            an = *n;
+            anCourt = true;
+            break;
         }
     }
+    if (anCourt)
+        an = anSurQuatreChiffres(an, jour, mois, genre, aujourdhui);
     const QDate date(an, mois, jour);
     if (!date.isValid())
         return std::nullopt;
@@ -136,6 +135,35 @@ QDateTime dateLocale(const JourHeure &jh)
     return resultat.isValid() ? resultat : jh.first.startOfDay();
 }
 
+// The system's offset from UTC at an instant; none when the C library cannot say.
+std::optional<long> decalageLocal(qint64 secondes)
+{
+    const time_t t = time_t(secondes);
+    tm local{};
+    if (!localtime_r(&t, &local))
+        return std::nullopt;
+    return local.tm_gmtoff;
+}
+
+// The same instant as dateLocale, for the many dates of an import. Qt makes a local date-time
+// through mktime, and the C library then checks the zone file on disk each time when TZ is not set:
+// a system call per date, most of the time of the lines at 100 000 rows. Where the clocks do not
+// change within a day either side, the offset is the one localtime_r gives (it trusts the zone
+// already read) and the date-time carries that offset; near a change, Qt decides as everywhere else.
+QDateTime dateLocaleEnSerie(const JourHeure &jh)
+{
+    constexpr qint64 kJourEpoch = 2440588; // 1970-01-01
+    const qint64 locales = (jh.first.toJulianDay() - kJourEpoch) * 86400 + jh.second.msecsSinceStartOfDay() / 1000;
+    if (jh.second.msec() == 0) {
+        if (const std::optional<long> o = decalageLocal(locales)) {
+            const qint64 instant = locales - *o;
+            if (decalageLocal(instant - 86400) == o && decalageLocal(instant + 86400) == o)
+                return QDateTime(jh.first, jh.second, Qt::OffsetFromUTC, int(*o));
+        }
+    }
+    return dateLocale(jh);
+}
+
 constexpr std::array<Motif, 6> kMotifs = {{
     {{Partie::jour, Partie::mois, Partie::an4}, u'/'}, // dd/MM/yyyy
     {{Partie::jour, Partie::mois, Partie::an4}, u'/'}, // d/M/yyyy
@@ -146,16 +174,24 @@ constexpr std::array<Motif, 6> kMotifs = {{
 }};
 
 // The first pattern that reads the text.
-std::optional<JourHeure> lireMotifs(QStringView t)
+std::optional<JourHeure> lireMotifs(QStringView t, GenreDate genre, const QDate &aujourdhui)
 {
     for (const Motif &m : kMotifs) {
-        if (std::optional<JourHeure> jh = lireMotif(t, m))
+        if (std::optional<JourHeure> jh = lireMotif(t, m, genre, aujourdhui))
             return jh;
     }
     return std::nullopt;
 }
 
 } // namespace
+
+bool commenceCommeUneFormule(QStringView texte)
+{
+    if (texte.isEmpty())
+        return false;
+    const char16_t c = texte.front().unicode();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
 
 QString normImport(const QString &texte)
 {
@@ -205,12 +241,12 @@ MappageImport autoDetecter(const QStringList &entetes)
     return mappage;
 }
 
-std::optional<QDateTime> analyserDateImport(const QString &texte)
+std::optional<QDateTime> analyserDateImport(const QString &texte, GenreDate genre)
 {
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    if (const std::optional<JourHeure> jh = lireMotifs(t))
+    if (const std::optional<JourHeure> jh = lireMotifs(t, genre, QDate::currentDate()))
         return dateLocale(*jh);
     QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!iso.isValid())
@@ -220,85 +256,183 @@ std::optional<QDateTime> analyserDateImport(const QString &texte)
     return iso.timeSpec() == Qt::LocalTime ? iso : iso.toLocalTime();
 }
 
-QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, const MappageImport &mappage,
-                                          const TableProvenancesImport &provenances)
+qsizetype rangeeEnteteProposee(const FeuilleBrute &feuille)
 {
+    return feuille.nombreRangees() > 0 ? 0 : -1;
+}
+
+namespace {
+
+// The procedures of a cell: apart already when split by ";" (the stored form); else a list joined
+// by commas, as the export and most spreadsheets write it, where a comma inside brackets belongs
+// to its label ("Splint (thermoformed, against bruxism)").
+QString actesDeCellule(const QString &cellule)
+{
+    if (cellule.contains(QLatin1Char(';')) || !cellule.contains(QLatin1Char(',')))
+        return cellule;
+    QStringList actes;
+    int profondeur = 0;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i <= cellule.size(); ++i) {
+        const QChar c = i < cellule.size() ? cellule.at(i) : QChar(u',');
+        if (c == u'(' || c == u'[')
+            ++profondeur;
+        else if ((c == u')' || c == u']') && profondeur > 0)
+            --profondeur;
+        else if (c == u',' && (profondeur == 0 || i == cellule.size())) {
+            const QStringView acte = QStringView(cellule).sliced(debut, i - debut).trimmed();
+            if (!acte.isEmpty())
+                actes.append(acte.toString());
+            debut = i + 1;
+        }
+    }
+    return actes.join(QLatin1Char(';'));
+}
+
+// "1:30" or "01:30:00" (a time cell as the workbook readers give it) as minutes; none otherwise.
+std::optional<int> heuresMinutes(QStringView t)
+{
+    t = t.trimmed();
+    qsizetype i = 0;
+    const std::optional<int> h = lireNombre(t, i, 1, 3);
+    if (!h || i >= t.size() || t[i] != u':')
+        return std::nullopt;
+    ++i;
+    const std::optional<int> m = lireNombre(t, i, 2, 2);
+    if (!m || *m > 59)
+        return std::nullopt;
+    if (i < t.size() && t[i] == u':') {
+        ++i;
+        const std::optional<int> s = lireNombre(t, i, 2, 2);
+        if (!s || *s > 59)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    return *h * 60 + *m;
+}
+
+// The source texts of one import: a handful of values, met again on almost every row.
+class ProvenancesLues
+{
+public:
+    explicit ProvenancesLues(const TableProvenancesImport &table) : m_table(table) {}
+
+    std::optional<QString> operator()(QStringView cellule)
+    {
+        for (const auto &[texte, code] : m_lues) {
+            if (texte == cellule)
+                return code;
+        }
+        const QString texte = cellule.toString();
+        const auto it = m_table.constFind(sansAccents(texte));
+        std::optional<QString> code = it == m_table.constEnd() ? std::nullopt : std::optional(*it);
+        // A file of a thousand different sources is no reason to keep them all.
+        if (m_lues.size() < 64)
+            m_lues.append({texte, code});
+        return code;
+    }
+
+private:
+    const TableProvenancesImport &m_table;
+    QList<std::pair<QString, std::optional<QString>>> m_lues;
+};
+
+} // namespace
+
+QList<LigneImport> construireLignesImport(const TableBrute &table, const MappageImport &mappage,
+                                          const TableProvenancesImport &provenances, qint64 *coupees)
+{
+    qint64 nombreCoupees = 0;
+    const qsizetype n = table.nombreLignes();
     QList<LigneImport> resultat;
-    resultat.reserve(lignes.size());
+    resultat.reserve(n);
     // The same dates and sources come back row after row, and each local-time conversion asks the
     // system's zone: a date in one of the patterns is made once per day and time, any other text
     // (ISO, unreadable) read once.
     QHash<qint64, QDateTime> joursLus;
     QHash<QString, std::optional<QDateTime>> autresLus;
-    const auto date = [&](QStringView cellule) -> std::optional<QDateTime> {
+    const QDate aujourdhui = QDate::currentDate();
+    const auto date = [&](QStringView cellule, GenreDate genre) -> std::optional<QDateTime> {
         const QStringView t = cellule.trimmed();
         if (t.isEmpty())
             return std::nullopt;
-        if (const std::optional<JourHeure> jh = lireMotifs(t)) {
+        if (const std::optional<JourHeure> jh = lireMotifs(t, genre, aujourdhui)) {
             constexpr qint64 kMsParJour = 86'400'000;
             const qint64 cle = jh->first.toJulianDay() * kMsParJour + jh->second.msecsSinceStartOfDay();
             auto it = joursLus.constFind(cle);
             if (it == joursLus.constEnd())
-                it = joursLus.insert(cle, dateLocale(*jh));
+                it = joursLus.insert(cle, dateLocaleEnSerie(*jh));
             return *it;
         }
         const QString texte = t.toString();
         auto it = autresLus.constFind(texte);
         if (it == autresLus.constEnd())
-            it = autresLus.insert(texte, analyserDateImport(texte));
+            it = autresLus.insert(texte, analyserDateImport(texte, genre));
         return *it;
     };
-    QHash<QString, std::optional<QString>> provenancesLues;
-    for (const QStringList &ligne : lignes) {
-        const auto brute = [&](ChampImport c) {
-            const int i = mappage[c];
-            return i < 0 || i >= ligne.size() ? QStringView() : QStringView(ligne.at(i));
-        };
-        const auto cellule = [&](ChampImport c) {
-            const int i = mappage[c];
-            return i < 0 || i >= ligne.size() ? QString() : ligne.at(i).trimmed();
+    ProvenancesLues provenance(provenances);
+    for (qsizetype ligne = 0; ligne < n; ++ligne) {
+        // Views into the table; the line keeps copies of its texts.
+        const auto brute = [&](ChampImport c) { return table.cellule(ligne, mappage[c]); };
+        const auto borne = [&](ChampImport c, int max) {
+            QStringView vue = brute(c).trimmed();
+            // The apostrophe that keeps a spreadsheet from running the text is not part of it.
+            if (vue.startsWith(u'\'') && commenceCommeUneFormule(vue.sliced(1)))
+                vue = vue.sliced(1);
+            QString texte = vue.toString();
+            if (limites::couper(texte, max))
+                ++nombreCoupees;
+            return texte;
         };
         LigneImport &l = resultat.emplace_back();
-        l.nom = cellule(ChampImport::nom);
-        l.prenom = cellule(ChampImport::prenom);
-        l.dateNaissance = date(brute(ChampImport::dateNaissance));
-        const QString provenance = cellule(ChampImport::provenance);
-        if (!provenance.isEmpty()) {
-            auto it = provenancesLues.constFind(provenance);
-            if (it == provenancesLues.constEnd()) {
-                const auto code = provenances.constFind(sansAccents(provenance));
-                it = provenancesLues.insert(provenance, code == provenances.constEnd() ? std::optional<QString>()
-                                                                                        : std::optional(*code));
-            }
-            l.provenance = *it;
-        }
-        l.dateRdv = date(brute(ChampImport::dateRdv));
+        l.nom = borne(ChampImport::nom, limites::kNom);
+        l.prenom = borne(ChampImport::prenom, limites::kNom);
+        l.dateNaissance = date(brute(ChampImport::dateNaissance), GenreDate::naissance);
+        if (const QStringView source = brute(ChampImport::provenance).trimmed(); !source.isEmpty())
+            l.provenance = provenance(source);
+        l.dateRdv = date(brute(ChampImport::dateRdv), GenreDate::ordinaire);
         const std::optional<Centimes> devis = parserMontantEnCentimes(brute(ChampImport::montantDevis));
         l.montantDevis = devis.value_or(0);
         const std::optional<Centimes> cout = parserMontantEnCentimes(brute(ChampImport::coutElements));
         l.coutElements = cout.value_or(0);
         l.montantAccepte = parserMontantEnCentimes(brute(ChampImport::montantAccepte));
-        l.dateAccord = date(brute(ChampImport::dateAccord));
+        l.dateAccord = date(brute(ChampImport::dateAccord), GenreDate::ordinaire);
         // The digits read as one number; a run too long for a number of minutes reads as no time.
+        // Hours and minutes ("1:30", a time cell) are the exception: 90 minutes.
         bool chiffres = false;
         bool deborde = false;
         qint64 minutes = 0;
-        for (QChar c : brute(ChampImport::tempsEstime)) {
-            if (c < u'0' || c > u'9')
-                continue;
+        const QStringView temps = brute(ChampImport::tempsEstime);
+        if (const std::optional<int> hm = heuresMinutes(temps)) {
             chiffres = true;
-            const int chiffre = c.unicode() - u'0';
-            if (minutes > (std::numeric_limits<qint64>::max() - chiffre) / 10)
-                deborde = true;
-            else if (!deborde)
-                minutes = minutes * 10 + chiffre;
+            minutes = *hm;
+        } else {
+            for (QChar c : temps) {
+                if (c < u'0' || c > u'9')
+                    continue;
+                chiffres = true;
+                const int chiffre = c.unicode() - u'0';
+                if (minutes > (std::numeric_limits<qint64>::max() - chiffre) / 10)
+                    deborde = true;
+                else if (!deborde)
+                    minutes = minutes * 10 + chiffre;
+            }
         }
         l.tempsEstimeMin = deborde ? 0 : minutes;
-        l.actes = cellule(ChampImport::actes);
-        l.commentaires = cellule(ChampImport::commentaires);
+        l.actes = actesDeCellule(borne(ChampImport::actes, limites::kActes));
+        l.commentaires = borne(ChampImport::commentaires, limites::kCommentaire);
         l.aDevis = l.dateRdv || devis || l.montantAccepte || l.dateAccord || !l.actes.isEmpty() || chiffres || cout;
     }
+    if (coupees)
+        *coupees = nombreCoupees;
     return resultat;
+}
+
+QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, const MappageImport &mappage,
+                                          const TableProvenancesImport &provenances, qint64 *coupees)
+{
+    return construireLignesImport(tableDepuisLignes({}, lignes), mappage, provenances, coupees);
 }
 
 namespace {
@@ -481,11 +615,15 @@ QString signatureLigne(const LigneImport &l)
     return s;
 }
 
-QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
+EnsembleSignatures signaturesStockees(const QList<GroupePatient> &patients)
 {
     oublierSecondes();
-    QSet<QString> signatures;
-    signatures.reserve(patients.size() * 2);
+    EnsembleSignatures signatures;
+    qsizetype nombre = 0;
+    for (const GroupePatient &g : patients)
+        nombre += std::max<qsizetype>(1, g.devis.size());
+    // About as many characters as a short signature each; the buffer grows past that if need be.
+    signatures.reserver(nombre, nombre * 48);
     QString s;
     for (const GroupePatient &g : patients) {
         const Patient &p = g.patient;
@@ -496,7 +634,7 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
             r.caractere(u'#');
         }
         if (g.devis.isEmpty()) {
-            signatures.insert(QString(s.constData(), s.size()));
+            signatures.inserer(s);
             continue;
         }
         const qsizetype patient = s.size();
@@ -507,20 +645,19 @@ QSet<QString> signaturesStockees(const QList<GroupePatient> &patients)
                 ecrireDevis(r, d.dateRdv, d.montantDevis, d.coutElements, d.tempsEstimeMin, d.actes, d.dateAccord,
                             d.montantAccepte, d.commentaires);
             }
-            // A copy of the buffer's length: the buffer itself goes on to the next one.
-            signatures.insert(QString(s.constData(), s.size()));
+            signatures.inserer(s);
         }
     }
     return signatures;
 }
 
-QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees)
+QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees)
 {
     oublierSecondes();
     QList<ClasseLigneImport> classes;
     classes.reserve(lignes.size());
-    QSet<QString> vues;
-    vues.reserve(lignes.size());
+    EnsembleSignatures vues;
+    vues.reserver(lignes.size(), lignes.size() * 48);
     QString signature;
     for (const LigneImport &l : lignes) {
         if (QStringView(l.nom).trimmed().isEmpty() && QStringView(l.prenom).trimmed().isEmpty()) {
@@ -529,13 +666,8 @@ QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, c
         }
         signature.resize(0);
         ajouterLigne(signature, l);
-        bool doublon = !stockees.isEmpty() && stockees.contains(signature);
-        if (!doublon) {
-            // One look-up: the set grows only when the signature is new to it.
-            const qsizetype avant = vues.size();
-            vues.insert(QString(signature.constData(), signature.size()));
-            doublon = vues.size() == avant;
-        }
+        // One look-up in the lines seen: the set grows only when the signature is new to it.
+        const bool doublon = stockees.contient(signature) || !vues.inserer(signature);
         classes.append(doublon ? ClasseLigneImport::doublon : ClasseLigneImport::nouvelle);
     }
     return classes;
@@ -545,7 +677,10 @@ TriImport trierLignesImport(const QList<LigneImport> &lignes, const QList<Classe
                             const QuestionDoublon &demander)
 {
     TriImport tri;
-    tri.acceptees.reserve(lignes.size());
+    // Indexes of the lines kept: when that is all of them, the list itself is the result and no
+    // line is copied.
+    QList<qsizetype> gardees;
+    gardees.reserve(lignes.size());
     std::optional<bool> decision;
     for (qsizetype i = 0; i < lignes.size() && i < classes.size(); ++i) {
         const ClasseLigneImport classe = classes.at(i);
@@ -566,12 +701,19 @@ TriImport trierLignesImport(const QList<LigneImport> &lignes, const QList<Classe
                 continue;
             }
         }
-        tri.acceptees.append(lignes.at(i));
+        gardees.append(i);
     }
+    if (gardees.size() == lignes.size()) {
+        tri.acceptees = lignes;
+        return tri;
+    }
+    tri.acceptees.reserve(gardees.size());
+    for (qsizetype i : std::as_const(gardees))
+        tri.acceptees.append(lignes.at(i));
     return tri;
 }
 
-TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees,
                             const QuestionDoublon &demander)
 {
     return trierLignesImport(lignes, classerLignesImport(lignes, stockees), demander);

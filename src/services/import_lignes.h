@@ -3,10 +3,12 @@
 #include "donnees/ligne_import.h"
 #include "modeles/provenance.h"
 #include "modeles/tables.h"
+#include "services/ensemble_signatures.h"
+#include "services/import_table.h"
+#include "services/saisie_date.h"
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -55,12 +57,26 @@ using TableProvenancesImport = QHash<QString, QString>;
 MappageImport autoDetecter(const QStringList &entetes);
 
 // A date in one of the patterns dd/MM/yyyy, d/M/yyyy, dd/MM/yy, dd-MM-yyyy, yyyy-MM-dd, MM/dd/yyyy
-// (tried in that order, local time), else an ISO 8601 date or date-time; none otherwise.
-std::optional<QDateTime> analyserDateImport(const QString &texte);
+// (tried in that order, local time), else an ISO 8601 date or date-time; none otherwise. A two-digit
+// year takes its century by the rule of `genre` (a birth date is never in the future).
+std::optional<QDateTime> analyserDateImport(const QString &texte, GenreDate genre = GenreDate::ordinaire);
 
-// One import line per raw row, in order.
+// True when a spreadsheet would read the text as a formula: "=", "+", "-", "@", a tab or a
+// carriage return first. The CSV export writes such a text after an apostrophe, which the import
+// drops again.
+bool commenceCommeUneFormule(QStringView texte);
+
+// The row of a sheet that the import proposes as its header row.
+qsizetype rangeeEnteteProposee(const FeuilleBrute &feuille);
+
+// One import line per data row of the table, in order. Names, procedures and comments longer than
+// the program keeps (modeles/limites.h) are cut to their bounds; `coupees`, when given, receives
+// how many cells were.
+QList<LigneImport> construireLignesImport(const TableBrute &table, const MappageImport &mappage,
+                                          const TableProvenancesImport &provenances, qint64 *coupees = nullptr);
+// The same from rows made in memory.
 QList<LigneImport> construireLignesImport(const QList<QStringList> &lignes, const MappageImport &mappage,
-                                          const TableProvenancesImport &provenances);
+                                          const TableProvenancesImport &provenances, qint64 *coupees = nullptr);
 
 // Lower case, trimmed, without accents.
 QString normImport(const QString &texte);
@@ -74,7 +90,7 @@ QString signatureDevis(const std::optional<QDateTime> &dateRdv, Centimes montant
                        const std::optional<Centimes> &montantAccepte, const QString &commentaires);
 QString signatureLigne(const LigneImport &ligne);
 // The same forms for what is stored: one per patient without quotes, one per quote otherwise.
-QSet<QString> signaturesStockees(const QList<GroupePatient> &patients);
+EnsembleSignatures signaturesStockees(const QList<GroupePatient> &patients);
 
 // What to do with one duplicate: add it or not, and whether that answer stands for the rest.
 struct DecisionDoublon {
@@ -93,12 +109,12 @@ struct TriImport {
 // when its signature is stored or is that of an earlier line with a name, whatever the answers
 // (a duplicate added brings no new signature). Heavy at 100 000 rows: meant for a worker thread.
 enum class ClasseLigneImport : quint8 { sansNom, nouvelle, doublon };
-QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees);
+QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees);
 
 // Goes through the lines in order: lines without any name are left out silently, new lines are
 // kept, and each duplicate (of the stored data or of a line kept earlier) is settled by the
 // remembered answer or else by `demander`.
-TriImport trierLignesImport(const QList<LigneImport> &lignes, const QSet<QString> &stockees,
+TriImport trierLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees,
                             const QuestionDoublon &demander);
 // The same from the classes worked out beforehand; only asks the questions.
 TriImport trierLignesImport(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes,

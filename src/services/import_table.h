@@ -8,14 +8,112 @@
 #include <functional>
 #include <stdexcept>
 
-// A spreadsheet read as text cells: the header row, then the data rows. Rows may be shorter or
-// longer than the header row.
-struct TableBrute {
-    QStringList entetes;
-    QList<QStringList> lignes;
+// A spreadsheet read as text cells. Every cell of a sheet is a stretch of one text that the sheet
+// keeps: the file's own decoded text for CSV, cell after cell for workbooks. Nothing is copied per
+// cell, and a table is cheap to copy (its lists and text are shared).
 
-    bool operator==(const TableBrute &) const = default;
+// Where a cell's characters start in its sheet's text, and how many there are.
+struct EtendueCellule {
+    quint32 debut = 0;
+    quint32 longueur = 0;
 };
+
+// Cells merged into one, by row number in the sheet (from 1) and column (from 0), ends included.
+struct ZoneFusionnee {
+    int premiereRangee = 0;
+    int premiereColonne = 0;
+    int derniereRangee = 0;
+    int derniereColonne = 0;
+
+    bool operator==(const ZoneFusionnee &) const = default;
+};
+
+// One sheet as read, before its header row is chosen: its non-blank rows, each with its number in
+// the file. Rows may be shorter or longer than one another.
+class FeuilleBrute
+{
+public:
+    FeuilleBrute();
+
+    QString nom;
+    QList<ZoneFusionnee> fusions;
+    // Formula cells whose result the file does not hold: they read as empty.
+    qint64 formulesSansResultat = 0;
+
+    qsizetype nombreRangees() const { return m_numeros.size(); }
+    qsizetype largeur(qsizetype rangee) const { return m_debuts.at(rangee + 1) - m_debuts.at(rangee); }
+    // An empty view past the end of the row.
+    QStringView cellule(qsizetype rangee, qsizetype colonne) const;
+    QStringList rangee(qsizetype rangee) const;
+    int numero(qsizetype rangee) const { return m_numeros.at(rangee); }
+    qint64 nombreCellules() const { return m_cellules.size(); }
+
+    // Building, one row at a time. A row whose cells are all blank is dropped when it ends.
+    // The text that `ajouterEtendue` points into; set before the first cell.
+    void definirTexte(QString texte);
+    // Appends to the text; the stretches already given keep their places.
+    void ajouterAuTexte(QStringView texte);
+    const QString &texte() const { return m_texte; }
+    void ajouterEtendue(qsizetype debut, qsizetype longueur, bool blanche);
+    void ajouterCellule(QStringView texte);
+    // The cell at `colonne` of the row being built: empty cells fill the columns skipped, and a
+    // column given twice keeps its last text.
+    void placerCellule(qsizetype colonne, QStringView texte);
+    qsizetype largeurEnCours() const { return m_cellules.size() - m_debuts.constLast(); }
+    void finirRangee(int numero);
+
+    bool operator==(const FeuilleBrute &autre) const;
+
+private:
+    QString m_texte;
+    QList<EtendueCellule> m_cellules;
+    // Index of each row's first cell in m_cellules, and one past the last row.
+    QList<qsizetype> m_debuts;
+    QList<int> m_numeros;
+    bool m_rangeeNonBlanche = false;
+    bool m_rangeeReecrite = false;
+};
+
+// The sheets of a file in their stored order (one for a text file).
+struct ClasseurBrut {
+    QList<FeuilleBrute> feuilles;
+};
+
+// A sheet with its header row chosen: the header cells (trimmed), then the data rows, the rows
+// below the header row.
+class TableBrute
+{
+public:
+    TableBrute() = default;
+    // `rangeeEntete` is an index in the sheet's rows; -1 for a table without a header row.
+    TableBrute(FeuilleBrute feuille, qsizetype rangeeEntete);
+
+    QStringList entetes;
+
+    qsizetype nombreLignes() const;
+    qsizetype largeur(qsizetype ligne) const { return m_feuille.largeur(m_entete + 1 + ligne); }
+    QStringView cellule(qsizetype ligne, qsizetype colonne) const
+    {
+        return m_feuille.cellule(m_entete + 1 + ligne, colonne);
+    }
+    QStringList ligne(qsizetype ligne) const { return m_feuille.rangee(m_entete + 1 + ligne); }
+    // The row's number in the file (from 1).
+    int numero(qsizetype ligne) const { return m_feuille.numero(m_entete + 1 + ligne); }
+    // 0 for a table without a header row.
+    int numeroEntete() const { return m_entete < 0 ? 0 : m_feuille.numero(m_entete); }
+    qsizetype rangeeEntete() const { return m_entete; }
+    const FeuilleBrute &feuille() const { return m_feuille; }
+
+    // Same headers and same cells.
+    bool operator==(const TableBrute &autre) const;
+
+private:
+    FeuilleBrute m_feuille;
+    qsizetype m_entete = -1;
+};
+
+// A table made in memory: the headers, then rows; blank rows are dropped as a file's would be.
+TableBrute tableDepuisLignes(const QStringList &entetes, const QList<QStringList> &lignes);
 
 // A file that cannot be read as a table: missing, too large, not text, not a workbook.
 class ErreurLectureImport : public std::runtime_error
@@ -39,23 +137,37 @@ using SuiviLecture = std::function<bool(int milliemes)>;
 inline constexpr qint64 kTailleMaxFichierImport = 64LL * 1024 * 1024;
 // Bytes decompressed from a workbook, all parts together.
 inline constexpr qint64 kTailleMaxDecompressee = 512LL * 1024 * 1024;
-// Cells of a table, counting the empty ones that fill gaps in sparse rows.
+// Cells of a file, all sheets together, counting the empty ones that fill gaps in sparse rows.
 inline constexpr qint64 kCellulesMax = 6'000'000;
 // The widest sheet a spreadsheet program makes.
 inline constexpr int kColonnesMax = 16384;
+// The most text a spreadsheet cell holds (the limit of the program that makes them): a workbook's
+// longer text is cut as it is read. Every field an import keeps is shorter, so such a cell is still
+// counted as cut when the lines are built.
+inline constexpr int kCaracteresCelluleMax = 32767;
 
-// Reads a ".xlsx" workbook, a ".xls" legacy workbook, or any other file as CSV text (by the name's
-// ending, in any case). Throws ErreurLectureImport or ImportInterrompu.
+// Reads a ".xlsx" workbook, an ".ods" spreadsheet, a ".xls" legacy workbook, or any other file as
+// text (by the name's ending, in any case). Throws ErreurLectureImport or ImportInterrompu.
+ClasseurBrut lireClasseurDepuisFichier(const QString &chemin, const SuiviLecture &suivi = {});
+// The table the import proposes: the first sheet with rows, with its proposed header row.
 TableBrute lireTableDepuisFichier(const QString &chemin, const SuiviLecture &suivi = {});
 
 // The readers on bytes already in memory (also what the fuzz targets drive).
+ClasseurBrut lireClasseurCsv(const QByteArray &octets, const SuiviLecture &suivi = {});
+ClasseurBrut lireClasseurXlsx(const QByteArray &octets, const SuiviLecture &suivi = {});
+ClasseurBrut lireClasseurOds(const QByteArray &octets, const SuiviLecture &suivi = {});
+ClasseurBrut lireClasseurXls(const QString &chemin, const SuiviLecture &suivi = {});
 TableBrute lireTableCsv(const QByteArray &octets, const SuiviLecture &suivi = {});
 TableBrute lireTableXlsx(const QByteArray &octets, const SuiviLecture &suivi = {});
-TableBrute lireTableXls(const QString &chemin, const SuiviLecture &suivi = {});
 
-// CSV text as UTF-8, or as Windows-1252 when it is not valid UTF-8; a leading byte-order mark is
-// dropped.
+// The field separator of a CSV text.
+QChar separateurCsv(QStringView texte);
+
+// The characters of a text file: UTF-16 after its byte-order mark; else UTF-8 (a mark dropped) when
+// it is valid, Windows-1252 when it is not, or UTF-8 with its few stray bytes as Windows-1252.
+// Throws ErreurLectureImport when the result is not text (a binary file).
 QString decoderTexteCsv(const QByteArray &octets);
 
-// Drops the rows whose cells are all blank, then splits off the first row as trimmed headers.
-TableBrute finirTable(QList<QStringList> lignes);
+// The table the import proposes for a workbook: its first sheet with rows, with the header row
+// that `rangeeEnteteProposee` finds (import_lignes.h); an empty table when no sheet has rows.
+TableBrute tableProposee(const ClasseurBrut &classeur);

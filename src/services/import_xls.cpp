@@ -56,7 +56,7 @@ QString texteCellule(const FreeXL_CellValue &v)
 
 } // namespace
 
-TableBrute lireTableXls(const QString &chemin, const SuiviLecture &suivi)
+ClasseurBrut lireClasseurXls(const QString &chemin, const SuiviLecture &suivi)
 {
     QFile fichier(chemin);
     if (!fichier.exists())
@@ -74,37 +74,38 @@ TableBrute lireTableXls(const QString &chemin, const SuiviLecture &suivi)
     unsigned int feuilles = 0;
     if (freexl_get_info(brut, FREEXL_BIFF_SHEET_COUNT, &feuilles) != FREEXL_OK)
         throw ErreurLectureImport("pas un classeur");
-    if (feuilles == 0)
-        return {};
-    unsigned int lignesFeuille = 0;
-    unsigned short colonnes = 0;
-    if (freexl_select_active_worksheet(brut, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(brut, &lignesFeuille, &colonnes) != FREEXL_OK)
-        throw ErreurLectureImport("feuille illisible");
 
-    QList<QStringList> lignes;
+    ClasseurBrut classeur;
     qint64 cellules = 0;
-    for (unsigned int l = 0; l < lignesFeuille; ++l) {
-        if (suivi && (l & 0x3FF) == 0 && !suivi(int(qint64(l) * 1000 / lignesFeuille)))
-            throw ImportInterrompu();
-        QStringList ligne;
-        for (unsigned short c = 0; c < colonnes; ++c) {
-            FreeXL_CellValue valeur;
-            if (freexl_get_cell_value(brut, l, c, &valeur) != FREEXL_OK)
-                throw ErreurLectureImport("cellule illisible");
-            QString texte = texteCellule(valeur);
-            if (texte.isEmpty())
-                continue;
-            // Cells only where there is something: a stray far-away cell costs no memory.
-            cellules += c + 1 - ligne.size();
-            if (cellules > kCellulesMax)
-                throw ErreurLectureImport("trop de cellules");
-            while (ligne.size() < c)
-                ligne.append(QString());
-            ligne.append(std::move(texte));
+    for (unsigned short f = 0; f < feuilles; ++f) {
+        unsigned int lignesFeuille = 0;
+        unsigned short colonnes = 0;
+        if (freexl_select_active_worksheet(brut, f) != FREEXL_OK
+            || freexl_worksheet_dimensions(brut, &lignesFeuille, &colonnes) != FREEXL_OK)
+            throw ErreurLectureImport("feuille illisible");
+        FeuilleBrute feuille;
+        const char *nomFeuille = nullptr;
+        if (freexl_get_worksheet_name(brut, f, &nomFeuille) == FREEXL_OK && nomFeuille)
+            feuille.nom = QString::fromUtf8(nomFeuille);
+        for (unsigned int l = 0; l < lignesFeuille; ++l) {
+            if (suivi && (l & 0x3FF) == 0 && !suivi(int(qint64(l) * 1000 / lignesFeuille)))
+                throw ImportInterrompu();
+            for (unsigned short c = 0; c < colonnes; ++c) {
+                FreeXL_CellValue valeur;
+                if (freexl_get_cell_value(brut, l, c, &valeur) != FREEXL_OK)
+                    throw ErreurLectureImport("cellule illisible");
+                const QString texte = texteCellule(valeur);
+                if (texte.isEmpty())
+                    continue;
+                // Cells only where there is something: a stray far-away cell costs no memory.
+                cellules += c + 1 - feuille.largeurEnCours();
+                if (cellules > kCellulesMax)
+                    throw ErreurLectureImport("trop de cellules");
+                feuille.placerCellule(c, texte);
+            }
+            feuille.finirRangee(int(l) + 1);
         }
-        if (!ligne.isEmpty())
-            lignes.append(std::move(ligne));
+        classeur.feuilles.append(std::move(feuille));
     }
-    return finirTable(std::move(lignes));
+    return classeur;
 }

@@ -128,3 +128,50 @@ QString resoudreCibleXlsx(const QString &dossier, const QString &cible)
     }
     return parties.join(QLatin1Char('/'));
 }
+
+namespace {
+
+int chiffreHexa(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString decoderEchappementsXlsx(QString texte)
+{
+    qsizetype i = texte.indexOf(QLatin1String("_x"));
+    if (i < 0)
+        return texte;
+    QString resultat;
+    resultat.reserve(texte.size());
+    qsizetype copie = 0;
+    for (; i >= 0; i = texte.indexOf(QLatin1String("_x"), i)) {
+        if (i + 7 > texte.size() || texte.at(i + 6) != u'_') {
+            i += 2;
+            continue;
+        }
+        int valeur = 0;
+        for (qsizetype k = i + 2; k < i + 6 && valeur >= 0; ++k) {
+            const int c = chiffreHexa(texte.at(k));
+            valeur = c < 0 ? -1 : valeur * 16 + c;
+        }
+        if (valeur < 0) {
+            i += 2;
+            continue;
+        }
+        resultat += QStringView(texte).sliced(copie, i - copie);
+        resultat += QChar(char16_t(valeur));
+        i += 7;
+        copie = i;
+    }
+    resultat += QStringView(texte).sliced(copie);
+    return resultat;
+}

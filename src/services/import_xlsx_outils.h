@@ -21,3 +21,8 @@ int colonneDeReferenceXlsx(const QString &reference);
 
 // A relationship target: absolute ("/xl/x.xml") from the package root, else from `dossier`.
 QString resoudreCibleXlsx(const QString &dossier, const QString &cible);
+
+// A cell text with its "_xHHHH_" escapes undone: each stands for the UTF-16 unit of that hex value
+// ("_x000D_" a carriage return, "_x005F_" an underscore), as workbooks write the characters XML
+// cannot carry. Anything else stays as written.
+QString decoderEchappementsXlsx(QString texte);

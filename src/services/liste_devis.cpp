@@ -1,6 +1,6 @@
 #include "services/liste_devis.h"
 
-#include "modeles/actes.h"
+#include <QHash>
 
 #include <algorithm>
 #include <numeric>
@@ -27,7 +27,8 @@ IndexDevis::IndexDevis(QList<LigneDevis> lignes)
 {
     const qsizetype n = lignes.size();
     m_rangees.reserve(n);
-    m_clesRecherche.reserve(n);
+    m_patients.reserve(n);
+    QHash<qint64, int> patients;
     m_clesNom.reserve(n);
     m_rdv.reserve(n);
     m_accord.reserve(n);
@@ -36,17 +37,26 @@ IndexDevis::IndexDevis(QList<LigneDevis> lignes)
     m_montants.reserve(n);
     m_enAttente.reserve(n);
     for (LigneDevis &entree : lignes) {
-        m_rangees.append({entree.devis.id, std::make_shared<const LigneDevis>(std::move(entree))});
+        m_rangees.append({entree.devis->id, std::make_shared<const LigneDevis>(std::move(entree))});
         const LigneDevis &l = *m_rangees.constLast().ligne;
-        const QString nom = l.patient.nomComplet();
-        m_clesRecherche.append(sansAccents(nom));
+        const QString nom = l.patient->nomComplet();
+        // A patient's quotes share their names' words: they are cut once.
+        const auto connu = patients.constFind(l.patient->id);
+        if (connu != patients.cend()) {
+            m_patients.append(*connu);
+        } else {
+            const int numero = int(m_noms.taille());
+            m_noms.ajouter(l.patient->nom, l.patient->prenom);
+            patients.insert(l.patient->id, numero);
+            m_patients.append(numero);
+        }
         m_clesNom.append(nom.toLower());
-        m_rdv.append(instant(l.devis.dateRdv));
-        m_accord.append(instant(l.devis.dateAccord));
-        m_avecRdv.append(l.devis.dateRdv.has_value());
+        m_rdv.append(instant(l.devis->dateRdv));
+        m_accord.append(instant(l.devis->dateAccord));
+        m_avecRdv.append(l.devis->dateRdv.has_value());
         m_statuts.append(statut(l.devis));
-        m_montants.append(l.devis.montantDevis);
-        m_enAttente.append(!l.devis.montantAccepte);
+        m_montants.append(l.devis->montantDevis);
+        m_enAttente.append(!l.devis->montantAccepte);
     }
 }
 
@@ -76,11 +86,11 @@ const QList<int> &IndexDevis::ordreAscendant(ColonneDevis colonne) const
         selon([this](int i) { return m_montants.at(i); });
         break;
     case ColonneDevis::temps:
-        selon([this](int i) { return ligne(i).devis.tempsEstimeMin; });
+        selon([this](int i) { return ligne(i).devis->tempsEstimeMin; });
         break;
     case ColonneDevis::montantAccepte:
         // A pending quote (none) counts as -1: before a declined one (0).
-        selon([this](int i) { return ligne(i).devis.montantAccepte.value_or(-1); });
+        selon([this](int i) { return ligne(i).devis->montantAccepte.value_or(-1); });
         break;
     case ColonneDevis::dateAccord:
         selon([this](int i) { return m_accord.at(i); });
@@ -90,13 +100,13 @@ const QList<int> &IndexDevis::ordreAscendant(ColonneDevis colonne) const
     return *ordre;
 }
 
-bool IndexDevis::retenue(int i, PresetDevis preset, const QString &cle, const FiltresDevis &filtres,
+bool IndexDevis::retenue(int i, PresetDevis preset, const QList<bool> &patientsTrouves, const FiltresDevis &filtres,
                          std::optional<qint64> debut, std::optional<qint64> fin, qint64 limiteRelance) const
 {
     // Only the index's own arrays: following each row's pointer would cost a cache miss per row.
     if (preset == PresetDevis::aRelancer && (!m_enAttente.at(i) || !m_avecRdv.at(i) || m_rdv.at(i) >= limiteRelance))
         return false;
-    if (!cle.isEmpty() && !m_clesRecherche.at(i).contains(cle))
+    if (!patientsTrouves.isEmpty() && !patientsTrouves.at(m_patients.at(i)))
         return false;
     if (filtres.statut && m_statuts.at(i) != *filtres.statut)
         return false;
@@ -114,7 +124,14 @@ bool IndexDevis::retenue(int i, PresetDevis preset, const QString &cle, const Fi
 QList<int> IndexDevis::filtrer(PresetDevis preset, const FiltresDevis &filtres, const TriDevis &tri,
                                const QDateTime &maintenant) const
 {
-    const QString cle = sansAccents(filtres.recherche.trimmed());
+    // Each patient is tested once, however many quotes they have.
+    const RequeteNom requete(filtres.recherche);
+    QList<bool> patientsTrouves;
+    if (!requete.vide()) {
+        patientsTrouves.resize(m_noms.taille());
+        for (qsizetype p = 0; p < m_noms.taille(); ++p)
+            patientsTrouves[p] = m_noms.contient(p, requete);
+    }
     const auto minuit = [](const std::optional<QDate> &jour) {
         return jour ? std::optional(jour->startOfDay().toMSecsSinceEpoch()) : std::nullopt;
     };
@@ -126,7 +143,7 @@ QList<int> IndexDevis::filtrer(PresetDevis preset, const FiltresDevis &filtres, 
     QList<int> retenues;
     retenues.reserve(ordre.size());
     const auto tester = [&](int i) {
-        if (retenue(i, preset, cle, filtres, debut, fin, limiteRelance))
+        if (retenue(i, preset, patientsTrouves, filtres, debut, fin, limiteRelance))
             retenues.append(i);
     };
     if (tri.ascendant)

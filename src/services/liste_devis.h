@@ -2,6 +2,7 @@
 
 #include "modeles/statut.h"
 #include "modeles/tables.h"
+#include "services/recherche_patients.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -81,13 +82,16 @@ public:
                                      const QDateTime &maintenant) const;
 
 private:
-    bool retenue(int i, PresetDevis preset, const QString &cle, const FiltresDevis &filtres,
+    // `patientsTrouves`: for each of m_noms's patients, whether the search finds them; empty
+    // without a search.
+    bool retenue(int i, PresetDevis preset, const QList<bool> &patientsTrouves, const FiltresDevis &filtres,
                  std::optional<qint64> debut, std::optional<qint64> fin, qint64 limiteRelance) const;
 
     const LigneDevis &ligne(int i) const { return *m_rangees.at(i).ligne; }
 
     QList<RangeeDevis> m_rangees;
-    QList<QString> m_clesRecherche; // sansAccents(nom + " " + prenom)
+    IndexNoms m_noms;               // each patient's names once, for the search
+    QList<int> m_patients;          // each row's patient in m_noms
     QList<QString> m_clesNom;       // (nom + " " + prenom) in lower case
     QList<qint64> m_rdv;            // ms since the epoch; 1 January 1900 when none
     QList<qint64> m_accord;         // the same for the acceptance date

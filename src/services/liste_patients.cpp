@@ -1,7 +1,5 @@
 #include "services/liste_patients.h"
 
-#include "modeles/actes.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -38,8 +36,7 @@ void indexerNoms(IndexPatients &index, const IndexPatients *precedent)
 {
     const qsizetype n = index.groupes.size();
     if (precedent && memesPatients(index.groupes, precedent->groupes)) {
-        index.clesNom = precedent->clesNom;
-        index.clesPrenom = precedent->clesPrenom;
+        index.noms = precedent->noms;
         index.nomsComplets = precedent->nomsComplets;
         index.ordrePatients = precedent->ordrePatients;
         return;
@@ -49,23 +46,20 @@ void indexerNoms(IndexPatients &index, const IndexPatients *precedent)
     if (precedent) {
         anciens.reserve(precedent->groupes.size());
         for (qsizetype i = 0; i < precedent->groupes.size(); ++i)
-            anciens.insert(precedent->groupes.at(i).patient.id, i);
+            anciens.insert(precedent->groupes.at(i).patient->id, i);
     }
-    index.clesNom.reserve(n);
-    index.clesPrenom.reserve(n);
+    index.noms.reserver(n);
     index.nomsComplets.reserve(n);
     QList<QString> clesTri;
     clesTri.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
         const Patient &p = index.groupes.at(i).patient;
         const qsizetype j = anciens.value(p.id, -1);
-        if (j >= 0 && precedent->groupes.at(j).patient.nom == p.nom && precedent->groupes.at(j).patient.prenom == p.prenom) {
-            index.clesNom.append(precedent->clesNom.at(j));
-            index.clesPrenom.append(precedent->clesPrenom.at(j));
+        if (j >= 0 && precedent->groupes.at(j).patient->nom == p.nom && precedent->groupes.at(j).patient->prenom == p.prenom) {
+            index.noms.reprendre(precedent->noms, j);
             index.nomsComplets.append(precedent->nomsComplets.at(j));
         } else {
-            index.clesNom.append(sansAccents(p.nom));
-            index.clesPrenom.append(sansAccents(p.prenom));
+            index.noms.ajouter(p.nom, p.prenom);
             index.nomsComplets.append(p.nom + QLatin1Char(' ') + p.prenom);
         }
         clesTri.append(index.nomsComplets.constLast().toLower());
@@ -96,10 +90,10 @@ IndexPatients indexerPatients(QList<GroupePatient> groupes, const IndexPatients 
     index.premierDevis.append(int(nombreDevis));
     QList<qint64> jours(nombreDevis);
     for (qsizetype g = 0; g < n; ++g) {
-        const QList<Devis> &devis = lus.at(g).devis;
+        const QList<Partage<Devis>> &devis = lus.at(g).devis;
         const int premier = index.premierDevis.at(g);
         for (qsizetype d = 0; d < devis.size(); ++d) {
-            const std::optional<QDateTime> &date = devis.at(d).dateRdv;
+            const std::optional<QDateTime> &date = devis.at(d)->dateRdv;
             jours[premier + d] = date ? date->date().toJulianDay() : std::numeric_limits<qint64>::min();
         }
     }
@@ -107,7 +101,7 @@ IndexPatients indexerPatients(QList<GroupePatient> groupes, const IndexPatients 
     index.rangsDevis.resize(nombreDevis);
     const auto plusRecent = [](const Devis &a, const Devis &b) { return dateDeTri(a) > dateDeTri(b); };
     for (qsizetype g = 0; g < n; ++g) {
-        const QList<Devis> &devis = lus.at(g).devis;
+        const QList<Partage<Devis>> &devis = lus.at(g).devis;
         int *rangs = index.rangsDevis.data() + index.premierDevis.at(g);
         std::iota(rangs, rangs + devis.size(), 0);
         if (!std::is_sorted(devis.cbegin(), devis.cend(), plusRecent))
@@ -130,10 +124,9 @@ IndexPatients indexerPatients(QList<GroupePatient> groupes, const IndexPatients 
     return index;
 }
 
-bool patientCorrespond(const IndexPatients &index, int groupe, const QString &requete)
+bool patientCorrespond(const IndexPatients &index, int groupe, const RequeteNom &requete)
 {
-    return requete.isEmpty() || index.clesNom.at(groupe).startsWith(requete)
-           || index.clesPrenom.at(groupe).startsWith(requete);
+    return index.noms.correspond(groupe, requete);
 }
 
 QString EntreePatients::libelle() const
@@ -159,7 +152,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
                                             bool vueJour, std::optional<QDate> depuis, std::optional<QDate> jusqua)
 {
     const IndexPatients &index = *partage;
-    const QString requete = sansAccents(recherche.trimmed());
+    const RequeteNom requete(recherche);
     ListePatientsCalculee resultat;
     QList<bool> retenus(index.groupes.size());
     qsizetype nombreDevis = 0;
@@ -182,7 +175,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
             entete.nombreDevis = n;
             entete.source = partage;
             entete.groupe = g;
-            entete.id = index.groupes.at(g).patient.id;
+            entete.id = index.groupes.at(g).patient->id;
             resultat.entrees.append(std::move(entete));
             for (int d = 0; d < n; ++d) {
                 EntreePatients ligne;
@@ -191,7 +184,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
                 ligne.source = partage;
                 ligne.groupe = g;
                 ligne.rang = index.rangsDevis.at(index.premierDevis.at(g) + d);
-                ligne.id = index.groupes.at(g).devis.at(ligne.rang).id;
+                ligne.id = index.groupes.at(g).devis.at(ligne.rang)->id;
                 resultat.entrees.append(std::move(ligne));
             }
             if (n == 0) {
@@ -199,7 +192,7 @@ ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPat
                 vide.genre = EntreePatients::Genre::vide;
                 vide.source = partage;
                 vide.groupe = g;
-                vide.id = index.groupes.at(g).patient.id;
+                vide.id = index.groupes.at(g).patient->id;
                 resultat.entrees.append(std::move(vide));
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modeles/tables.h"
+#include "services/recherche_patients.h"
 
 #include <QDate>
 #include <QList>
@@ -23,8 +24,7 @@ struct IndexPatients
 
     // As delivered and never written: the delivery is shared, and a write would copy it whole.
     QList<GroupePatient> groupes;
-    QList<QString> clesNom;    // sansAccents(nom)
-    QList<QString> clesPrenom; // sansAccents(prenom)
+    IndexNoms noms; // the words of each patient's names, for the search
     QList<QString> nomsComplets;
     // Patients by full name in lower case, plain character order.
     QList<int> ordrePatients;
@@ -64,8 +64,8 @@ struct EntreePatients
     qint64 id = 0;
 
     // The heading's patient (patient view) or the patient of a quote or empty row.
-    const Patient *patient() const { return source && groupe >= 0 ? &source->groupes.at(groupe).patient : nullptr; }
-    const Devis *devis() const { return source && rang >= 0 ? &source->groupes.at(groupe).devis.at(rang) : nullptr; }
+    const Patient *patient() const { return source && groupe >= 0 ? &*source->groupes.at(groupe).patient : nullptr; }
+    const Devis *devis() const { return source && rang >= 0 ? &*source->groupes.at(groupe).devis.at(rang) : nullptr; }
     // A patient heading's text: the full name; empty for a day heading.
     QString libelle() const;
     // A quote row's patient, full name.
@@ -82,8 +82,9 @@ struct ListePatientsCalculee
     int nombrePatients = 0;
 };
 
-// Accent and case-free start of the family or given name; an empty query finds everyone.
-bool patientCorrespond(const IndexPatients &index, int groupe, const QString &requete);
+// Every word of the search starts a different word of the patient's names, accents and case
+// ignored (services/recherche_patients.h); an empty search finds everyone.
+bool patientCorrespond(const IndexPatients &index, int groupe, const RequeteNom &requete);
 // `recherche` as typed; the bounds are days, compared from their local midnight, both inclusive.
 ListePatientsCalculee calculerListePatients(const std::shared_ptr<const IndexPatients> &index, const QString &recherche, bool vueJour,
                                             std::optional<QDate> depuis, std::optional<QDate> jusqua);

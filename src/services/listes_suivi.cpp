@@ -20,15 +20,15 @@ QList<EntreeFiche> calculerFichesIncompletes(const QList<GroupePatient> &groupes
         return *it;
     };
     for (const GroupePatient &g : groupes) {
-        if (criteres.dateNaissance && !g.patient.dateNaissance)
+        if (criteres.dateNaissance && !g.patient->dateNaissance)
             lignes.append({g.patient, Manque::dateNaissance, std::nullopt, cleDe(g.patient)});
-        if (criteres.provenance && !g.patient.provenance)
+        if (criteres.provenance && !g.patient->provenance)
             lignes.append({g.patient, Manque::provenance, std::nullopt, cleDe(g.patient)});
     }
     if (criteres.dateAberrante) {
         QList<LigneDevis> tous;
         for (const GroupePatient &g : groupes) {
-            for (const Devis &d : g.devis)
+            for (const Partage<Devis> &d : g.devis)
                 tous.append({d, g.patient});
         }
         for (const LigneDevis &l : devisDatesAberrantes(tous))
@@ -39,8 +39,8 @@ QList<EntreeFiche> calculerFichesIncompletes(const QList<GroupePatient> &groupes
     std::stable_sort(lignes.begin(), lignes.end(), [&rang](const EntreeFiche &a, const EntreeFiche &b) {
         if (a.cle != b.cle)
             return a.cle < b.cle;
-        if (a.patient.id != b.patient.id)
-            return a.patient.id < b.patient.id;
+        if (a.patient->id != b.patient->id)
+            return a.patient->id < b.patient->id;
         return rang(a) < rang(b);
     });
     return lignes;
@@ -78,19 +78,19 @@ QList<MoisNouveaux> calculerNouveauxPatients(const QList<GroupePatient> &groupes
     return mois;
 }
 
-QList<Patient> calculerAnniversaires(const QList<GroupePatient> &groupes, const QDate &aujourdhui)
+QList<Partage<Patient>> calculerAnniversaires(const QList<GroupePatient> &groupes, const QDate &aujourdhui)
 {
     const int moisCourant = aujourdhui.month();
-    QList<std::pair<int, Patient>> nes;
+    QList<std::pair<int, Partage<Patient>>> nes;
     for (const GroupePatient &g : groupes) {
-        if (!g.patient.dateNaissance)
+        if (!g.patient->dateNaissance)
             continue;
-        const JourCivil c = jourCivil(*g.patient.dateNaissance);
+        const JourCivil c = jourCivil(*g.patient->dateNaissance);
         if (c.mois == moisCourant)
             nes.append({c.jour, g.patient});
     }
     std::stable_sort(nes.begin(), nes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Patient> patients;
+    QList<Partage<Patient>> patients;
     patients.reserve(nes.size());
     for (auto &n : nes)
         patients.append(std::move(n.second));

@@ -15,10 +15,10 @@
 enum class Manque { dateNaissance, provenance };
 
 struct EntreeFiche {
-    Patient patient;
+    Partage<Patient> patient;
     std::optional<Manque> manque;
     // Present only for a date line.
-    std::optional<Devis> devis;
+    std::optional<Partage<Devis>> devis;
     // The display name in lower case, the sort key.
     QString cle;
 
@@ -54,4 +54,4 @@ struct MoisNouveaux {
 QList<MoisNouveaux> calculerNouveauxPatients(const QList<GroupePatient> &groupes);
 
 // Patients born in the month of `aujourdhui`, by day of birth, then in delivery order.
-QList<Patient> calculerAnniversaires(const QList<GroupePatient> &groupes, const QDate &aujourdhui);
+QList<Partage<Patient>> calculerAnniversaires(const QList<GroupePatient> &groupes, const QDate &aujourdhui);

@@ -5,7 +5,7 @@
 namespace {
 
 // The earliest appointment of the quotes strictly after `reference`.
-std::optional<QDateTime> premierRdvApres(const QList<Devis> &devis, const QDateTime &reference)
+std::optional<QDateTime> premierRdvApres(const QList<Partage<Devis>> &devis, const QDateTime &reference)
 {
     std::optional<QDateTime> premier;
     for (const Devis &d : devis) {

@@ -11,7 +11,7 @@
 
 // One referral to a specialist that the practice should call the patient back about.
 struct RelanceAdresse {
-    Patient patient;
+    Partage<Patient> patient;
     // The referring quote: a patient with two referring quotes has two lines.
     qint64 devisId = 0;
     // Empty when the specialist's record is gone.

@@ -28,9 +28,9 @@ QList<LigneRenta> agregerParActe(const Lignes &lignes, Filtre garder)
     QList<LigneRenta> resultat;
     IndexLibelles index;
     for (const LigneDevis &l : lignes) {
-        if (l.devis.actes.isEmpty() || !garder(l.devis))
+        if (l.devis->actes.isEmpty() || !garder(l.devis))
             continue;
-        index.pourChaque(l.devis.actes, [&](int i) {
+        index.pourChaque(l.devis->actes, [&](int i) {
             if (i == resultat.size())
                 resultat.append(LigneRenta{index.libelles().at(i), 0, 0, 0, 0});
             crediter(resultat[i], l.devis);
@@ -135,7 +135,7 @@ QList<LigneRenta> rentaParTranche(const SelectionDevis &lignes)
     for (int t = 0; t < kNombreTranches; ++t)
         resultat.append(LigneRenta{libelleTrancheMontant(t), 0, 0, 0, 0});
     for (const LigneDevis &l : lignes)
-        crediter(resultat[trancheMontant(l.devis.montantDevis)], l.devis);
+        crediter(resultat[trancheMontant(l.devis->montantDevis)], l.devis);
     return resultat;
 }
 
@@ -161,7 +161,7 @@ QList<LigneRenta> rentaParAge(const SelectionDevis &lignes, const QDate &referen
     parTranche[kNombreTranchesAge].cle = ageInconnu;
 
     for (const LigneDevis &l : lignes) {
-        const std::optional<int> age = ageDe(l.patient.dateNaissance, reference);
+        const std::optional<int> age = ageDe(l.patient->dateNaissance, reference);
         crediter(parTranche[age ? trancheAge(*age) : kNombreTranchesAge], l.devis);
     }
 

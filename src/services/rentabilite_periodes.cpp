@@ -8,14 +8,14 @@ QList<AnneeRenta> rentaParMoisGroupe(const SelectionDevis &lignes, const QLocale
 {
     std::map<int, std::map<int, LigneRenta, std::greater<int>>, std::greater<int>> parAnnee;
     for (const LigneDevis &l : lignes) {
-        if (!l.devis.dateRdv)
+        if (!l.devis->dateRdv)
             continue;
-        const JourCivil jour = jourCivil(*l.devis.dateRdv);
+        const JourCivil jour = jourCivil(*l.devis->dateRdv);
         LigneRenta &ligne = parAnnee[jour.annee][jour.mois];
         ligne.nombre += 1;
-        ligne.tempsMin += l.devis.tempsEstimeMin;
-        ligne.montant += l.devis.montantAccepte.value_or(0);
-        ligne.cout += l.devis.coutElements;
+        ligne.tempsMin += l.devis->tempsEstimeMin;
+        ligne.montant += l.devis->montantAccepte.value_or(0);
+        ligne.cout += l.devis->coutElements;
     }
 
     QList<AnneeRenta> resultat;
@@ -43,7 +43,7 @@ std::optional<BornesRdv> periodeDevis(const SelectionDevis &lignes)
     qint64 msPremiere = 0;
     qint64 msDerniere = 0;
     for (const LigneDevis &l : lignes) {
-        const std::optional<QDateTime> &date = l.devis.dateRdv;
+        const std::optional<QDateTime> &date = l.devis->dateRdv;
         if (!date)
             continue;
         const qint64 ms = epoque.msecs(*date);
@@ -95,13 +95,13 @@ QList<StatMoisCalendaire> moisLesPlusRentables(const SelectionDevis &lignes)
     const qint64 debut = epoque.msecs(fenetre->debut);
     const qint64 fin = epoque.msecs(fenetre->fin);
     for (const LigneDevis &l : lignes) {
-        const std::optional<QDateTime> &date = l.devis.dateRdv;
+        const std::optional<QDateTime> &date = l.devis->dateRdv;
         if (!date)
             continue;
         const qint64 ms = epoque.msecs(*date);
         if (ms < debut || ms > fin)
             continue;
-        resultat[jourCivil(*date).mois - 1].total += l.devis.montantAccepte.value_or(0) - l.devis.coutElements;
+        resultat[jourCivil(*date).mois - 1].total += l.devis->montantAccepte.value_or(0) - l.devis->coutElements;
     }
     return resultat;
 }

@@ -4,6 +4,7 @@
 #include "donnees/erreurs.h"
 #include "donnees/sauvegarde.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -109,13 +110,69 @@ bool enregistrer(const QString &dossier, const QDate &aujourdhui, const QByteArr
 
 QFuture<bool> sauvegarderSiDue(BaseDeDonnees &base, const QString &dossier, const QDate &aujourdhui)
 {
-    if (!due(dossier, aujourdhui))
+    if (!due(dossier, aujourdhui)) {
+        etat().noterReussite();
         return QtFuture::makeReadyFuture(false);
-    return base.exporterTexteSauvegarde().then(QtFuture::Launch::Async, [dossier, aujourdhui](const QByteArray &texte) {
-        if (!enregistrer(dossier, aujourdhui, texte))
-            throw ErreurBase("the automatic backup could not be written");
-        return true;
-    });
+    }
+    return base.exporterTexteSauvegarde()
+        .then(QtFuture::Launch::Async,
+              [dossier, aujourdhui](const QByteArray &texte) {
+                  if (!enregistrer(dossier, aujourdhui, texte))
+                      throw ErreurBase("the automatic backup could not be written");
+                  return true;
+              })
+        .then([aujourdhui](QFuture<bool> fin) {
+            try {
+                const bool ecrite = fin.result();
+                etat().noterReussite();
+                return ecrite;
+            } catch (...) {
+                etat().noterEchec(aujourdhui);
+                // The caller is told too.
+                throw;
+            }
+        });
+}
+
+std::optional<QDate> Etat::echec() const
+{
+    QMutexLocker garde(&m_verrou);
+    return m_echec;
+}
+
+void Etat::noterEchec(const QDate &jour)
+{
+    {
+        QMutexLocker garde(&m_verrou);
+        if (m_echec == jour)
+            return;
+        m_echec = jour;
+    }
+    emit change();
+}
+
+void Etat::noterReussite()
+{
+    {
+        QMutexLocker garde(&m_verrou);
+        if (!m_echec)
+            return;
+        m_echec.reset();
+    }
+    emit change();
+}
+
+Etat::Etat()
+{
+    // Whichever thread asks first, the state belongs to the interface's.
+    if (QCoreApplication::instance())
+        moveToThread(QCoreApplication::instance()->thread());
+}
+
+Etat &etat()
+{
+    static Etat instance;
+    return instance;
 }
 
 } // namespace sauvegardes_auto

@@ -3,7 +3,11 @@
 #include <QDate>
 #include <QFuture>
 #include <QList>
+#include <QMutex>
+#include <QObject>
 #include <QString>
+
+#include <optional>
 
 // Daily copies of the data, made without asking: a lost day of work is the worst a practice can
 // lose. One JSON backup per day at most, in the application's data folder, kept 7 days, 4 weeks
@@ -39,7 +43,32 @@ QList<QDate> joursAGarder(QList<QDate> jours);
 bool enregistrer(const QString &dossier, const QDate &aujourdhui, const QByteArray &texte);
 
 // The day's copy when it is due: true once written, false when there was one already; fails with
-// ErreurBase when it cannot be written. The file is written on a pool thread.
+// ErreurBase when it cannot be written. The file is written on a pool thread. The outcome is noted
+// in etat().
 QFuture<bool> sauvegarderSiDue(BaseDeDonnees &base, const QString &dossier, const QDate &aujourdhui);
+
+// Whether the latest automatic backup of this run failed: a failure stays on show until a copy is
+// written (or one of the day is found). May be noted from any thread.
+class Etat : public QObject
+{
+    Q_OBJECT
+
+public:
+    Etat();
+    // The day of the copy that could not be written; none when the latest attempt went well.
+    std::optional<QDate> echec() const;
+    void noterEchec(const QDate &jour);
+    void noterReussite();
+
+signals:
+    // Emitted in the thread that noted; queued to receivers in other threads.
+    void change();
+
+private:
+    mutable QMutex m_verrou;
+    std::optional<QDate> m_echec;
+};
+
+Etat &etat();
 
 } // namespace sauvegardes_auto

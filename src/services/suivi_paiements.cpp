@@ -15,13 +15,23 @@ int rangStatutPaiement(StatutPaiement statut)
     return 4;
 }
 
+bool aucunPaiementEnregistre(const LigneSuiviPaiement &ligne)
+{
+    return ligne.devis.paiements.isEmpty();
+}
+
 SuiviPaiements calculerSuiviPaiements(const QList<DevisAvecPaiements> &devis, const QDateTime &maintenant)
 {
     SuiviPaiements suivi;
     suivi.lignes.reserve(devis.size());
     for (const DevisAvecPaiements &d : devis) {
-        LigneSuiviPaiement l{d, bilanPaiement(d.devis.montantAccepte.value_or(0), d.paiements, maintenant)};
-        suivi.resteDuTotal += l.bilan.restant;
+        LigneSuiviPaiement l{d, bilanPaiement(d.devis->montantAccepte.value_or(0), d.paiements, maintenant)};
+        if (aucunPaiementEnregistre(l)) {
+            ++suivi.nbSansPaiement;
+            suivi.montantSansPaiement += l.bilan.restant;
+        } else {
+            suivi.resteDuTotal += l.bilan.restant;
+        }
         suivi.lignes.append(std::move(l));
     }
     // "No due date" compares equal to any date; placing those quotes after the dated ones of their

@@ -16,9 +16,16 @@ struct LigneSuiviPaiement {
 
 struct SuiviPaiements {
     QList<LigneSuiviPaiement> lignes;
-    // The sum of the balances due.
+    // The sum of the balances due, over the quotes with at least one payment recorded (made or planned).
     Centimes resteDuTotal = 0;
+    // Accepted quotes with no payment recorded at all: a practice that does not track payments
+    // here is not owed their whole amount.
+    int nbSansPaiement = 0;
+    Centimes montantSansPaiement = 0;
 };
+
+// No payment made or planned was ever recorded for this quote.
+bool aucunPaiementEnregistre(const LigneSuiviPaiement &ligne);
 
 // Overdue first, then partly paid, pending, paid; within a status by the earliest unpaid due date,
 // quotes without one after those with one, otherwise in delivery order.

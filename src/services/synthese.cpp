@@ -54,6 +54,7 @@ Synthese synthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, 
     QMap<int, SommesAnnee> parAnnee;
     qint64 gagnes = 0;
     qint64 gagnesSansTemps = 0;
+    std::optional<QDate> premierRdv;
     for (const LigneDevis &l : lignes) {
         const Devis &d = l.devis;
         const StatutDevis st = statut(d);
@@ -65,6 +66,8 @@ Synthese synthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, 
         }
         if (!d.dateRdv)
             continue;
+        if (!premierRdv || d.dateRdv->date() < *premierRdv)
+            premierRdv = d.dateRdv->date();
         SommesAnnee &a = parAnnee[d.dateRdv->date().year()];
         if (gagne) {
             const Centimes accepte = d.montantAccepte.value_or(0);
@@ -109,6 +112,12 @@ Synthese synthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, 
         --debut;
     if (fin - debut < 2 || debut < 0)
         return s;
+    // A first year that began after its first quarter would make every later year look like a leap:
+    // the index starts at the next, complete year, when two years remain after it.
+    if (premierRdv && premierRdv->month() > 3 && s.annees.at(debut).annee == premierRdv->year() && fin - debut >= 3) {
+        ++debut;
+        s.premiereAnneePartielle = true;
+    }
     s.suite = s.annees.mid(debut, fin - debut);
     s.anneesIgnorees = int(s.annees.size() - s.suite.size());
     s.derniereProjetee = s.suite.constLast().annee == anneeCourante;
@@ -135,16 +144,10 @@ Synthese synthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, 
         }
     }
 
-    // The axis fits revenue and conversion; profitability only when those two have nothing.
+    // The axis fits every series drawn, so that none runs off the chart.
     QList<double> ys;
-    for (SerieSynth serie : {SerieSynth::ca, SerieSynth::conversion}) {
-        for (const std::optional<double> &v : std::as_const(s.indices[int(serie)])) {
-            if (v)
-                ys.append(*v);
-        }
-    }
-    if (ys.isEmpty()) {
-        for (const std::optional<double> &v : std::as_const(s.indices[int(SerieSynth::rentabilite)])) {
+    for (const QList<std::optional<double>> &serie : std::as_const(s.indices)) {
+        for (const std::optional<double> &v : serie) {
             if (v)
                 ys.append(*v);
         }
@@ -157,6 +160,9 @@ Synthese synthese(const QList<LigneDevis> &lignes, const QDateTime &maintenant, 
     }
     s.pas = pasAgreable(std::max(hi - lo, 8.0) / 4.0);
     s.axeMin = std::floor((lo - s.pas / 2) / s.pas) * s.pas;
+    // Indices of amounts and rates are never negative: neither is the axis.
+    if (lo >= 0)
+        s.axeMin = std::max(0.0, s.axeMin);
     s.axeMax = std::ceil((hi + s.pas / 2) / s.pas) * s.pas;
     return s;
 }

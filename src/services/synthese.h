@@ -2,6 +2,7 @@
 
 #include "modeles/tables.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 
@@ -9,7 +10,7 @@
 #include <optional>
 
 // The dashboard's multi-year chart: revenue, margin per hour and conversion rate of each year,
-// indexed to 100 on the first year of the latest run of consecutive years.
+// indexed to 100 on the first year of the latest run of consecutive years (its first complete one).
 
 // One year of the chart; `ca` of the current year is its projection.
 struct PointSynth {
@@ -31,6 +32,7 @@ struct Synthese {
     bool rentaMasquee = false;
     int anneesIgnorees = 0;
     bool derniereProjetee = false; // the last year of the run is the current one
+    bool premiereAnneePartielle = false; // the practice's first year began after March and is left out
     // Per series and per year of the run, the indexed value; none where the year has no value.
     std::array<QList<std::optional<double>>, kNombreSeriesSynth> indices;
     // The vertical axis: from `axeMin` to `axeMax` by `pas`.

@@ -2,85 +2,238 @@
 
 #include "l10n/app_localizations.h"
 #include "services/format.h"
+#include "vues/communs/champ_libelle.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
 #include "vues/theme/theme.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kHauteurBoite = 40;
-constexpr int kEcartLibelle = 4;
+// Passes what is typed into a calendar to a text box.
+class FiltreSaisieCalendrier : public QObject
+{
+public:
+    FiltreSaisieCalendrier(QObject *parent, std::function<void(const QString &)> versSaisie)
+        : QObject(parent), m_versSaisie(std::move(versSaisie))
+    {
+    }
 
-QFont policeLibelle() { return Theme::police(Theme::Texte::corpsPetit); }
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *touche = static_cast<QKeyEvent *>(event);
+            const QString texte = touche->text();
+            if (texte.size() == 1 && (texte[0].isDigit() || texte[0] == u'/' || texte[0] == u'.' || texte[0] == u'-')) {
+                m_versSaisie(texte);
+                return true;
+            }
+        }
+        return QObject::eventFilter(objet, event);
+    }
+
+private:
+    std::function<void(const QString &)> m_versSaisie;
+};
+
+QToolButton *boutonDe(QAction *action)
+{
+    for (QObject *objet : action->associatedObjects()) {
+        if (auto *bouton = qobject_cast<QToolButton *>(objet))
+            return bouton;
+    }
+    return nullptr;
+}
+
+// The box's digits make a whole date with its four-digit year: taken at once, as a list filter
+// wants, without waiting for Enter. A two-digit year may still be the start of four.
+bool anneeComplete(const QString &texte)
+{
+    qsizetype chiffres = 0;
+    qsizetype derniers = 0;
+    for (QChar c : texte) {
+        if (c.isDigit()) {
+            ++chiffres;
+            ++derniers;
+        } else {
+            derniers = 0;
+        }
+    }
+    return derniers == 4 || (chiffres == 8 && derniers == 8);
+}
 
 } // namespace
+
+void brancherSaisieCalendrier(QCalendarWidget *calendrier, std::function<void(const QString &)> versSaisie)
+{
+    calendrier->setDateEditEnabled(false);
+    auto *filtre = new FiltreSaisieCalendrier(calendrier, std::move(versSaisie));
+    calendrier->installEventFilter(filtre);
+    if (auto *grille = calendrier->findChild<QTableView *>())
+        grille->installEventFilter(filtre);
+}
 
 const QDate ChampDate::kPremierJour(1900, 1, 1);
 const QDate ChampDate::kDernierJour(2100, 1, 1);
 
 ChampDate::ChampDate(const QString &libelle, std::optional<QDateTime> date, Rappel rappel,
                      std::optional<QDateTime> ouvertureParDefaut, QWidget *parent)
-    : QAbstractButton(parent), m_libelle(libelle), m_date(date), m_ouvertureParDefaut(ouvertureParDefaut),
-      m_rappel(std::move(rappel))
+    : QWidget(parent), m_libelle(libelle), m_ouvertureParDefaut(ouvertureParDefaut), m_rappel(std::move(rappel))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(4);
+    m_etiquette = creerLibelleChamp(this);
+    disposition->addWidget(m_etiquette);
+    m_edition = new QLineEdit(this);
+    m_edition->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    m_edition->setMaxLength(32);
+    m_edition->installEventFilter(this);
+    m_etiquette->setBuddy(m_edition);
+    disposition->addWidget(m_edition);
+    m_erreur = creerMessageErreur(this);
+    disposition->addWidget(m_erreur);
+    setFocusProxy(m_edition);
 
-    m_effacer = new QToolButton(this);
-    m_effacer->setIconSize(QSize(20, 20));
-    m_effacer->setIcon(iconeMaterial("close"));
-    m_effacer->setCursor(Qt::ArrowCursor);
-    connect(m_effacer, &QToolButton::clicked, this, &ChampDate::effacer);
-    connect(this, &QAbstractButton::clicked, this, &ChampDate::ouvrirCalendrier);
-    actualiser();
+    // The line edit's own buttons never take focus: Tab goes from box to box.
+    m_calendrierAction = m_edition->addAction(iconeMaterial("calendar_today"), QLineEdit::TrailingPosition);
+    m_effacer = m_edition->addAction(iconeMaterial("close"), QLineEdit::TrailingPosition);
+    connect(m_calendrierAction, &QAction::triggered, this, &ChampDate::ouvrirCalendrier);
+    connect(m_effacer, &QAction::triggered, this, &ChampDate::effacer);
+    for (QAction *action : {m_calendrierAction, m_effacer}) {
+        if (QToolButton *bouton = boutonDe(action)) {
+            bouton->setFocusPolicy(Qt::NoFocus);
+            bouton->setCursor(Qt::ArrowCursor);
+        }
+    }
+
+    connect(m_edition, &QLineEdit::textEdited, this, &ChampDate::texteEdite);
+    connect(m_edition, &QLineEdit::editingFinished, this, &ChampDate::valeurFixee);
+    definirDate(date);
+    retraduire();
+}
+
+void ChampDate::definirGenre(GenreDate genre)
+{
+    m_genre = genre;
+}
+
+SaisieDate ChampDate::saisie() const
+{
+    return lireSaisieDate(m_edition->text(), m_genre, QDate::currentDate());
+}
+
+std::optional<QDateTime> ChampDate::date() const
+{
+    const SaisieDate lue = saisie();
+    if (lue.etat != EtatSaisieDate::valide)
+        return std::nullopt;
+    if (m_date && m_date->date() == lue.jour)
+        return m_date;
+    return lue.jour.startOfDay(); // midnight may not exist that day
 }
 
 void ChampDate::definirDate(std::optional<QDateTime> date)
 {
+    if (date && !date->isValid())
+        date.reset();
     m_date = date;
-    actualiser();
+    m_dateSignalee = date;
+    m_edition->setText(date ? formaterDate(*date) : QString());
+    m_effacer->setVisible(date.has_value());
+    montrerErreur({});
 }
 
 void ChampDate::definirLibelle(const QString &libelle)
 {
     m_libelle = libelle;
-    actualiser();
+    m_etiquette->setText(libelle);
+    m_etiquette->setVisible(!libelle.isEmpty());
+    m_edition->setAccessibleName(libelle.isEmpty() ? AppLocalizations::of().formatDateSaisie() : libelle);
 }
 
 QString ChampDate::texteAffiche() const
 {
-    return m_date ? formaterDate(*m_date) : AppLocalizations::of().choisirDate();
+    return m_edition->text().isEmpty() ? m_edition->placeholderText() : m_edition->text();
 }
 
-void ChampDate::actualiser()
+bool ChampDate::valider()
 {
-    const QString effacerTexte = AppLocalizations::of().effacer();
-    m_effacer->setToolTip(effacerTexte);
-    m_effacer->setAccessibleName(effacerTexte);
-    m_effacer->setVisible(m_date.has_value());
-    setText(m_libelle);
-    setAccessibleName(m_libelle);
-    setAccessibleDescription(texteAffiche());
-    updateGeometry();
-    update();
+    const SaisieDate lue = saisie();
+    montrerErreur(messageSaisieDate(lue.etat, AppLocalizations::of()));
+    return lue.acceptable();
+}
+
+QString ChampDate::erreur() const
+{
+    return m_erreur->isHidden() ? QString() : m_erreur->text();
+}
+
+void ChampDate::montrerErreur(const QString &message)
+{
+    if (message == erreur())
+        return;
+    marquerChampEnErreur(m_edition, m_erreur, message);
+}
+
+void ChampDate::texteEdite()
+{
+    m_effacer->setVisible(!m_edition->text().isEmpty());
+    const SaisieDate lue = saisie();
+    // A message already shown goes as soon as the text is mended; a new one waits for the end.
+    if (!erreur().isEmpty() && lue.acceptable())
+        montrerErreur({});
+    if (lue.etat == EtatSaisieDate::vide || (lue.etat == EtatSaisieDate::valide && anneeComplete(m_edition->text())))
+        signalerSiChange();
+}
+
+void ChampDate::valeurFixee()
+{
+    if (!valider()) {
+        signalerSiChange();
+        return;
+    }
+    const std::optional<QDateTime> lue = date();
+    m_date = lue;
+    // The date is shown as every date is written, whatever way it was typed.
+    const QString texte = lue ? formaterDate(*lue) : QString();
+    if (m_edition->text() != texte)
+        m_edition->setText(texte);
+    m_effacer->setVisible(lue.has_value());
+    signalerSiChange();
+}
+
+void ChampDate::signalerSiChange()
+{
+    const std::optional<QDateTime> actuelle = date();
+    if (actuelle == m_dateSignalee)
+        return;
+    m_dateSignalee = actuelle;
+    if (m_rappel)
+        m_rappel(actuelle);
+    emit dateChoisie(actuelle);
 }
 
 QDate ChampDate::jourOuverture() const
 {
-    QDate jour = m_date ? m_date->date() : m_ouvertureParDefaut ? m_ouvertureParDefaut->date() : QDate::currentDate();
+    // The date typed, else the one given (shown even out of range), else the fallback.
+    std::optional<QDateTime> actuelle = date();
+    if (!actuelle && m_date && m_edition->text() == formaterDate(*m_date))
+        actuelle = m_date;
+    QDate jour = actuelle ? actuelle->date() : m_ouvertureParDefaut ? m_ouvertureParDefaut->date() : QDate::currentDate();
     if (!jour.isValid())
         jour = QDate::currentDate();
     return qBound(kPremierJour, jour, kDernierJour);
@@ -120,15 +273,28 @@ void ChampDate::ouvrirCalendrier()
     };
     connect(m_calendrier, &QCalendarWidget::clicked, this, choisirEtFermer);
     connect(m_calendrier, &QCalendarWidget::activated, this, choisirEtFermer);
+    // Typing a date while the calendar is open types it into the box.
+    brancherSaisieCalendrier(m_calendrier, [this, surgissant](const QString &texte) {
+        // The first key replaces the box's text; any that reach the closing calendar follow it.
+        if (surgissant->isVisible()) {
+            surgissant->close();
+            m_edition->clear();
+            m_edition->setFocus(Qt::PopupFocusReason);
+        }
+        m_edition->end(false);
+        m_edition->insert(texte);
+        texteEdite();
+    });
     m_surgissant = surgissant;
 
     // Below the box, or above it when the screen has no room underneath.
     surgissant->adjustSize();
-    QPoint position = mapToGlobal(boite().bottomLeft() + QPoint(0, 4));
+    const QRect boite = m_edition->geometry();
+    QPoint position = mapToGlobal(boite.bottomLeft() + QPoint(0, 4));
     if (const QScreen *ecran = screen()) {
         const QRect zone = ecran->availableGeometry();
         if (position.y() + surgissant->height() > zone.bottom())
-            position.setY(mapToGlobal(boite().topLeft()).y() - surgissant->height() - 4);
+            position.setY(mapToGlobal(boite.topLeft()).y() - surgissant->height() - 4);
         position.setX(qBound(zone.left(), position.x(), qMax(zone.left(), zone.right() - surgissant->width())));
     }
     surgissant->move(position);
@@ -151,132 +317,61 @@ void ChampDate::choisir(const QDate &jour)
     if (!jour.isValid())
         return;
     m_date = qBound(kPremierJour, jour, kDernierJour).startOfDay(); // midnight may not exist that day
-    actualiser();
-    signaler();
+    m_edition->setText(formaterDate(*m_date));
+    m_effacer->setVisible(true);
+    montrerErreur({});
+    signalerSiChange();
 }
 
 void ChampDate::effacer()
 {
     m_date.reset();
-    actualiser();
-    if (m_effacer->hasFocus())
-        setFocus(Qt::OtherFocusReason);
-    signaler();
+    m_edition->clear();
+    m_effacer->setVisible(false);
+    montrerErreur({});
+    signalerSiChange();
 }
 
-void ChampDate::signaler()
+QToolButton *ChampDate::boutonEffacer() const
 {
-    const std::optional<QDateTime> date = m_date;
-    if (m_rappel)
-        m_rappel(date);
-    emit dateChoisie(date);
+    return boutonDe(m_effacer);
 }
 
-QRect ChampDate::boite() const
+QToolButton *ChampDate::boutonCalendrier() const
 {
-    const int haut = QFontMetrics(policeLibelle()).height() + kEcartLibelle;
-    return QRect(0, haut, width(), kHauteurBoite);
+    return boutonDe(m_calendrierAction);
 }
 
-QSize ChampDate::sizeHint() const
+bool ChampDate::eventFilter(QObject *objet, QEvent *event)
 {
-    const QFontMetrics m(font());
-    const int largeur = qMax(m.horizontalAdvance(texteAffiche()), m.horizontalAdvance(QStringLiteral("00/00/0000")));
-    return {largeur + 12 + 24 + 36, boite().bottom() + 1};
-}
-
-QSize ChampDate::minimumSizeHint() const
-{
-    return {120, boite().bottom() + 1};
-}
-
-void ChampDate::resizeEvent(QResizeEvent *event)
-{
-    QAbstractButton::resizeEvent(event);
-    const QRect b = boite();
-    const int cote = 32;
-    m_effacer->setGeometry(b.right() - cote - 4, b.top() + (b.height() - cote) / 2, cote, cote);
-}
-
-void ChampDate::paintEvent(QPaintEvent *)
-{
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    const bool actif = isEnabled();
-
-    peintre.setFont(policeLibelle());
-    peintre.setPen(Couleurs::couleur(hasFocus() ? Couleurs::primary : Couleurs::onSurfaceVariant, actif ? 1.0 : 0.38));
-    peintre.drawText(QRect(0, 0, width(), boite().top() - kEcartLibelle), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_libelle);
-
-    const QRect b = boite();
-    const bool focus = hasFocus();
-    QPainterPath cadre;
-    const qreal demi = focus ? 1.0 : 0.5;
-    cadre.addRoundedRect(QRectF(b).adjusted(demi, demi, -demi, -demi), 4, 4);
-    peintre.fillPath(cadre, underMouse() && actif ? Couleurs::couleur(Couleurs::surfaceContainerLow)
-                                                  : Couleurs::couleur(Couleurs::surfaceContainerLowest));
-    QColor bord = Couleurs::couleur(focus ? Couleurs::primary : Couleurs::outline);
-    if (!actif)
-        bord = Couleurs::couleur(Couleurs::onSurface, 0.12);
-    peintre.setPen(QPen(bord, focus ? 2 : 1));
-    peintre.drawPath(cadre);
-
-    const QRect zoneTexte = b.adjusted(12, 0, -44, 0);
-    peintre.setFont(font());
-    if (m_date) {
-        peintre.setPen(Couleurs::couleur(Couleurs::onSurface, actif ? 1.0 : 0.38));
-        peintre.drawText(zoneTexte, Qt::AlignLeft | Qt::AlignVCenter, texteAffiche());
-    } else {
-        peintre.setPen(Couleurs::couleur(Couleurs::outline, actif ? 1.0 : 0.38));
-        peintre.drawText(zoneTexte, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(texteAffiche(), Qt::ElideRight, zoneTexte.width()));
-        const QRect zoneIcone(b.right() - 32, b.top() + (b.height() - 20) / 2, 20, 20);
-        iconeMaterial("calendar_today").paint(&peintre, zoneIcone, Qt::AlignCenter,
-                                              actif ? QIcon::Normal : QIcon::Disabled);
-    }
-}
-
-void ChampDate::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F4:
-        ouvrirCalendrier();
-        return;
-    case Qt::Key_Down:
-        if (event->modifiers() & Qt::AltModifier) {
+    if (objet == m_edition && event->type() == QEvent::KeyPress) {
+        const auto *touche = static_cast<QKeyEvent *>(event);
+        if (touche->key() == Qt::Key_F4
+            || (touche->key() == Qt::Key_Down && (touche->modifiers() & Qt::AltModifier))) {
             ouvrirCalendrier();
-            return;
+            return true;
         }
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (m_date) {
-            effacer();
-            return;
-        }
-        break;
-    default:
-        break;
     }
-    QAbstractButton::keyPressEvent(event);
+    return QWidget::eventFilter(objet, event);
+}
+
+void ChampDate::retraduire()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    m_edition->setPlaceholderText(l.formatDateSaisie());
+    m_effacer->setToolTip(l.effacer());
+    m_effacer->setText(l.effacer());
+    m_calendrierAction->setToolTip(l.ouvrirCalendrier());
+    m_calendrierAction->setText(l.ouvrirCalendrier());
+    definirLibelle(m_libelle);
+    // A message already shown follows the language.
+    if (!erreur().isEmpty())
+        valider();
 }
 
 void ChampDate::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        actualiser();
-    QAbstractButton::changeEvent(event);
-}
-
-void ChampDate::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void ChampDate::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    update();
+        retraduire();
+    QWidget::changeEvent(event);
 }

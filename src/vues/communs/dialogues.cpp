@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "vues/communs/indicateur_progression.h"
+#include "vues/communs/interface_dialogues.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
 #include "vues/theme/theme.h"
@@ -73,6 +74,9 @@ CadreFormulaireDialogue::CadreFormulaireDialogue(const QString &titre, QWidget *
     m_boutonFermer = new QToolButton(formulaire);
     m_boutonFermer->setIcon(iconeMaterial("close"));
     m_boutonFermer->setIconSize(QSize(24, 24));
+    // Escape closes from the keyboard; as a Tab stop the cross would sit between the fields and
+    // the buttons.
+    m_boutonFermer->setFocusPolicy(Qt::NoFocus);
     rangeeTitre->addWidget(m_boutonFermer);
     colonne->addLayout(rangeeTitre);
     colonne->addWidget(Theme::separateur(Qt::Horizontal, formulaire));
@@ -80,6 +84,8 @@ CadreFormulaireDialogue::CadreFormulaireDialogue(const QString &titre, QWidget *
     m_defilement = new DefilementAjuste(formulaire);
     m_defilement->setWidgetResizable(true);
     m_defilement->setFrameShape(QFrame::NoFrame);
+    // The fields inside are the Tab stops, not the scrolling frame.
+    m_defilement->setFocusPolicy(Qt::ClickFocus);
     m_defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_defilement->viewport()->setAutoFillBackground(false);
     auto *contenu = new QWidget;
@@ -162,6 +168,24 @@ void CadreFormulaireDialogue::definirChargement(bool chargement)
 bool CadreFormulaireDialogue::executer()
 {
     return exec() == QDialog::Accepted;
+}
+
+void CadreFormulaireDialogue::reject()
+{
+    // Escape, Cancel, the close button or a click outside: typed changes are not lost unasked.
+    if (!m_chargement && m_modifie && m_modifie()) {
+        const AppLocalizations &l = AppLocalizations::of();
+        Question q;
+        q.icone = QStringLiteral("edit_note");
+        q.titre = l.abandonTitre();
+        q.texte = l.abandonTexte();
+        q.boutons = {{l.abandonContinuer(), QStringLiteral("continuer"), BoutonQuestion::Style::texte},
+                     {l.abandonConfirmer(), QStringLiteral("abandonner"), BoutonQuestion::Style::destructif}};
+        q.largeurContenu = 380;
+        if (dialogues().demander(this, q).choix != QStringLiteral("abandonner"))
+            return;
+    }
+    FeuilleModale::reject();
 }
 
 void CadreFormulaireDialogue::enregistrer()

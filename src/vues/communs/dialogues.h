@@ -16,8 +16,8 @@ class QVBoxLayout;
 // The frame of the quote and patient forms: a dialog at most 540 pixels wide and 85 % of the
 // window's height. A title row with a close button, the fields in a scrolling list that shrinks
 // to its content, then "Cancel" and a filled "Save". While loading, only a progress indicator.
-// Cancel, the close button and Escape reject; Save (or Enter) runs the save action, which
-// validates the form and accepts the dialog itself.
+// Cancel, the close button and Escape reject, after asking when the form has changes; Save (or
+// Enter) runs the save action, which validates the form and accepts the dialog itself.
 class CadreFormulaireDialogue : public FeuilleModale
 {
     Q_OBJECT
@@ -36,11 +36,15 @@ public:
     QVBoxLayout *dispositionChamps() const { return m_champs; }
 
     void definirActionEnregistrer(std::function<void()> action) { m_enregistrer = std::move(action); }
+    // Whether the fields differ from what the form opened with: closing without saving then asks
+    // before discarding them.
+    void definirModifie(std::function<bool()> modifie) { m_modifie = std::move(modifie); }
     void definirChargement(bool chargement);
     bool chargement() const { return m_chargement; }
 
     // Runs the dialog; true when the save action accepted it.
     bool executer();
+    void reject() override;
 
     QPushButton *boutonEnregistrer() const { return m_boutonEnregistrer; }
     QPushButton *boutonAnnuler() const { return m_boutonAnnuler; }
@@ -63,5 +67,6 @@ private:
     QPushButton *m_boutonAnnuler = nullptr;
     QPushButton *m_boutonEnregistrer = nullptr;
     std::function<void()> m_enregistrer;
+    std::function<bool()> m_modifie;
     bool m_chargement = false;
 };

@@ -25,7 +25,8 @@ InfoStatut infoStatut(StatutDevis statut)
 InfoStatut infoStatutPaiement(const AppLocalizations &l, StatutPaiement statut)
 {
     switch (statut) {
-    case StatutPaiement::enAttente: return {Couleurs::couleur(Couleurs::orange500), l.paiementEnAttente()};
+    // Not the orange of a quote awaiting its answer: this one is accepted and awaits payment.
+    case StatutPaiement::enAttente: return {Couleurs::couleur(Couleurs::outline), l.paiementEnAttente()};
     case StatutPaiement::partiel: return {Couleurs::couleur(Couleurs::bleu500), l.paiementPartiel()};
     case StatutPaiement::paye: return {Couleurs::couleur(Couleurs::vert500), l.paiementPaye()};
     case StatutPaiement::enRetard: return {Couleurs::couleur(Couleurs::rouge500), l.paiementEnRetard()};

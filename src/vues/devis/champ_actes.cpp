@@ -51,7 +51,9 @@ QWidget *creerPuce(const QString &libelle, QWidget *parent, QToolButton **croix)
     puce->setObjectName(QStringLiteral("puceActe"));
     puce->setAttribute(Qt::WA_StyledBackground);
     puce->setStyleSheet(Theme::feuille(u"#puceActe { background: $secondaryContainer; border-radius: 8px; }"
-                                       u"#puceActe QLabel { color: $onSecondaryContainer; }"));
+                                       u"#puceActe QLabel { color: $onSecondaryContainer; }"
+                                       u"#puceActe[courante=\"true\"] { background: $secondaryContainer; "
+                                       u"border: 2px solid $primary; }"));
     auto *rangee = new QHBoxLayout(puce);
     rangee->setContentsMargins(10, 2, 2, 2);
     rangee->setSpacing(2);
@@ -63,6 +65,8 @@ QWidget *creerPuce(const QString &libelle, QWidget *parent, QToolButton **croix)
     bouton->setIcon(iconeMaterial("close", Couleurs::couleur(Couleurs::onSecondaryContainer)));
     bouton->setIconSize(QSize(16, 16));
     bouton->setCursor(Qt::ArrowCursor);
+    // Not a Tab stop: Tab goes on to the next field; Delete or Backspace on the field removes a chip.
+    bouton->setFocusPolicy(Qt::NoFocus);
     bouton->setStyleSheet(QStringLiteral("QToolButton { padding: 2px; border-radius: 12px; }"));
     rangee->addWidget(bouton);
     *croix = bouton;
@@ -123,7 +127,6 @@ void ChampActes::reconstruire()
         }
         delete element;
     }
-    QWidget *precedent = this;
     const AppLocalizations &l = AppLocalizations::of();
     for (const QString &libelle : std::as_const(m_actes)) {
         QToolButton *croix = nullptr;
@@ -141,10 +144,9 @@ void ChampActes::reconstruire()
             definirActes(reste);
             emit acteRetire(libelle);
         });
-        // The crosses come right after the field in the tab order.
-        setTabOrder(precedent, croix);
-        precedent = croix;
     }
+    m_courante = qMin(m_courante, int(m_actes.size()) - 1);
+    marquerCourante();
     m_vide->setVisible(m_actes.isEmpty());
     m_puces->setVisible(!m_actes.isEmpty());
     m_flux->activate();
@@ -209,11 +211,63 @@ void ChampActes::paintEvent(QPaintEvent *)
     iconeMaterial("checklist").paint(&peintre, zoneIcone);
 }
 
+void ChampActes::definirCourante(int index)
+{
+    m_courante = m_actes.isEmpty() ? -1 : qBound(-1, index, int(m_actes.size()) - 1);
+    marquerCourante();
+}
+
+void ChampActes::marquerCourante()
+{
+    for (int i = 0; i < m_flux->count(); ++i) {
+        if (QWidget *puce = m_flux->itemAt(i)->widget()) {
+            const bool courante = hasFocus() && i == m_courante;
+            if (puce->property("courante").toBool() != courante) {
+                puce->setProperty("courante", courante);
+                Theme::repolir(puce);
+            }
+        }
+    }
+}
+
+void ChampActes::retirerCourante()
+{
+    const int index = m_courante >= 0 ? m_courante : int(m_actes.size()) - 1;
+    if (index < 0)
+        return;
+    const QString libelle = m_actes.at(index);
+    QStringList reste = m_actes;
+    reste.removeAt(index);
+    // The next chip becomes current, or the one before when the last went.
+    m_courante = m_courante >= 0 ? qMin(index, int(reste.size()) - 1) : -1;
+    definirActes(reste);
+    emit acteRetire(libelle);
+}
+
 void ChampActes::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F4) {
+    switch (event->key()) {
+    case Qt::Key_F4:
         click();
         return;
+    case Qt::Key_Left:
+        if (!m_actes.isEmpty()) {
+            definirCourante(m_courante < 0 ? int(m_actes.size()) - 1 : qMax(0, m_courante - 1));
+            return;
+        }
+        break;
+    case Qt::Key_Right:
+        if (m_courante >= 0) {
+            definirCourante(m_courante + 1 < m_actes.size() ? m_courante + 1 : -1);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        retirerCourante();
+        return;
+    default:
+        break;
     }
     QAbstractButton::keyPressEvent(event);
 }
@@ -228,11 +282,14 @@ void ChampActes::changeEvent(QEvent *event)
 void ChampActes::focusInEvent(QFocusEvent *event)
 {
     QAbstractButton::focusInEvent(event);
+    marquerCourante();
     update();
 }
 
 void ChampActes::focusOutEvent(QFocusEvent *event)
 {
     QAbstractButton::focusOutEvent(event);
+    m_courante = -1;
+    marquerCourante();
     update();
 }

@@ -9,7 +9,8 @@ class QToolButton;
 
 // The procedures of a quote in the form: a field with a checklist icon showing one chip per
 // procedure, each with a remove cross, or a prompt when there is none. A click (or Space, F4)
-// asks for the picker through `clicked`.
+// asks for the picker through `clicked`. The crosses are not Tab stops: with the field focused,
+// Left and Right pick a chip and Delete or Backspace removes it (the last one when none is picked).
 class ChampActes : public QAbstractButton
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
 
     // The remove cross of each chip, in display order.
     QList<QToolButton *> boutonsRetirer() const;
+    // The chip that Delete removes, -1 for none.
+    int courante() const { return m_courante; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -47,9 +50,13 @@ private:
     QRect zoneContenu(int largeur) const;
     void reconstruire();
     void retraduire();
+    void definirCourante(int index);
+    void marquerCourante();
+    void retirerCourante();
 
     QStringList m_actes;
     QWidget *m_puces = nullptr;
     DispositionFlux *m_flux = nullptr;
     QLabel *m_vide = nullptr;
+    int m_courante = -1;
 };

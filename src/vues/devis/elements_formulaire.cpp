@@ -64,24 +64,6 @@ void BlocFormulaire::paintEvent(QPaintEvent *)
     peintre.drawPath(fond);
 }
 
-QLabel *creerMessageErreur(QWidget *parent)
-{
-    auto *message = new QLabel(parent);
-    message->setFont(Theme::police(Theme::Texte::corpsPetit));
-    message->setWordWrap(true);
-    QPalette p = message->palette();
-    p.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::error));
-    message->setPalette(p);
-    message->hide();
-    return message;
-}
-
-void definirMessageErreur(QLabel *message, const QString &texte)
-{
-    message->setText(texte);
-    message->setVisible(!texte.isEmpty());
-}
-
 ChampSaisie::ChampSaisie(QWidget *parent) : QWidget(parent)
 {
     auto *disposition = new QVBoxLayout(this);
@@ -112,10 +94,7 @@ void ChampSaisie::definirErreur(const QString &message)
 {
     if (message == erreur())
         return;
-    definirMessageErreur(m_erreur, message);
-    m_edition->setAccessibleDescription(message);
-    m_edition->setProperty("erreur", !message.isEmpty());
-    Theme::repolir(m_edition);
+    marquerChampEnErreur(m_edition, m_erreur, message);
 }
 
 QString ChampSaisie::erreur() const

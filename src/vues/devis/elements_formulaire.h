@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vues/communs/champ_libelle.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -54,10 +56,6 @@ private:
     QLineEdit *m_edition = nullptr;
     QLabel *m_erreur = nullptr;
 };
-
-// A validation message in the error colour, hidden while empty.
-QLabel *creerMessageErreur(QWidget *parent);
-void definirMessageErreur(QLabel *message, const QString &texte);
 
 // A heading line of a mode typed in place (a new patient, a new specialist): a person-add icon in
 // the primary colour, the title in semi-bold, and a text button at the far end.

@@ -4,9 +4,12 @@
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
 #include "modeles/actes.h"
+#include "modeles/limites.h"
 #include "modeles/provenance.h"
 #include "services/format.h"
+#include "vues/communs/champ_date.h"
 #include "vues/communs/champ_libelle.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/widgets_communs.h"
 #include "vues/devis/champ_actes.h"
@@ -181,6 +184,12 @@ void FormulaireDevis::construire()
     const int quatreLignes = QFontMetrics(m_commentaires->font()).lineSpacing() * 4;
     m_commentaires->setFixedHeight(quatreLignes + 2 * int(m_commentaires->document()->documentMargin()) + 16);
     m_blocCommentaires->contenu()->addWidget(m_commentaires);
+    m_erreurCommentaires = creerMessageErreur(m_blocCommentaires);
+    m_blocCommentaires->contenu()->addWidget(m_erreurCommentaires);
+    connect(m_commentaires, &QPlainTextEdit::textChanged, this, [this] {
+        const bool tropLong = m_commentaires->toPlainText().size() > limites::kCommentaire;
+        definirMessageErreur(m_erreurCommentaires, tropLong ? AppLocalizations::of().texteTropLong(limites::kCommentaire) : QString());
+    });
     ajouterChamp(m_blocCommentaires);
     // While the dialog has not shrunk to a shorter form, the room left stays under the last block.
     dispositionChamps()->addStretch(1);
@@ -207,6 +216,8 @@ void FormulaireDevis::construire()
 void FormulaireDevis::remplir()
 {
     if (!m_devis) {
+        // Most quotes are typed on the day of the appointment.
+        m_dateRdv->definirDate(QDate::currentDate().startOfDay());
         actualiserStatut();
         return;
     }
@@ -258,6 +269,7 @@ void FormulaireDevis::finirChargement()
         m_provenance->definirValeur(p ? provenanceDepuisCode(p->provenance) : std::nullopt);
     }
     definirChargement(false);
+    partirDeLEtatActuel();
     if (isVisible()) {
         if (QWidget *premier = focusInitial())
             premier->setFocus(Qt::OtherFocusReason);
@@ -280,7 +292,7 @@ void FormulaireDevis::actualiserStatut()
 {
     const StatutDevis s = statut();
     m_montantTotal->setVisible(s == StatutDevis::accepte);
-    m_montantTotal->edition()->setText(formaterCentimesEntier(centimesDe(m_montant->edition())));
+    m_montantTotal->edition()->setText(formaterCentimes(centimesDe(m_montant->edition())));
     m_montantPartiel->setVisible(s == StatutDevis::partiel);
     m_dateAccord->setVisible(s != StatutDevis::enAttente);
 }
@@ -297,10 +309,14 @@ bool FormulaireDevis::valider()
         if (!partiel || *partiel < 1)
             erreurPartiel = l.montantPartielPositif();
         else if (*partiel >= devis)
-            erreurPartiel = l.montantPartielInferieur(formaterCentimesEntier(devis));
+            erreurPartiel = l.montantPartielInferieur(formaterCentimes(devis));
     }
     m_montantPartiel->definirErreur(erreurPartiel);
-    return patientValide && erreurPartiel.isEmpty();
+    bool datesValides = true;
+    for (ChampDate *champ : champsDate())
+        datesValides = champ->valider() && datesValides;
+    const bool commentairesValides = m_commentaires->toPlainText().size() <= limites::kCommentaire;
+    return patientValide && erreurPartiel.isEmpty() && datesValides && commentairesValides;
 }
 
 void FormulaireDevis::validerSiDemande()
@@ -355,9 +371,22 @@ void FormulaireDevis::enregistrer()
     if (m_enregistrementEnCours || chargement())
         return;
     if (!valider()) {
+        // The first field in error, in the order of the form.
         QWidget *champ = m_patient->premierChampEnErreur();
-        if (!champ)
+        const QList<ChampDate *> dates = champsDate();
+        const auto dateEnErreur = [&dates](ChampDate *date) { return dates.contains(date) && !date->saisieValide(); };
+        if (!champ && dateEnErreur(m_dateRdv))
+            champ = m_dateRdv;
+        if (!champ && !m_montantPartiel->erreur().isEmpty())
             champ = m_montantPartiel->edition();
+        for (ChampDate *date : {m_dateAccord, m_dateRdvCorrespondant}) {
+            if (!champ && dateEnErreur(date))
+                champ = date;
+        }
+        if (!champ && m_commentaires->toPlainText().size() > limites::kCommentaire)
+            champ = m_commentaires;
+        if (!champ)
+            return;
         champ->setFocus(Qt::OtherFocusReason);
         if (auto *defilement = findChild<QScrollArea *>())
             defilement->ensureWidgetVisible(champ);
@@ -370,9 +399,9 @@ void FormulaireDevis::enregistrer()
         boutonEnregistrer()->setEnabled(true);
         try {
             f.waitForFinished();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // Nothing was written; what the user typed stays in the form for another try.
-            notices().afficher(AppLocalizations::of().enregistrementEchec());
+            notices().afficher(texteEchecEnregistrement(e));
             return;
         }
         accept();
@@ -384,6 +413,51 @@ void FormulaireDevis::choisirActes()
     SelecteurActes selecteur(m_base, m_actes->actes(), this);
     if (const std::optional<QStringList> choix = selecteur.executer())
         m_actes->definirActes(*choix);
+}
+
+void FormulaireDevis::partirDeLEtatActuel()
+{
+    // While loading, the fields are taken as they stand once the lists have arrived.
+    if (chargement())
+        return;
+    const QStringList initial = etatChamps();
+    definirModifie([this, initial] { return etatChamps() != initial; });
+}
+
+QStringList FormulaireDevis::etatChamps() const
+{
+    const auto date = [](const ChampDate *champ) { return champ->edition()->text().trimmed(); };
+    QStringList etat = {QString::number(int(m_patient->mode())),
+                        QString::number(m_patient->patientChoisi().value_or(0)),
+                        m_patient->champRecherche()->text().trimmed(),
+                        m_patient->nomNouveau(),
+                        m_patient->prenomNouveau(),
+                        date(m_patient->champNaissance()),
+                        m_provenance->valeur() ? codeProvenance(*m_provenance->valeur()) : QString(),
+                        date(m_dateRdv),
+                        m_montant->texte().trimmed(),
+                        m_cout->texte().trimmed(),
+                        m_temps->texte().trimmed(),
+                        m_actes->actes().join(u';'),
+                        QString::number(int(statut())),
+                        m_montantPartiel->texte().trimmed(),
+                        date(m_dateAccord),
+                        QString::number(m_correspondant->modeNouveau()),
+                        QString::number(m_correspondant->correspondantChoisi().value_or(0)),
+                        m_correspondant->nomNouveau(),
+                        date(m_dateRdvCorrespondant),
+                        m_commentaires->toPlainText().trimmed()};
+    return etat;
+}
+
+QList<ChampDate *> FormulaireDevis::champsDate() const
+{
+    // The agreement date counts only while the status shows it.
+    QList<ChampDate *> champs = {m_dateRdv};
+    if (statut() != StatutDevis::enAttente)
+        champs.append(m_dateAccord);
+    champs.append(m_dateRdvCorrespondant);
+    return champs;
 }
 
 QLineEdit *FormulaireDevis::champMontant() const

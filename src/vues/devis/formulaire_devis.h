@@ -47,6 +47,9 @@ public:
 
     StatutDevis statut() const;
     void definirStatut(StatutDevis statut);
+    // The fields as they are now become what closing compares with: values a caller sets before
+    // the user starts (a proposed patient, a status) are not changes to be asked about.
+    void partirDeLEtatActuel();
 
     SelecteurPatient *selecteurPatient() const { return m_patient; }
     ChampProvenance *champProvenance() const { return m_provenance; }
@@ -86,6 +89,10 @@ private:
     void retraduire();
     void actualiserBlocPaiements();
     void gererPaiements();
+    // What the fields hold, to tell whether closing would lose anything.
+    QStringList etatChamps() const;
+    // The date fields that a save reads, in the order of the form.
+    QList<ChampDate *> champsDate() const;
 
     BaseDeDonnees &m_base;
     std::optional<Devis> m_devis;
@@ -122,4 +129,5 @@ private:
     ChampDate *m_dateRdvCorrespondant = nullptr;
     BlocFormulaire *m_blocCommentaires = nullptr;
     QPlainTextEdit *m_commentaires = nullptr;
+    QLabel *m_erreurCommentaires = nullptr;
 };

@@ -27,7 +27,7 @@ QStringList cellules(const LigneDevis &ligne, const DocumentImpression &doc)
 {
     const AppLocalizations &l = AppLocalizations::of();
     const Devis &d = ligne.devis;
-    QStringList c = {ligne.patient.nomComplet(), formaterDate(d.dateRdv), formaterCentimes(d.montantDevis),
+    QStringList c = {ligne.patient->nomComplet(), formaterDate(d.dateRdv), formaterCentimes(d.montantDevis),
                      infoStatut(l, statut(d)).libelle};
     if (doc.joursDepuisRdv) {
         const std::optional<qint64> jours = joursDepuisRdv(d, doc.maintenant);

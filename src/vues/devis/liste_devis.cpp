@@ -2,16 +2,17 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/typographie.h"
+#include "modeles/periode.h"
 #include "services/analyse.h"
 #include "services/format.h"
 #include "services/liberation.h"
 #include "vues/communs/champ_date.h"
 #include "vues/communs/champ_libelle.h"
 #include "vues/communs/disposition_flux.h"
-#include "vues/communs/effaceur_borne.h"
 #include "vues/communs/montant_saisie.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/widgets_communs.h"
+#include "vues/devis/actions_devis.h"
 #include "vues/devis/exporter_devis.h"
 #include "vues/devis/impression_devis.h"
 #include "vues/devis/modele_devis.h"
@@ -28,6 +29,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -111,7 +113,7 @@ void ListeDevis::construire()
     m_actionImprimer = m_menuImpression->addAction(iconeMaterial("print"), QString(), this, &ListeDevis::imprimer);
     m_actionPdf = m_menuImpression->addAction(iconeMaterial("picture_as_pdf"), QString(), this, &ListeDevis::enregistrerPdf);
     m_actionImprimer->setShortcut(QKeySequence::Print);
-    m_actionImprimer->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_actionImprimer->setShortcutContext(Qt::WindowShortcut); // only while the list is on screen
     addAction(m_actionImprimer);
     m_reinitialiser = new QPushButton(iconeMaterial("filter_alt_off", Couleurs::couleur(Couleurs::primary)), QString(), this);
     Theme::definirVariante(m_reinitialiser, Theme::VarianteBouton::texte);
@@ -151,12 +153,17 @@ void ListeDevis::construire()
     const auto borne = [this, filtres](ChampDate *&champ) {
         champ = new ChampDate(QString(), std::nullopt, [this](std::optional<QDateTime>) { recalculer(); }, std::nullopt, filtres);
         champ->setFixedWidth(170);
-        new EffaceurBorne(champ);
     };
     borne(m_depuis);
     borne(m_jusqua);
     flux->addWidget(m_depuis);
     flux->addWidget(m_jusqua);
+    m_cetteSemaine = new QPushButton(iconeMaterial("event", Couleurs::couleur(Couleurs::primary)), QString(), filtres);
+    Theme::definirVariante(m_cetteSemaine, Theme::VarianteBouton::texte);
+    flux->addWidget(m_cetteSemaine);
+    // Quotes to follow up are over a week old: this week would always be empty there.
+    m_cetteSemaine->setVisible(m_preset == PresetDevis::tous);
+    connect(m_cetteSemaine, &QPushButton::clicked, this, &ListeDevis::choisirCetteSemaine);
     insererSousTitre(filtres);
     connect(m_recherche, &QLineEdit::textChanged, this, &ListeDevis::recalculer);
     connect(m_statut, &QComboBox::currentIndexChanged, this, &ListeDevis::recalculer);
@@ -178,7 +185,7 @@ void ListeDevis::construire()
     m_nombre->setPalette(discret);
     dispositionListe->addWidget(m_nombre);
     m_tableau = new TableauDevis(pageListe);
-    m_modele = new ModeleDevis(this);
+    m_modele = new ModeleDevis(m_preset, this);
     m_tableau->definirModele(m_modele);
     m_entetes = new EnTeteDevis(m_tableau, pageListe);
     dispositionListe->addWidget(m_entetes);
@@ -256,11 +263,15 @@ void ListeDevis::retraduire()
     m_montantMax->setAccessibleName(l.montantMax());
     m_depuis->definirLibelle(l.periodeApres());
     m_jusqua->definirLibelle(l.periodeAvant());
+    m_cetteSemaine->setText(l.cetteSemaine());
     m_vide->setText(l.aucunResultat());
     const QStringList indicateurs = {l.kpiNbDevis(), l.kpiMontantPropose(), l.kpiMontantAccepte(),
                                      l.kpiTauxAcceptation(), l.kpiTauxTransfo(), l.kpiDelaiMoyen()};
     for (int i = 0; i < kNombreIndicateurs; ++i)
         m_libellesIndicateurs.at(i)->setText(indicateurs.at(i));
+    // Two rates that read alike: each card says what it divides, over which quotes.
+    m_libellesIndicateurs.at(3)->parentWidget()->setToolTip(l.infoTauxAcceptation());
+    m_libellesIndicateurs.at(4)->parentWidget()->setToolTip(l.infoTauxTransfo());
     m_modele->retraduire();
     m_entetes->retraduire();
     if (m_index)
@@ -312,7 +323,9 @@ void ListeDevis::recalculer()
     if (!m_index)
         return;
     // The model keeps the one copy of the rows shown; export, printing and the figures read it.
-    m_modele->remplacer(m_index->rangeesRetenues(m_preset, filtres(), m_tri, m_horloge()));
+    const QDateTime maintenant = m_horloge();
+    m_modele->definirMaintenant(maintenant);
+    m_modele->remplacer(m_index->rangeesRetenues(m_preset, filtres(), m_tri, maintenant));
     const qsizetype nombre = nombreAffiches();
     m_nombre->setText(AppLocalizations::of().nbResultats(nombre));
     m_contenu->setCurrentWidget(nombre == 0 ? static_cast<QWidget *>(m_vide) : m_tableau);
@@ -415,6 +428,14 @@ void ListeDevis::reinitialiserFiltres()
     recalculer();
 }
 
+void ListeDevis::choisirCetteSemaine()
+{
+    const Semaine semaine = semaineDe(m_horloge().date(), QLocale().firstDayOfWeek());
+    m_depuis->definirDate(semaine.premier.startOfDay());
+    m_jusqua->definirDate(semaine.dernier.startOfDay());
+    recalculer();
+}
+
 void ListeDevis::exporter(bool excel)
 {
     exporterDevis(this, devisAffiches(), excel ? FormatExport::excel : FormatExport::csv);
@@ -461,23 +482,38 @@ void ListeDevis::supprimerLigne(int rangee)
 {
     if (rangee < 0 || rangee >= m_modele->rowCount())
         return;
-    const qint64 id = m_modele->ligne(rangee).ligne->devis.id;
+    const qint64 id = m_modele->ligne(rangee).ligne->devis->id;
     if (!confirmerSuppression(this, AppLocalizations::of().supprimerDevisMsg()))
         return;
     m_base.supprimerDevis(id).onFailed(this, [] { notices().afficher(AppLocalizations::of().suppressionEchec()); });
+}
+
+QMenu *ListeDevis::creerMenuLigne(int rangee)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    const LigneDevis ligne = *m_modele->ligne(rangee).ligne;
+    const qint64 id = ligne.devis->id;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // By the quote's id: the rows may have moved by the time the action runs.
+    const auto surLigne = [this, id](void (ListeDevis::*action)(int)) {
+        return [this, id, action] {
+            const int r = m_modele->ligneDe({0, id});
+            if (r >= 0)
+                (this->*action)(r);
+        };
+    };
+    connect(menu->addAction(iconeMaterial("edit"), l.modifier()), &QAction::triggered, this,
+            surLigne(&ListeDevis::activerLigne), Qt::QueuedConnection);
+    ajouterMenuStatut(menu, this, m_base, ligne.devis, ligne.patient->nomComplet());
+    connect(menu->addAction(iconeMaterial("delete_outline"), l.supprimer()), &QAction::triggered, this,
+            surLigne(&ListeDevis::supprimerLigne), Qt::QueuedConnection);
+    return menu;
 }
 
 void ListeDevis::afficherMenuLigne(int rangee, const QPoint &global)
 {
     if (rangee < 0 || rangee >= m_modele->rowCount())
         return;
-    const AppLocalizations &l = AppLocalizations::of();
-    QMenu menu(this);
-    QAction *modifier = menu.addAction(iconeMaterial("edit"), l.modifier());
-    QAction *supprimer = menu.addAction(iconeMaterial("delete_outline"), l.supprimer());
-    const QAction *choix = menu.exec(global);
-    if (choix == modifier)
-        activerLigne(rangee);
-    else if (choix == supprimer)
-        supprimerLigne(rangee);
+    creerMenuLigne(rangee)->popup(global);
 }

@@ -60,6 +60,8 @@ public:
     ChampDate *champDepuis() const { return m_depuis; }
     ChampDate *champJusqua() const { return m_jusqua; }
     QPushButton *boutonReinitialiser() const { return m_reinitialiser; }
+    // "This week" beside the date bounds; all quotes only (those to follow up are over a week old).
+    QPushButton *boutonCetteSemaine() const { return m_cetteSemaine; }
     QMenu *menuExport() const { return m_menuExport; }
     QMenu *menuImpression() const { return m_menuImpression; }
 
@@ -69,11 +71,15 @@ public:
     // What the title bar, the headings and the rows do.
     void trierPar(ColonneDevis colonne);
     void reinitialiserFiltres();
+    // Both date bounds to the current week.
+    void choisirCetteSemaine();
     void exporter(bool excel);
     void imprimer();
     void enregistrerPdf();
     void activerLigne(int rangee);
     void supprimerLigne(int rangee);
+    // The row's menu: Edit, the status submenu, Delete. Deleted once closed.
+    QMenu *creerMenuLigne(int rangee);
 
 protected:
     void actualiser() override;
@@ -118,6 +124,7 @@ private:
     QLineEdit *m_montantMax = nullptr;
     ChampDate *m_depuis = nullptr;
     ChampDate *m_jusqua = nullptr;
+    QPushButton *m_cetteSemaine = nullptr;
     QWidget *m_pageListe = nullptr;
     QLabel *m_nombre = nullptr;
     EnTeteDevis *m_entetes = nullptr;

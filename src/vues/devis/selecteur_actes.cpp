@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "modeles/actes.h"
+#include "modeles/limites.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/fenetre/notices.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
@@ -10,7 +12,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,7 +28,6 @@ namespace {
 constexpr int kMargeH = 24;
 constexpr int kCase = 18;
 constexpr int kEcart = 16;
-constexpr int kZoneSupprimer = 44;
 constexpr int kMargeV = 10;
 constexpr int kHauteurMin = 44;
 
@@ -40,47 +39,31 @@ QFont policeLigne(bool ajout)
     return f;
 }
 
-QRect zoneSupprimer(const QRect &ligne)
-{
-    return QRect(ligne.right() - kZoneSupprimer - 8, ligne.top() + (ligne.height() - 36) / 2, 36, 36);
-}
-
 QRect zoneTexte(const QRect &ligne)
 {
-    return ligne.adjusted(kMargeH + kCase + kEcart, kMargeV, -(kZoneSupprimer + 8), -kMargeV);
+    return ligne.adjusted(kMargeH + kCase + kEcart, kMargeV, -kMargeH, -kMargeV);
 }
 
-// The list is as tall as its lines, so that the dialog grows with the catalogue up to its limit.
+// The list is as tall as its lines, so that the dialog grows with the catalogue up to its limit;
+// it never shrinks, so that the dialog keeps its size and place while the search filters it.
 class ListeActes : public QListView
 {
 public:
-    ListeActes(SelecteurActes *dialogue, QWidget *parent) : QListView(parent), m_dialogue(dialogue) {}
+    using QListView::QListView;
 
     QSize sizeHint() const override
     {
         int hauteur = 0;
         for (int i = 0; i < model()->rowCount() && hauteur < 2000; ++i)
             hauteur += sizeHintForRow(i);
-        return {kLargeur, qMax(hauteur, kHauteurMin) + 2 * frameWidth()};
+        m_hauteur = qMax(m_hauteur, qMax(hauteur, kHauteurMin) + 2 * frameWidth());
+        return {kLargeur, m_hauteur};
     }
     QSize minimumSizeHint() const override { return {0, kHauteurMin}; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // Delete removes the current procedure from the catalogue, as its bin button does.
-        const QModelIndex courant = currentIndex();
-        if (event->key() == Qt::Key_Delete && courant.isValid() &&
-            !courant.data(ModeleSelecteurActes::RoleAjout).toBool()) {
-            m_dialogue->supprimerDuCatalogue(courant.data(ModeleListeBase::RoleId).toLongLong());
-            return;
-        }
-        QListView::keyPressEvent(event);
-    }
-
 private:
     static constexpr int kLargeur = 400;
-    SelecteurActes *m_dialogue;
+    mutable int m_hauteur = 0;
 };
 
 // Draws the add line and the procedure lines (check box, label over as many lines as it needs,
@@ -133,17 +116,6 @@ public:
         const QRect texte = zoneTexte(r);
         peintre->drawText(texte, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                           index.data(Qt::DisplayRole).toString());
-
-        if (!ajout) {
-            const QRect bouton = zoneSupprimer(r);
-            if ((option.state & QStyle::State_MouseOver) &&
-                bouton.contains(m_vue->viewport()->mapFromGlobal(QCursor::pos()))) {
-                peintre->setPen(Qt::NoPen);
-                peintre->setBrush(Couleurs::couleur(Couleurs::onSurfaceVariant, Couleurs::survol));
-                peintre->drawEllipse(bouton);
-            }
-            iconeMaterial("delete_outline").paint(peintre, bouton.adjusted(8, 8, -8, -8));
-        }
         peintre->restore();
     }
 
@@ -159,10 +131,7 @@ public:
             auto *souris = static_cast<QMouseEvent *>(event);
             if (souris->button() != Qt::LeftButton || !option.rect.contains(souris->position().toPoint()))
                 return false;
-            if (!ajout && zoneSupprimer(option.rect).contains(souris->position().toPoint()))
-                m_dialogue->supprimerDuCatalogue(index.data(ModeleListeBase::RoleId).toLongLong());
-            else
-                activer(index, ajout);
+            activer(index, ajout);
             return true;
         }
         case QEvent::KeyPress: {
@@ -175,18 +144,6 @@ public:
         default:
             return false;
         }
-    }
-
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *vue, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override
-    {
-        if (event->type() == QEvent::ToolTip && !index.data(ModeleSelecteurActes::RoleAjout).toBool() &&
-            zoneSupprimer(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), AppLocalizations::of().supprimer(), vue);
-            return true;
-        }
-        QToolTip::hideText();
-        return true;
     }
 
 private:
@@ -252,6 +209,7 @@ SelecteurActes::SelecteurActes(BaseDeDonnees &base, const QStringList &choisis, 
         if (!m_selection.contains(libelle))
             m_selection.append(libelle);
     }
+    m_horsCatalogue = m_selection;
 
     auto *colonne = new QVBoxLayout(carte());
     colonne->setContentsMargins(0, 12, 0, 16);
@@ -272,6 +230,8 @@ SelecteurActes::SelecteurActes(BaseDeDonnees &base, const QStringList &choisis, 
     m_recherche = new QLineEdit(carte());
     m_recherche->addAction(iconeMaterial("search"), QLineEdit::LeadingPosition);
     m_recherche->setClearButtonEnabled(true);
+    // What is typed may become a catalogue label.
+    m_recherche->setMaxLength(limites::kLibelleActe);
     auto *zoneRecherche = new QHBoxLayout;
     zoneRecherche->setContentsMargins(kMargeH, 4, kMargeH, 12);
     zoneRecherche->addWidget(m_recherche);
@@ -279,7 +239,7 @@ SelecteurActes::SelecteurActes(BaseDeDonnees &base, const QStringList &choisis, 
     colonne->addWidget(Theme::separateur(Qt::Horizontal, carte()));
 
     m_modele = new ModeleSelecteurActes(this);
-    m_liste = new ListeActes(this, carte());
+    m_liste = new ListeActes(carte());
     m_liste->setModel(m_modele);
     m_liste->setItemDelegate(new DelegueActes(this, m_liste));
     m_liste->setFrameShape(QFrame::NoFrame);
@@ -298,6 +258,12 @@ SelecteurActes::SelecteurActes(BaseDeDonnees &base, const QStringList &choisis, 
     auto *rangeeBoutons = new QHBoxLayout;
     rangeeBoutons->setContentsMargins(kMargeH, 16, kMargeH, 0);
     rangeeBoutons->setSpacing(8);
+    m_compte = new QLabel(carte());
+    m_compte->setFont(Theme::police(Theme::Texte::corpsPetit));
+    QPalette teinte = m_compte->palette();
+    teinte.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::onSurfaceVariant));
+    m_compte->setPalette(teinte);
+    rangeeBoutons->addWidget(m_compte);
     rangeeBoutons->addStretch(1);
     m_annuler = new QPushButton(carte());
     Theme::definirVariante(m_annuler, Theme::VarianteBouton::texte);
@@ -344,8 +310,20 @@ void SelecteurActes::actualiserLignes()
     const QString texte = m_recherche->text().trimmed();
     const QString cle = sansAccents(texte);
     QList<LigneSelecteurActes> lignes;
-    lignes.reserve(m_catalogue.size() + 1);
+    lignes.reserve(m_catalogue.size() + m_horsCatalogue.size() + 1);
     bool present = false;
+    // A chosen procedure that the catalogue lacks (an old quote's, or one just added whose line has
+    // not arrived yet) is listed first, so that what is ticked can always be seen and unticked.
+    for (qsizetype i = 0; i < m_horsCatalogue.size(); ++i) {
+        const QString &libelle = m_horsCatalogue.at(i);
+        if (std::any_of(m_catalogue.cbegin(), m_catalogue.cend(), [&libelle](const Acte &a) { return a.libelle == libelle; }))
+            continue;
+        const QString cleLibelle = sansAccents(libelle);
+        if (!cle.isEmpty() && !cleLibelle.contains(cle))
+            continue;
+        present = present || cleLibelle == cle;
+        lignes.append({false, -1 - i, libelle, m_selection.contains(libelle)});
+    }
     for (int i = 0; i < m_catalogue.size(); ++i) {
         if (!cle.isEmpty() && !m_cles.at(i).contains(cle))
             continue;
@@ -357,6 +335,7 @@ void SelecteurActes::actualiserLignes()
         lignes.prepend({true, 0, texte, false});
     m_modele->remplacer(std::move(lignes));
     m_liste->updateGeometry();
+    m_compte->setText(AppLocalizations::of().actesChoisisCompte(m_selection.size()));
 }
 
 void SelecteurActes::basculer(const QString &libelle)
@@ -372,19 +351,16 @@ void SelecteurActes::ajouterRecherche()
     if (texte.isEmpty())
         return;
     // The live query brings the new line; an existing label is left as it is.
-    m_base.ajouterActe(texte).onFailed(this, [] {
-        notices().afficher(AppLocalizations::of().enregistrementEchec());
+    m_base.ajouterActe(texte).onFailed(this, [](const std::exception &e) {
+        notices().afficher(texteEchecEnregistrement(e));
         return false;
     });
     if (!m_selection.contains(texte))
         m_selection.append(texte);
+    if (!m_horsCatalogue.contains(texte))
+        m_horsCatalogue.append(texte);
     m_recherche->clear();
     m_recherche->setFocus(Qt::OtherFocusReason);
-}
-
-void SelecteurActes::supprimerDuCatalogue(qint64 id)
-{
-    m_base.supprimerActe(id).onFailed(this, [] { notices().afficher(AppLocalizations::of().suppressionEchec()); });
 }
 
 QWidget *SelecteurActes::focusInitial() const
@@ -405,6 +381,7 @@ void SelecteurActes::retraduire()
     m_liste->setAccessibleName(l.choisirActes());
     m_annuler->setText(l.annuler());
     m_valider->setText(l.valider());
+    m_compte->setText(l.actesChoisisCompte(m_selection.size()));
     m_modele->retraduire();
 }
 

@@ -48,9 +48,9 @@ protected:
     QVariant valeurBrute(const LigneSelecteurActes &ligne, int) const override { return ligne.libelle; }
 };
 
-// Choosing the procedures of a quote from the catalogue, which can be edited on the spot: the
-// search text can be added as a new procedure, and a procedure removed from the catalogue. The
-// catalogue is written at once; the choice goes back to the caller only on "Confirm".
+// Choosing the procedures of a quote from the catalogue, to which the search text can be added as a
+// new procedure (removing one is done in procedure management only). What is ticked stays listed and
+// counted whatever the search; the choice goes back to the caller only on "Confirm".
 class SelecteurActes : public FeuilleModale
 {
     Q_OBJECT
@@ -72,7 +72,6 @@ public:
     // What the lines do.
     void basculer(const QString &libelle);
     void ajouterRecherche();
-    void supprimerDuCatalogue(qint64 id);
 
     QLineEdit *champRecherche() const { return m_recherche; }
     QListView *liste() const { return m_liste; }
@@ -80,6 +79,8 @@ public:
     QPushButton *boutonValider() const { return m_valider; }
     QPushButton *boutonAnnuler() const { return m_annuler; }
     QToolButton *boutonFermer() const { return m_fermer; }
+    // "3 procedures selected", under the list.
+    QLabel *compte() const { return m_compte; }
 
 signals:
     // Each delivery of the catalogue, once shown.
@@ -101,6 +102,8 @@ private:
     QStringList m_cles;
     bool m_catalogueRecu = false;
     QStringList m_selection;
+    // The chosen labels the catalogue may lack, kept listed for the dialog's life.
+    QStringList m_horsCatalogue;
 
     QLabel *m_titre = nullptr;
     QToolButton *m_fermer = nullptr;
@@ -109,4 +112,5 @@ private:
     ModeleSelecteurActes *m_modele = nullptr;
     QPushButton *m_annuler = nullptr;
     QPushButton *m_valider = nullptr;
+    QLabel *m_compte = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "vues/devis/selecteur_correspondant.h"
 
 #include "l10n/app_localizations.h"
+#include "modeles/limites.h"
 #include "vues/communs/champ_libelle.h"
 #include "vues/devis/elements_formulaire.h"
 #include "vues/theme/theme.h"
@@ -49,6 +50,7 @@ SelecteurCorrespondant::SelecteurCorrespondant(std::optional<qint64> corresponda
     m_entete = new EnteteSaisieNouvelle("arrow_back", m_zoneNouveau);
     nouveau->addWidget(m_entete);
     m_nom = new ChampSaisie(m_zoneNouveau);
+    m_nom->edition()->setMaxLength(limites::kNom);
     nouveau->addWidget(m_nom);
     m_zoneNouveau->hide();
     colonne->addWidget(m_zoneNouveau);

@@ -1,6 +1,7 @@
 #include "vues/devis/selecteur_patient.h"
 
 #include "l10n/app_localizations.h"
+#include "modeles/limites.h"
 #include "services/format.h"
 #include "vues/communs/champ_date.h"
 #include "vues/communs/champ_libelle.h"
@@ -26,9 +27,12 @@ namespace {
 constexpr int kLargeurSuggestionsParDefaut = 320;
 constexpr int kHauteurSuggestionsMax = 260;
 constexpr int kRoleId = Qt::UserRole + 1;
+// The date of birth, empty when unknown: namesakes told apart.
+constexpr int kRoleNaissance = Qt::UserRole + 2;
 constexpr int kHauteurSuggestion = 40;
 
-// A suggestion: the full name, the highlighted one tinted green as the keyboard moves.
+// A suggestion: the full name, the date of birth at the far end, the highlighted one tinted green
+// as the keyboard moves.
 class DelegueSuggestion : public QStyledItemDelegate
 {
 public:
@@ -36,7 +40,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width() + 32, kHauteurSuggestion};
+        const QString naissance = index.data(kRoleNaissance).toString();
+        const int date = naissance.isEmpty()
+                             ? 0
+                             : QFontMetrics(Theme::police(Theme::Texte::corpsPetit)).horizontalAdvance(AppLocalizations::of().neLe(naissance)) + 12;
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 32 + date, kHauteurSuggestion};
     }
 
     void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -47,9 +55,25 @@ public:
             peintre->fillRect(option.rect, Couleurs::couleur(Couleurs::vertSuggestion, 0.35));
         else if (option.state & QStyle::State_MouseOver)
             peintre->fillRect(option.rect, Couleurs::couleur(Couleurs::onSurface, Couleurs::survol));
+        QRect texte = option.rect.adjusted(16, 0, -16, 0);
+        const QString date = index.data(kRoleNaissance).toString();
+        if (!date.isEmpty()) {
+            const QFont petite = Theme::police(Theme::Texte::corpsPetit);
+            const QFontMetrics mesures(petite);
+            // The date takes what the name leaves, with its "Born on" when there is room; past half
+            // the row, the name gives way no more.
+            const int nom = qMin(option.fontMetrics.horizontalAdvance(index.data().toString()), texte.width() / 2);
+            const int place = qMax(0, texte.width() - nom - 12);
+            const QString neLe = AppLocalizations::of().neLe(date);
+            const QString naissance =
+                mesures.elidedText(mesures.horizontalAdvance(neLe) <= place ? neLe : date, Qt::ElideRight, place);
+            peintre->setFont(petite);
+            peintre->setPen(Couleurs::couleur(Couleurs::onSurfaceVariant));
+            peintre->drawText(texte, Qt::AlignRight | Qt::AlignVCenter, naissance);
+            texte.setRight(texte.right() - mesures.horizontalAdvance(naissance) - 12);
+        }
         peintre->setPen(Couleurs::couleur(Couleurs::onSurface));
         peintre->setFont(option.font);
-        const QRect texte = option.rect.adjusted(16, 0, -16, 0);
         peintre->drawText(texte, Qt::AlignLeft | Qt::AlignVCenter,
                           option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, texte.width()));
         peintre->restore();
@@ -128,13 +152,14 @@ SelecteurPatient::SelecteurPatient(std::optional<qint64> patientFixe, QWidget *p
     m_entete = new EnteteSaisieNouvelle("search", m_zoneNouveau);
     nouveau->addWidget(m_entete);
     m_nom = new ChampSaisie(m_zoneNouveau);
+    m_nom->edition()->setMaxLength(limites::kNom);
     m_nom->edition()->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
     nouveau->addWidget(m_nom);
     m_prenom = new ChampSaisie(m_zoneNouveau);
+    m_prenom->edition()->setMaxLength(limites::kNom);
     nouveau->addWidget(m_prenom);
-    m_naissance = new ChampDate(QString(), std::nullopt,
-                                [this](std::optional<QDateTime> d) { m_naissanceNouveau = d; },
-                                dateDefautNaissance(), m_zoneNouveau);
+    m_naissance = new ChampDate(QString(), std::nullopt, {}, dateDefautNaissance(), m_zoneNouveau);
+    m_naissance->definirGenre(GenreDate::naissance);
     nouveau->addWidget(m_naissance);
     colonne->addWidget(m_zoneNouveau);
 
@@ -164,6 +189,8 @@ void SelecteurPatient::definirPatients(const QList<Patient> &patients)
         const std::optional<Patient> p = m_choisi ? patient(*m_choisi) : std::nullopt;
         m_fixe->edition()->setText(p ? p->nomComplet() : QStringLiteral("—"));
     }
+    if (m_mode == Mode::selection && !m_choisi && m_propose)
+        choisirPatient(*std::exchange(m_propose, std::nullopt));
     actualiserProposition();
 }
 
@@ -208,6 +235,11 @@ void SelecteurPatient::actualiserSuggestions()
         const Patient &p = m_patients.at(i);
         auto *element = new QStandardItem(p.nomComplet());
         element->setData(p.id, kRoleId);
+        if (p.dateNaissance) {
+            const QString date = formaterDate(p.dateNaissance);
+            element->setData(date, kRoleNaissance);
+            element->setData(p.nomComplet() + QStringLiteral(", ") + AppLocalizations::of().neLe(date), Qt::AccessibleTextRole);
+        }
         element->setEditable(false);
         m_modeleSuggestions->appendRow(element);
     }
@@ -243,6 +275,16 @@ void SelecteurPatient::choisirPatient(qint64 id)
     emit modifie();
 }
 
+void SelecteurPatient::proposerPatient(qint64 id)
+{
+    if (m_mode != Mode::selection)
+        return;
+    if (patient(id))
+        choisirPatient(id);
+    else
+        m_propose = id;
+}
+
 void SelecteurPatient::passerEnNouveauPatient(bool depuisRecherche)
 {
     if (depuisRecherche) {
@@ -253,7 +295,6 @@ void SelecteurPatient::passerEnNouveauPatient(bool depuisRecherche)
     m_recherche.clear();
     m_champRecherche->clear();
     m_completeur->popup()->hide();
-    m_naissanceNouveau.reset();
     m_naissance->definirDate(std::nullopt);
     m_mode = Mode::nouveau;
     m_nom->definirErreur({});
@@ -283,6 +324,11 @@ QString SelecteurPatient::prenomNouveau() const
     return m_prenom->texte().trimmed();
 }
 
+std::optional<QDateTime> SelecteurPatient::naissanceNouveau() const
+{
+    return m_naissance->date();
+}
+
 bool SelecteurPatient::valider()
 {
     m_validationDemandee = true;
@@ -292,16 +338,14 @@ bool SelecteurPatient::valider()
         return true;
     case Mode::selection: {
         const bool ok = m_choisi.has_value();
-        definirMessageErreur(m_erreurRecherche, ok ? QString() : requis);
-        m_champRecherche->setProperty("erreur", !ok);
-        m_champRecherche->setAccessibleDescription(ok ? QString() : requis);
-        Theme::repolir(m_champRecherche);
+        marquerChampEnErreur(m_champRecherche, m_erreurRecherche, ok ? QString() : requis);
         return ok;
     }
     case Mode::nouveau: {
         m_nom->definirErreur(nomNouveau().isEmpty() ? requis : QString());
         m_prenom->definirErreur(prenomNouveau().isEmpty() ? requis : QString());
-        return !nomNouveau().isEmpty() && !prenomNouveau().isEmpty();
+        const bool dateValide = m_naissance->valider();
+        return !nomNouveau().isEmpty() && !prenomNouveau().isEmpty() && dateValide;
     }
     }
     return true;
@@ -317,7 +361,9 @@ QWidget *SelecteurPatient::premierChampEnErreur() const
     case Mode::nouveau:
         if (nomNouveau().isEmpty())
             return m_nom->edition();
-        return prenomNouveau().isEmpty() ? m_prenom->edition() : nullptr;
+        if (prenomNouveau().isEmpty())
+            return m_prenom->edition();
+        return m_naissance->saisieValide() ? nullptr : m_naissance;
     }
     return nullptr;
 }

@@ -46,6 +46,9 @@ public:
 
     // What choosing a suggestion does.
     void choisirPatient(qint64 id);
+    // In selection mode, starts on this patient once the patients are loaded, as if chosen; the
+    // user may still search another or type a new one.
+    void proposerPatient(qint64 id);
     // "Create this patient" (from the search text) or "New patient".
     void passerEnNouveauPatient(bool depuisRecherche);
     void revenirALaSelection();
@@ -53,7 +56,8 @@ public:
     // The new patient's names, trimmed, and date of birth.
     QString nomNouveau() const;
     QString prenomNouveau() const;
-    std::optional<QDateTime> naissanceNouveau() const { return m_naissanceNouveau; }
+    // What the date of birth box holds now, typed or picked.
+    std::optional<QDateTime> naissanceNouveau() const;
 
     // Shows the messages of the fields in error; true when there is none.
     bool valider();
@@ -89,10 +93,10 @@ private:
 
     Mode m_mode;
     std::optional<qint64> m_choisi;
+    std::optional<qint64> m_propose;
     QString m_recherche;
     QList<Patient> m_patients;
     RecherchePatients m_index;
-    std::optional<QDateTime> m_naissanceNouveau;
     bool m_validationDemandee = false;
 
     // Fixed patient.

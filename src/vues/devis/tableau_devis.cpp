@@ -48,16 +48,32 @@ void DelegueDevis::paint(QPainter *p, const QStyleOptionViewItem &option, const 
     if (choisie || sousPointeur)
         p->fillRect(r, Couleurs::couleur(Couleurs::onSurface, choisie ? 0.08 : 0.04));
     const QFont normal = Theme::police(Theme::Texte::corps);
-    p->setPen(Couleurs::couleur(Couleurs::onSurface));
     for (int c = 0; c < ModeleDevis::nombre; ++c) {
-        const QRect zone = ModeleDevis::zoneColonne(c, r);
+        QRect zone = modele->zoneColonne(c, r);
         if (zone.width() <= 0)
             continue;
+        const QModelIndex cellule = modele->index(index.row(), c);
         QFont police = normal;
         if (c == ModeleDevis::montantDevis)
             police.setWeight(QFont::DemiBold);
         p->setFont(police);
-        const QString texte = modele->index(index.row(), c).data(Qt::DisplayRole).toString();
+        const QVariant couleur = cellule.data(Qt::ForegroundRole);
+        p->setPen(couleur.isValid() ? couleur.value<QColor>() : Couleurs::couleur(Couleurs::onSurface));
+        const QString texte = cellule.data(Qt::DisplayRole).toString();
+        // Namesakes told apart: the date of birth, smaller, after the name.
+        const QString naissance = c == ModeleDevis::patient ? cellule.data(ModeleDevis::RoleNaissance).toString() : QString();
+        if (!naissance.isEmpty()) {
+            const QFont petite = Theme::police(Theme::Texte::corpsPetit);
+            const int largeurDate = QFontMetrics(petite).horizontalAdvance(naissance);
+            const QString nom = p->fontMetrics().elidedText(texte, Qt::ElideRight, qMax(0, zone.width() - largeurDate - 8));
+            const int largeurNom = p->fontMetrics().horizontalAdvance(nom);
+            p->drawText(QRect(zone.left(), zone.top(), largeurNom + 1, zone.height()), Qt::AlignVCenter | Qt::AlignLeft, nom);
+            p->setFont(petite);
+            p->setPen(Couleurs::couleur(Couleurs::onSurfaceVariant));
+            zone.setLeft(zone.left() + largeurNom + 8);
+            p->drawText(zone, Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(naissance, Qt::ElideRight, zone.width()));
+            continue;
+        }
         p->drawText(zone, Qt::AlignVCenter | ModeleDevis::alignement(c),
                     p->fontMetrics().elidedText(texte, Qt::ElideRight, zone.width()));
     }
@@ -237,6 +253,11 @@ void EnTeteDevis::placer()
     const bool barreVisible = barre->isVisibleTo(m_tableau) && barre->maximum() > 0;
     const int largeur = width() - (barreVisible ? m_tableau->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barre) : 0);
     const QRect rangee(0, 0, largeur, height());
-    for (BoutonEnteteDevis *b : std::as_const(m_boutons))
-        b->setGeometry(ModeleDevis::zoneColonne(b->colonne(), rangee));
+    const ModeleDevis *modele = m_tableau->modele();
+    for (BoutonEnteteDevis *b : std::as_const(m_boutons)) {
+        const QRect zone = modele ? modele->zoneColonne(b->colonne(), rangee) : QRect();
+        // A column left out for want of room, or not the list's, has no heading either.
+        b->setVisible(zone.width() > 0);
+        b->setGeometry(zone);
+    }
 }

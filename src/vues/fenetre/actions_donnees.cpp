@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "services/sauvegardes_auto.h"
 #include "vues/communs/interface_dialogues.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/fenetre/notices.h"
 
 #include <QDate>
@@ -97,22 +98,22 @@ namespace {
 
 QFuture<bool> restaurerDepuis(QWidget *contexte, BaseDeDonnees &base, const QString &chemin)
 {
-    // The file is read and decoded on a pool thread; the database only replaces its content.
-    QObject *g = garde(contexte, base);
-    return QtConcurrent::run([chemin] { return sauvegarde::lireFichier(chemin); })
-        .then(g, [&base](QFuture<nlohmann::ordered_json> lu) { return base.restaurerSauvegarde(lu.takeResult()); })
-        .unwrap()
-        .then(g, [](QFuture<void> fin) {
-            const AppLocalizations &l = AppLocalizations::of();
-            try {
-                fin.waitForFinished();
-            } catch (const std::exception &) {
-                notices().afficher(l.restaurationEchec());
-                return false;
-            }
-            notices().afficher(l.restaurationReussie());
-            return true;
-        });
+    // The database's worker reads the file as it streams: no size limit, and the interface never waits.
+    return base.restaurerFichierSauvegarde(chemin).then(garde(contexte, base), [](QFuture<ResultatRestauration> fin) {
+        const AppLocalizations &l = AppLocalizations::of();
+        ResultatRestauration resultat;
+        try {
+            resultat = fin.result();
+        } catch (const std::exception &e) {
+            notices().afficher(texteEchecRestauration(e));
+            return false;
+        }
+        // One notice: a second one would replace the first before it is read.
+        notices().afficher(resultat.textesCoupes > 0
+                               ? l.restaurationReussie() + QLatin1Char(' ') + l.restaurationTextesCoupes(resultat.textesCoupes)
+                               : l.restaurationReussie());
+        return true;
+    });
 }
 
 } // namespace
@@ -134,6 +135,15 @@ QFuture<bool> restaurerFichier(QWidget *contexte, BaseDeDonnees &base, const QSt
     if (!confirmer(contexte, QStringLiteral("warning"), l.restaurer(), l.restaurerAvertissement()))
         return pret(false);
     return restaurerDepuis(contexte, base, chemin);
+}
+
+QFuture<bool> reessayerSauvegardeAutomatique(QObject *contexte, BaseDeDonnees &base)
+{
+    return sauvegarderAutomatiquement(contexte, base).then(contexte ? contexte : &base, [](bool ecrite) {
+        if (ecrite)
+            notices().afficher(AppLocalizations::of().sauvegardeReussie());
+        return ecrite;
+    });
 }
 
 QFuture<bool> sauvegarderAutomatiquement(QObject *contexte, BaseDeDonnees &base)

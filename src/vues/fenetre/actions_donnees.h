@@ -19,5 +19,8 @@ QFuture<bool> sauvegarderBase(QWidget *contexte, BaseDeDonnees &base);
 QFuture<bool> restaurerBase(QWidget *contexte, BaseDeDonnees &base);
 // The restore of a file already chosen (an automatic backup): the same warning, then the same steps.
 QFuture<bool> restaurerFichier(QWidget *contexte, BaseDeDonnees &base, const QString &chemin);
-// The day's automatic backup when due, behind the jobs already issued; a failure is told by a notice.
+// The day's automatic backup when due, behind the jobs already issued; a failure is told by a notice
+// and stays on show (sauvegardes_auto::etat()) until a copy is written.
 QFuture<bool> sauvegarderAutomatiquement(QObject *contexte, BaseDeDonnees &base);
+// The same on the user's request after a failure; a copy written is told by a notice.
+QFuture<bool> reessayerSauvegardeAutomatique(QObject *contexte, BaseDeDonnees &base);

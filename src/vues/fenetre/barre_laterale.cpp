@@ -3,6 +3,7 @@
 #include "config.h"
 #include "l10n/app_localizations.h"
 #include "services/mises_a_jour.h"
+#include "services/sauvegardes_auto.h"
 #include "vues/fenetre/element_barre.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
@@ -138,6 +139,22 @@ BarreLaterale::BarreLaterale(QWidget *parent) : QWidget(parent)
     m_liste->setAutoFillBackground(false); // setWidget turned it on
     disposition->addWidget(m_defilement, 1);
 
+    // Drawn as a sidebar item (icon, text over two lines), in the error colour, leading to the settings.
+    m_alerteSauvegarde = new ElementBarre(Section::reglages, iconeMaterial("error"),
+                                          Couleurs::couleur(Couleurs::error), this);
+    m_alerteSauvegarde->setCheckable(false);
+    m_alerteSauvegarde->setVisible(sauvegardes_auto::etat().echec().has_value());
+    auto *alerte = new QHBoxLayout;
+    alerte->setContentsMargins(kMargeListe, 4, kMargeListe, 0);
+    alerte->addWidget(m_alerteSauvegarde, 1);
+    disposition->addLayout(alerte);
+    connect(m_alerteSauvegarde, &ElementBarre::clicked, this, [this] {
+        selectionner(Section::reglages);
+        emit sectionChoisie(Section::reglages);
+    });
+    connect(&sauvegardes_auto::etat(), &sauvegardes_auto::Etat::change, this,
+            [this] { m_alerteSauvegarde->setVisible(sauvegardes_auto::etat().echec().has_value()); });
+
     // A fixed text, the same in every language; the version the update check compares.
     auto *version = new QLabel(QStringLiteral("Version ") + QLatin1String(kVersionInstallee), this);
     version->setFont(Theme::police(Theme::Texte::corpsPetit));
@@ -164,6 +181,8 @@ void BarreLaterale::reconstruire()
         m_logo->setPixmap(logo);
     }
     m_logo->setAccessibleName(l.titreApplication());
+    m_alerteSauvegarde->setText(l.sauvegardesAutoEchecCourt());
+    m_alerteSauvegarde->setToolTip(l.sauvegardesAutoEchec());
 
     qDeleteAll(m_elements);
     qDeleteAll(m_entetes);

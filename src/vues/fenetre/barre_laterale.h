@@ -35,7 +35,8 @@ private:
 };
 
 // The fixed sidebar on the left of the main window: the logo, the sections under their group
-// headers, and the version. Payment tracking and expenses are listed only while modeV2 is on.
+// headers, the version, and above it a failed automatic backup until a copy is written (a click
+// opens the settings). Payment tracking and expenses are listed only while modeV2 is on.
 class BarreLaterale : public QWidget
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ public:
     QStringList textesEntetes() const;
     ElementBarre *element(Section section) const;
     ListeBarre *liste() const { return m_liste; }
+    ElementBarre *alerteSauvegarde() const { return m_alerteSauvegarde; }
 
 signals:
     void sectionChoisie(Section section);
@@ -70,5 +72,6 @@ private:
     QVBoxLayout *m_dispositionListe = nullptr;
     QList<ElementBarre *> m_elements;
     QList<EnteteBarre *> m_entetes;
+    ElementBarre *m_alerteSauvegarde = nullptr;
     Section m_selection = Section::patients;
 };

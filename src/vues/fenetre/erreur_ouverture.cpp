@@ -1,9 +1,13 @@
 #include "vues/fenetre/erreur_ouverture.h"
 
 #include "donnees/erreurs.h"
+#include "donnees/verrou_base.h"
 #include "l10n/app_localizations.h"
+#include "vues/fenetre/notices.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -25,7 +29,7 @@ QString messageErreurOuverture(const ErreurOuverture &erreur, const QString &lan
 {
     using Raison = ErreurOuverture::Raison;
     const AppLocalizations &l = textes(langue);
-    const QString chemin = QDir::toNativeSeparators(erreur.chemin());
+    const QString chemin = QDir::toNativeSeparators(cheminCanonique(erreur.chemin()));
     QString raison;
     switch (erreur.raison()) {
     case Raison::impossibleAOuvrir: raison = l.ouvertureImpossible(chemin); break;
@@ -42,5 +46,31 @@ QString messageErreurOuverture(const ErreurOuverture &erreur, const QString &lan
 QString messageDejaOuvert(const QString &cheminBase, const QString &langue)
 {
     const AppLocalizations &l = textes(langue);
-    return l.ouvertureDejaOuverte(QDir::toNativeSeparators(cheminBase)) + QStringLiteral("\n\n") + l.ouvertureFin();
+    return l.ouvertureDejaOuverte(QDir::toNativeSeparators(cheminCanonique(cheminBase))) + QStringLiteral("\n\n") +
+           l.ouvertureFin();
+}
+
+QString messageSansVerrou(const QString &cheminBase, const QString &langue)
+{
+    return textes(langue).ouvertureSansVerrou(QDir::toNativeSeparators(cheminCanonique(cheminBase)));
+}
+
+bool ouvrirSansVerrou(const QString &cheminBase, const QString &langue)
+{
+    const AppLocalizations &l = textes(langue);
+    QMessageBox question(QMessageBox::Warning, l.ouvertureTitre(), messageSansVerrou(cheminBase, langue));
+    QPushButton *ouvrir = question.addButton(l.ouvrirQuandMeme(), QMessageBox::AcceptRole);
+    QPushButton *quitter = question.addButton(l.quitter(), QMessageBox::RejectRole);
+    question.setDefaultButton(quitter);
+    question.setEscapeButton(quitter);
+    question.exec();
+    return question.clickedButton() == ouvrir;
+}
+
+void signalerFichierVide(const QString &cheminBase)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    // Stays until read: the data the user expected may be in a backup.
+    notices().afficher(l.ouvertureFichierVide(QDir::toNativeSeparators(cheminCanonique(cheminBase))),
+                       ActionNotice{l.compris(), [] {}});
 }

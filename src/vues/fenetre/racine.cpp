@@ -8,6 +8,8 @@
 #include "vues/fenetre/barre_notices.h"
 #include "vues/fenetre/pile_pages.h"
 #include "vues/communs/interface_dialogues.h"
+#include "vues/communs/ouvertures.h"
+#include "vues/patients/liste_patients.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/theme.h"
 #include "vues/fenetre/vues_sections.h"
@@ -17,10 +19,13 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QAction>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSettings>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +71,8 @@ Racine::Racine(BaseDeDonnees &base, QWidget *parent) : QMainWindow(parent), m_ba
     });
 
     setWindowTitle(AppLocalizations::of().titreApplication());
+    installerRaccourcis();
+    connect(m_pages, &PilePages::pagesChangees, this, &Racine::actualiserRaccourcis);
     restaurerGeometrie();
 }
 
@@ -91,6 +98,61 @@ void Racine::selectionner(Section section)
     m_pile->setCurrentIndex(int(section));
     if (m_barre->selection() != section)
         m_barre->selectionner(section);
+    actualiserRaccourcis();
+}
+
+void Racine::installerRaccourcis()
+{
+    m_raccourciDevis = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(m_raccourciDevis, &QShortcut::activated, this, [this] { ouvrirFormulaireDevis(this, m_base); });
+    m_raccourciPatient = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
+    connect(m_raccourciPatient, &QShortcut::activated, this, [this] { ouvrirFormulairePatient(this, m_base); });
+    // Where the section has no search of its own, Ctrl+F looks for a patient.
+    m_raccourciRecherche = new QShortcut(QKeySequence::Find, this);
+    connect(m_raccourciRecherche, &QShortcut::activated, this, [this] {
+        selectionner(Section::patients);
+        if (auto *liste = qobject_cast<ListePatients *>(vue(Section::patients))) {
+            liste->champRecherche()->setFocus(Qt::ShortcutFocusReason);
+            liste->champRecherche()->selectAll();
+        }
+    });
+    m_raccourciQuitter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(m_raccourciQuitter, &QShortcut::activated, this, &QWidget::close);
+    actualiserRaccourcis();
+}
+
+QList<QShortcut *> Racine::raccourcis() const
+{
+    return {m_raccourciDevis, m_raccourciPatient, m_raccourciRecherche, m_raccourciQuitter};
+}
+
+QWidget *Racine::contenuVisible() const
+{
+    QWidget *page = pageOuverte();
+    return page ? page : vue(m_section);
+}
+
+void Racine::actualiserRaccourcis()
+{
+    if (!m_raccourciDevis)
+        return;
+    // Two shortcuts of one key active at once would both be ignored as ambiguous.
+    QWidget *contenu = contenuVisible();
+    const auto pris = [contenu](const QKeySequence &touche) {
+        if (!contenu)
+            return false;
+        for (const QShortcut *r : contenu->findChildren<QShortcut *>()) {
+            if (r->isEnabled() && r->key() == touche)
+                return true;
+        }
+        for (const QAction *a : contenu->findChildren<QAction *>()) {
+            if (a->isEnabled() && a->shortcuts().contains(touche))
+                return true;
+        }
+        return false;
+    };
+    for (QShortcut *r : raccourcis())
+        r->setEnabled(!pris(r->key()));
 }
 
 QWidget *Racine::vue(Section section) const
@@ -231,7 +293,13 @@ void Racine::showEvent(QShowEvent *event)
 
 void Racine::restaurerGeometrie()
 {
-    const QByteArray geometrie = QSettings().value(QLatin1String(kCleGeometrie)).toByteArray();
+    QSettings reglagesFenetre;
+    // The section of the last run, unless it is one that this start does not show.
+    bool lu = false;
+    const int section = reglagesFenetre.value(QLatin1String(kCleSection)).toInt(&lu);
+    if (lu && section >= 0 && section < kNombreSections && m_barre->sectionsListees().contains(Section(section)))
+        selectionner(Section(section));
+    const QByteArray geometrie = reglagesFenetre.value(QLatin1String(kCleGeometrie)).toByteArray();
     if (!geometrie.isEmpty() && restoreGeometry(geometrie))
         return;
     QSize taille(1280, 820);
@@ -242,5 +310,7 @@ void Racine::restaurerGeometrie()
 
 void Racine::memoriserGeometrie()
 {
-    QSettings().setValue(QLatin1String(kCleGeometrie), saveGeometry());
+    QSettings reglagesFenetre;
+    reglagesFenetre.setValue(QLatin1String(kCleGeometrie), saveGeometry());
+    reglagesFenetre.setValue(QLatin1String(kCleSection), int(m_section));
 }

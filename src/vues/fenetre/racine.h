@@ -12,6 +12,7 @@ class BarreLaterale;
 class BarreNotices;
 class BaseDeDonnees;
 class PilePages;
+class QShortcut;
 class QStackedWidget;
 
 // The main window: the sidebar of sections on the left, the selected section's view on the
@@ -22,8 +23,9 @@ class Racine : public QMainWindow
     Q_OBJECT
 
 public:
-    // The window's size and position between runs, in the preferences store.
+    // The window's size and position between runs, in the preferences store, and the section shown.
     static constexpr const char *kCleGeometrie = "fenetre_geometrie";
+    static constexpr const char *kCleSection = "fenetre_section";
 
     explicit Racine(BaseDeDonnees &base, QWidget *parent = nullptr);
     ~Racine() override;
@@ -49,6 +51,10 @@ public:
     // True from a close request until its answer (the reminder open, or the backup running).
     bool fermetureEnCours() const { return m_fermetureEnCours; }
 
+    // The window's shortcuts that the section or page on screen does not take itself: new quote
+    // (Ctrl+N), new patient (Ctrl+Shift+N), find a patient (Ctrl+F), quit (Ctrl+Q).
+    QList<QShortcut *> raccourcis() const;
+
     BarreLaterale *barre() const { return m_barre; }
     BarreNotices *barreNotices() const { return m_notices; }
 
@@ -63,6 +69,10 @@ private:
     QFuture<bool> sauvegarderAvantFermeture();
     void restaurerGeometrie();
     void memoriserGeometrie();
+    void installerRaccourcis();
+    // Each window shortcut gives way to one of the same key in the section or page on screen.
+    void actualiserRaccourcis();
+    QWidget *contenuVisible() const;
 
     BaseDeDonnees &m_base;
     BarreLaterale *m_barre = nullptr;
@@ -75,4 +85,8 @@ private:
     bool m_fermetureEnCours = false;
     bool m_dansEvenementFermeture = false;
     std::optional<bool> m_decisionImmediate;
+    QShortcut *m_raccourciDevis = nullptr;
+    QShortcut *m_raccourciPatient = nullptr;
+    QShortcut *m_raccourciRecherche = nullptr;
+    QShortcut *m_raccourciQuitter = nullptr;
 };

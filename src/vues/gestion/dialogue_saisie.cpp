@@ -46,7 +46,10 @@ DialogueSaisie::DialogueSaisie(const QString &titre, QWidget *parent) : FeuilleM
     rangee->addWidget(m_enregistrer);
     disposition->addLayout(rangee);
     connect(m_annuler, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_enregistrer, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_enregistrer, &QPushButton::clicked, this, [this] {
+        if (!m_validation || m_validation())
+            accept();
+    });
 }
 
 QWidget *DialogueSaisie::focusInitial() const

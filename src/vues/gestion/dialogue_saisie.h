@@ -3,13 +3,15 @@
 #include "modeles/tables.h"
 #include "vues/communs/feuille_modale.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
 // The small entry dialogs of the management screens: a title, a few fields, then "Cancel" and a
-// filled "Save". Save (or Enter) accepts, Cancel and Escape reject; nothing is validated.
+// filled "Save". Save (or Enter) accepts once the validation, if any, agrees; Cancel and Escape reject.
 class DialogueSaisie : public FeuilleModale
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     QPushButton *boutonEnregistrer() const { return m_enregistrer; }
     // The field that has the focus on opening.
     void definirFocus(QWidget *champ) { m_focus = champ; }
+    // Run by Save before accepting: false keeps the dialog open (it shows its own messages).
+    void definirValidation(std::function<bool()> validation) { m_validation = std::move(validation); }
 
 protected:
     QWidget *focusInitial() const override;
@@ -33,6 +37,7 @@ private:
     QPushButton *m_annuler = nullptr;
     QPushButton *m_enregistrer = nullptr;
     QWidget *m_focus = nullptr;
+    std::function<bool()> m_validation;
 };
 
 // An amount field under its label, followed by "€": grouped digits as typed, a decimal keypad.

@@ -5,6 +5,7 @@
 #include "services/analyse.h"
 #include "services/format.h"
 #include "vues/communs/champ_date.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/pastille_statut.h"
 #include "vues/fenetre/notices.h"
@@ -70,7 +71,7 @@ QToolButton *boutonIcone(const char *icone, QWidget *parent)
 
 void signalerEchec(QWidget *contexte, QFuture<void> f)
 {
-    f.onFailed(contexte, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+    f.onFailed(contexte, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }
 
 } // namespace
@@ -90,6 +91,13 @@ EditerEcheanceDialog::EditerEcheanceDialog(const std::optional<Paiement> &paieme
                                    std::nullopt, carte());
     champs()->addWidget(m_datePaiement);
     definirFocus(m_montant->edition());
+    definirValidation([this] {
+        const bool prevue = m_datePrevue->valider();
+        const bool payee = m_datePaiement->valider();
+        if (!prevue || !payee)
+            (prevue ? m_datePaiement : m_datePrevue)->setFocus(Qt::OtherFocusReason);
+        return prevue && payee;
+    });
 }
 
 ResultatEcheance EditerEcheanceDialog::resultat() const
@@ -301,8 +309,8 @@ void PaiementsDialog::ouvrirEcheance(const std::optional<Paiement> &paiement)
         changement.datePaiement = r.datePaiement;
         signalerEchec(this, m_base.modifierPaiement(paiement->id, changement));
     } else {
-        m_base.ajouterPaiement(m_devis.id, r.montant, r.datePrevue, r.datePaiement).onFailed(this, [] {
-            notices().afficher(AppLocalizations::of().enregistrementEchec());
+        m_base.ajouterPaiement(m_devis.id, r.montant, r.datePrevue, r.datePaiement).onFailed(this, [](const std::exception &e) {
+            notices().afficher(texteEchecEnregistrement(e));
             return qint64(0);
         });
     }

@@ -3,9 +3,11 @@
 #include "config.h"
 #include "l10n/app_localizations.h"
 #include "l10n/typographie.h"
+#include "modeles/limites.h"
 #include "services/format.h"
 #include "vues/communs/champ_libelle.h"
 #include "vues/communs/contenu_defilant.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/fenetre/notices.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/icones.h"
@@ -45,7 +47,7 @@ QToolButton *boutonIcone(const char *icone, QWidget *parent)
 
 void signalerEchec(QWidget *contexte, QFuture<void> f)
 {
-    f.onFailed(contexte, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+    f.onFailed(contexte, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }
 
 } // namespace
@@ -62,6 +64,7 @@ EditerLigneDialog::EditerLigneDialog(const std::optional<Frais> &existant, QWidg
     etiquette->setText(l.fraisLibelle());
     colonne->addWidget(etiquette);
     m_libelle = new QLineEdit(existant ? existant->libelle : QString(), champ);
+    m_libelle->setMaxLength(limites::kLibelleFrais);
     m_libelle->setAccessibleName(l.fraisLibelle());
     etiquette->setBuddy(m_libelle);
     colonne->addWidget(m_libelle);
@@ -304,8 +307,8 @@ void VueFrais::ajouterOuEditer(CategorieFrais categorie, const std::optional<Fra
         return;
     }
     m_base.ajouterFrais(m_mois.annee, m_mois.mois, nomCategorieFrais(categorie), r.libelle, r.montant)
-        .onFailed(this, [] {
-            notices().afficher(AppLocalizations::of().enregistrementEchec());
+        .onFailed(this, [](const std::exception &e) {
+            notices().afficher(texteEchecEnregistrement(e));
             return qint64(0);
         });
 }
@@ -318,7 +321,7 @@ void VueFrais::copierMoisPrecedent()
                   if (copiees == 0)
                       notices().afficher(AppLocalizations::of().fraisRienACopier());
               })
-        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+        .onFailed(this, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }
 
 bool VueFrais::affichee() const

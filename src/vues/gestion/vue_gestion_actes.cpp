@@ -1,7 +1,9 @@
 #include "vues/gestion/vue_gestion_actes.h"
 
 #include "l10n/app_localizations.h"
+#include "modeles/limites.h"
 #include "vues/communs/indicateur_progression.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/communs/widgets_communs.h"
 #include "vues/fenetre/notices.h"
 #include "vues/gestion/dialogue_saisie.h"
@@ -23,7 +25,7 @@ enum Bouton { boutonModifier = 0, boutonSupprimer = 1 };
 
 void signalerEchec(QWidget *contexte, QFuture<void> f)
 {
-    f.onFailed(contexte, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+    f.onFailed(contexte, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }
 
 } // namespace
@@ -52,6 +54,7 @@ VueGestionActes::VueGestionActes(BaseDeDonnees &base, QWidget *parent) : VueSect
     ajout->setContentsMargins(32, 4, 32, 16);
     ajout->setSpacing(12);
     m_champ = new QLineEdit(this);
+    m_champ->setMaxLength(limites::kLibelleActe);
     m_champ->setClearButtonEnabled(true);
     ajout->addWidget(m_champ, 1);
     m_ajouter = new QPushButton(iconeMaterial("add", Couleurs::couleur(Couleurs::onPrimary)), QString(), this);
@@ -123,8 +126,8 @@ void VueGestionActes::ajouter()
     if (libelle.isEmpty())
         return;
     // A label already in the catalogue is left as it is, without a word.
-    m_base.ajouterActe(libelle).onFailed(this, [] {
-        notices().afficher(AppLocalizations::of().enregistrementEchec());
+    m_base.ajouterActe(libelle).onFailed(this, [](const std::exception &e) {
+        notices().afficher(texteEchecEnregistrement(e));
         return false;
     });
     m_champ->clear();
@@ -138,6 +141,7 @@ void VueGestionActes::renommer(int rangee)
     const AppLocalizations &l = AppLocalizations::of();
     DialogueSaisie dialogue(l.modifier(), this);
     auto *champ = new QLineEdit(acte.libelle, dialogue.carte());
+    champ->setMaxLength(limites::kLibelleActe);
     champ->setObjectName(QStringLiteral("libelleActe"));
     champ->setAccessibleName(l.modifier());
     dialogue.champs()->addWidget(champ);
@@ -150,7 +154,7 @@ void VueGestionActes::renommer(int rangee)
                   if (!stocke && isVisible())
                       notices().afficher(AppLocalizations::of().acteExiste());
               })
-        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+        .onFailed(this, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }
 
 void VueGestionActes::supprimer(int rangee)
@@ -166,5 +170,5 @@ void VueGestionActes::supprimer(int rangee)
                   if (confirmerSuppression(this, AppLocalizations::of().acteUtilise(nombre)))
                       signalerEchec(this, m_base.supprimerActe(acte.id));
               })
-        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+        .onFailed(this, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/typographie.h"
 #include "services/format.h"
+#include "services/suivi_paiements.h"
 #include "vues/communs/indicateur_progression.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/pastille_statut.h"
@@ -25,11 +26,12 @@ QVariant ModeleSuiviPaiements::donnee(const LigneSuiviPaiement &l, int, int role
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return l.devis.patient.nomComplet().trimmed();
+        return l.devis.patient->nomComplet().trimmed();
     case liste_lignes::RoleSousTitre: {
         QStringList parties = {
-            t.paiementAccepte() + typographie::deuxPoints(t) + formaterCentimes(l.devis.devis.montantAccepte.value_or(0)),
-            t.paiementResteDu() + typographie::deuxPoints(t) + formaterCentimes(l.bilan.restant)};
+            t.paiementAccepte() + typographie::deuxPoints(t) + formaterCentimes(l.devis.devis->montantAccepte.value_or(0)),
+            aucunPaiementEnregistre(l) ? t.paiementAucunEnregistre()
+                                       : t.paiementResteDu() + typographie::deuxPoints(t) + formaterCentimes(l.bilan.restant)};
         if (l.bilan.prochaineEcheance)
             parties.append(t.paiementProchaineEcheance() + typographie::deuxPoints(t) + formaterDate(l.bilan.prochaineEcheance));
         return parties.join(QStringLiteral("  •  "));
@@ -131,6 +133,8 @@ void VueSuiviPaiements::actualiser()
                                   return;
                               m_calculFait = true;
                               m_resteDuTotal = suivi.resteDuTotal;
+                              m_nbSansPaiement = suivi.nbSansPaiement;
+                              m_montantSansPaiement = suivi.montantSansPaiement;
                               const bool vide = suivi.lignes.isEmpty();
                               m_modele->remplacer(std::move(suivi.lignes));
                               retraduire();
@@ -152,7 +156,11 @@ void VueSuiviPaiements::retraduire()
     const AppLocalizations &l = AppLocalizations::of();
     m_titre->setText(l.titrePaiements());
     m_vide->setText(l.paiementSansDevis());
-    m_total->setText(l.paiementResteDuTotal() + typographie::deuxPoints(l) + formaterCentimes(m_resteDuTotal));
+    QString total = l.paiementResteDuTotal() + typographie::deuxPoints(l) + formaterCentimes(m_resteDuTotal);
+    // What was never tracked here is said apart, not counted as owed.
+    if (m_nbSansPaiement > 0)
+        total += QStringLiteral("  •  ") + l.paiementSansSuivi(m_nbSansPaiement, formaterCentimes(m_montantSansPaiement));
+    m_total->setText(total);
     m_modele->retraduire();
 }
 

@@ -22,7 +22,7 @@ public:
 protected:
     int nombreColonnes() const override { return 1; }
     QVariant entete(int, int) const override { return {}; }
-    CleLigne cle(const LigneSuiviPaiement &l) const override { return {0, l.devis.devis.id}; }
+    CleLigne cle(const LigneSuiviPaiement &l) const override { return {0, l.devis.devis->id}; }
     QVariant donnee(const LigneSuiviPaiement &l, int colonne, int role) const override;
     QVariant valeurBrute(const LigneSuiviPaiement &l, int) const override { return int(l.bilan.statut); }
 };
@@ -58,6 +58,8 @@ private:
     Abonnement m_abonnement;
     std::optional<QList<DevisAvecPaiements>> m_livraison;
     Centimes m_resteDuTotal = 0;
+    int m_nbSansPaiement = 0;
+    Centimes m_montantSansPaiement = 0;
     QDate m_jourCalcule;
     bool m_calculFait = false;
 

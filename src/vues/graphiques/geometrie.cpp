@@ -142,7 +142,7 @@ QPainterPath cheminSection(const GeometrieAnneau &g, const SectionAnneauGeo &s)
 }
 
 GeometrieBarresH geometrieBarresH(const QList<LigneBarreH> &lignes, const QSizeF &taille, const QFont &police,
-                                  int maxLignesLibelle, bool zeroSansBarre)
+                                  int maxLignesLibelle, bool zeroSansBarre, std::optional<double> maximumFixe)
 {
     GeometrieBarresH g;
     if (lignes.isEmpty())
@@ -154,6 +154,8 @@ GeometrieBarresH geometrieBarresH(const QList<LigneBarreH> &lignes, const QSizeF
         maximum = std::max(maximum, l.valeur);
         largeurValeurs = std::max(largeurValeurs, metriques.horizontalAdvance(l.texteValeur));
     }
+    if (maximumFixe)
+        maximum = *maximumFixe;
     const double hauteurLigne = std::min(maxLignesLibelle > 1 ? 56.0 : 28.0, taille.height() / lignes.size());
     const double largeurLibelles = std::min(220.0, taille.width() * 0.36);
     const double ecart = 8;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "services/synthese.h"
 
 #include <QColor>
@@ -117,8 +119,9 @@ struct GeometrieBarresH {
     QList<LigneBarreHGeo> lignes;
 };
 // `zeroSansBarre`: a value of 0 draws no bar instead of the shortest one.
+// `maximumFixe`: the value of a full bar (a rate's 100 %) instead of the largest one.
 GeometrieBarresH geometrieBarresH(const QList<LigneBarreH> &lignes, const QSizeF &taille, const QFont &police,
-                                  int maxLignesLibelle, bool zeroSansBarre);
+                                  int maxLignesLibelle, bool zeroSansBarre, std::optional<double> maximumFixe = std::nullopt);
 
 // --- Indexed lines of the multi-year synthesis ---
 

@@ -274,7 +274,7 @@ void GraphiqueBarresH::definirLignes(QList<LigneBarreH> lignes)
 
 GeometrieBarresH GraphiqueBarresH::geometrie() const
 {
-    return geometrieBarresH(m_lignes, size(), policeAxe(), m_maxLignes, m_zeroSansBarre);
+    return geometrieBarresH(m_lignes, size(), policeAxe(), m_maxLignes, m_zeroSansBarre, m_maximum);
 }
 
 bool GraphiqueBarresH::aDesDonnees() const

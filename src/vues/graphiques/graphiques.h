@@ -73,6 +73,8 @@ public:
     explicit GraphiqueBarresH(int maxLignesLibelle = 1, bool zeroSansBarre = false, QWidget *parent = nullptr);
 
     void definirLignes(QList<LigneBarreH> lignes);
+    // A full bar is this value (1 for rates), not the largest line.
+    void definirMaximum(double maximum) { m_maximum = maximum; }
     const QList<LigneBarreH> &lignes() const { return m_lignes; }
     GeometrieBarresH geometrie() const;
 
@@ -87,6 +89,7 @@ private:
     QList<LigneBarreH> m_lignes;
     int m_maxLignes;
     bool m_zeroSansBarre;
+    std::optional<double> m_maximum;
 };
 
 // The multi-year synthesis: three series indexed to 100, the projected last year dashed.

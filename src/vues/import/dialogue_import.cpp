@@ -268,6 +268,8 @@ namespace {
 struct PreparationImport {
     QList<LigneImport> lignes;
     QList<ClasseLigneImport> classes;
+    // Cells cut to the length the program keeps.
+    qint64 coupees = 0;
 };
 
 } // namespace
@@ -285,27 +287,29 @@ void DialogueMappage::importer()
     const AppLocalizations &l = AppLocalizations::of();
     TableProvenancesImport provenances =
         tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); });
-    QFuture<QList<LigneImport>> lignes =
-        QtConcurrent::run([rangees = m_table.lignes, mappage = m_mappage, provenances = std::move(provenances)] {
-            return construireLignesImport(rangees, mappage, provenances);
+    QFuture<PreparationImport> lignes =
+        QtConcurrent::run([table = m_table, mappage = m_mappage, provenances = std::move(provenances)] {
+            PreparationImport p;
+            p.lignes = construireLignesImport(table, mappage, provenances, &p.coupees);
+            return p;
         });
     // The continuations are tied to the dialog: closed meanwhile, they are dropped.
     m_base.signaturesImport()
         .then(QtFuture::Launch::Async,
-              [lignes](const QSet<QString> &stockees) mutable {
-                  PreparationImport p;
-                  p.lignes = lignes.result();
+              [lignes](const EnsembleSignatures &stockees) mutable {
+                  PreparationImport p = lignes.takeResult();
                   p.classes = classerLignesImport(p.lignes, stockees);
                   return p;
               })
         .then(this,
               [this](const PreparationImport &p) {
-                  trierEtEcrire(p.lignes, p.classes);
+                  trierEtEcrire(p.lignes, p.classes, p.coupees);
               })
         .onFailed(this, [this] { echec(); });
 }
 
-void DialogueMappage::trierEtEcrire(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes)
+void DialogueMappage::trierEtEcrire(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes,
+                                    qint64 coupees)
 {
     const TriImport tri = trierLignesImport(lignes, classes, [this, &lignes](qsizetype i) {
         const LigneImport &d = lignes.at(i);
@@ -318,12 +322,16 @@ void DialogueMappage::trierEtEcrire(const QList<LigneImport> &lignes, const QLis
     const qint64 doublons = tri.doublonsIgnores;
     m_base.creerLignesImport(tri.acceptees)
         .then(this,
-              [this, doublons](const ResultatImport &r) {
+              [this, doublons, coupees](const ResultatImport &r) {
                   const AppLocalizations &t = AppLocalizations::of();
                   accept();
-                  notices().afficher(t.importResume(r.patients, r.devis));
+                  // One notice: a second one would replace the first before it is read.
+                  QStringList resume{t.importResume(r.patients, r.devis)};
                   if (doublons > 0)
-                      notices().afficher(t.importDoublonsIgnores(doublons));
+                      resume.append(t.importDoublonsIgnores(doublons));
+                  if (coupees > 0)
+                      resume.append(t.importCellulesCoupees(coupees));
+                  notices().afficher(resume.join(QLatin1Char(' ')));
               })
         .onFailed(this, [this] { echec(); });
 }
@@ -367,7 +375,7 @@ DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &map
     cases->setContentsMargins(0, 0, 0, 8);
     cases->setHorizontalSpacing(16);
     cases->setVerticalSpacing(6);
-    const qsizetype nbLignes = std::min<qsizetype>(4, table.lignes.size());
+    const qsizetype nbLignes = std::min<qsizetype>(4, table.nombreLignes());
     int colonne = 0;
     for (ChampImport c : tousLesChampsImport) {
         const int source = mappage[c];
@@ -383,10 +391,10 @@ DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &map
         cases->addWidget(entete, 0, colonne);
         const bool date = c == ChampImport::dateNaissance || c == ChampImport::dateRdv || c == ChampImport::dateAccord;
         for (qsizetype r = 0; r < nbLignes; ++r) {
-            const QStringList &ligne = table.lignes.at(r);
-            QString valeur = source < ligne.size() ? ligne.at(source).trimmed() : QString();
+            QString valeur = table.cellule(r, source).trimmed().toString();
             if (date) {
-                if (const std::optional<QDateTime> d = analyserDateImport(valeur))
+                if (const std::optional<QDateTime> d = analyserDateImport(
+                        valeur, c == ChampImport::dateNaissance ? GenreDate::naissance : GenreDate::ordinaire))
                     valeur = formaterDate(*d);
             }
             auto *cellule = new QLabel(grille);
@@ -402,7 +410,7 @@ DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &map
     defilement->setWidget(grille);
     defilement->setMinimumHeight(grille->sizeHint().height() + 12);
     disposition->addWidget(defilement);
-    disposition->addWidget(texte(l.importVerifTotal(table.lignes.size()), Theme::Texte::corps, carte(), Couleurs::onSurface));
+    disposition->addWidget(texte(l.importVerifTotal(table.nombreLignes()), Theme::Texte::corps, carte(), Couleurs::onSurface));
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);

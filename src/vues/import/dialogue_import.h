@@ -42,7 +42,7 @@ private:
     QWidget *section(const QString &titre, std::initializer_list<ChampImport> champs);
     QWidget *ligneChamp(ChampImport champ);
     void majEtat();
-    void trierEtEcrire(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes);
+    void trierEtEcrire(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes, qint64 coupees);
     void echec();
 
     BaseDeDonnees &m_base;

@@ -31,7 +31,7 @@ void importerPatients(QWidget *ecran, BaseDeDonnees &base)
     const AppLocalizations &l = AppLocalizations::of();
     const std::optional<QString> chemin =
         dialogues().choisirFichierAOuvrir(ecran, l.importerPatients(),
-                                          {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")});
+                                          {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("xls")});
     if (!chemin)
         return;
 
@@ -66,7 +66,7 @@ void importerPatients(QWidget *ecran, BaseDeDonnees &base)
                   // Cancelled just as the reading ended: still cancelled.
                   if (etat->annulee)
                       return;
-                  if (table.entetes.isEmpty() || table.lignes.isEmpty()) {
+                  if (table.entetes.isEmpty() || table.nombreLignes() == 0) {
                       notices().afficher(AppLocalizations::of().importFichierVide());
                       return;
                   }

@@ -5,6 +5,7 @@
 #include "services/format.h"
 #include "vues/communs/indicateur_progression.h"
 #include "vues/communs/ouvertures.h"
+#include "vues/devis/actions_devis.h"
 #include "vues/communs/widgets_communs.h"
 #include "vues/fenetre/cadre_page.h"
 #include "vues/fenetre/notices.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
@@ -125,6 +127,12 @@ QPushButton#boutonFlottant[focusClavier="true"]:focus { border-color: $primary; 
     m_nouveauDevis->setGraphicsEffect(ombre);
     m_nouveauDevis->hide();
     connect(m_nouveauDevis, &QPushButton::clicked, this, &FichePatient::nouveauDevis);
+    // Ctrl+N on the record page: a quote for this patient.
+    auto *raccourciDevis = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(raccourciDevis, &QShortcut::activated, this, [this] {
+        if (m_nouveauDevis->isVisible())
+            nouveauDevis();
+    });
 
     // Queued: the quote form and the confirmation are modal, and must not run inside the list's
     // own mouse or key handling.
@@ -246,6 +254,9 @@ QMenu *FichePatient::creerMenuDevis(qint64 devisId)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *modifier = menu->addAction(iconeMaterial("edit"), l.modifier());
+    const int ligne = m_modele->ligneDe({0, devisId});
+    if (ligne >= 0)
+        ajouterMenuStatut(menu, this, m_base, m_modele->ligne(ligne), m_patient ? m_patient->nomComplet() : QString());
     QAction *supprimer = menu->addAction(iconeMaterial("delete_outline"), l.supprimer());
     connect(modifier, &QAction::triggered, this, [this, devisId] { modifierDevis(devisId); }, Qt::QueuedConnection);
     connect(supprimer, &QAction::triggered, this, [this, devisId] { supprimerDevis(devisId); }, Qt::QueuedConnection);

@@ -1,11 +1,15 @@
 #include "vues/patients/formulaire_patient.h"
 
 #include "donnees/base_de_donnees.h"
+#include "donnees/erreurs.h"
 #include "l10n/app_localizations.h"
+#include "modeles/limites.h"
 #include "services/format.h"
 #include "vues/communs/champ_libelle.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/widgets_communs.h"
+#include "vues/fenetre/notices.h"
 #include "vues/theme/couleurs.h"
 #include "vues/theme/theme.h"
 
@@ -17,18 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *creerMessageErreur(QWidget *parent)
-{
-    auto *message = new QLabel(parent);
-    message->setFont(Theme::police(Theme::Texte::corpsPetit));
-    message->setWordWrap(true);
-    QPalette p = message->palette();
-    p.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::error));
-    message->setPalette(p);
-    message->hide();
-    return message;
-}
 
 // A text field: its label above, its validation message below.
 QWidget *creerChampTexte(QWidget *parent, QLabel *&libelle, QLineEdit *&saisie, QLabel *&erreur)
@@ -68,7 +60,9 @@ FormulairePatient::FormulairePatient(BaseDeDonnees &base, std::optional<Patient>
     ajouterChamp(creerChampTexte(this, m_libelleNom, m_nom, m_erreurNom));
     // Capitals where the keyboard offers them; what is typed is stored as it is.
     m_nom->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+    m_nom->setMaxLength(limites::kNom);
     ajouterChamp(creerChampTexte(this, m_libellePrenom, m_prenom, m_erreurPrenom));
+    m_prenom->setMaxLength(limites::kNom);
     if (m_patient) {
         m_nom->setText(m_patient->nom);
         m_prenom->setText(m_patient->prenom);
@@ -76,6 +70,7 @@ FormulairePatient::FormulairePatient(BaseDeDonnees &base, std::optional<Patient>
 
     m_dateNaissance = new ChampDate(
         QString(), m_date, [this](std::optional<QDateTime> date) { m_date = date; }, dateDefautNaissance(), this);
+    m_dateNaissance->definirGenre(GenreDate::naissance);
     ajouterChamp(m_dateNaissance);
     m_provenance = new ChampProvenance(m_origine, [this](std::optional<Provenance> p) { m_origine = p; }, this);
     ajouterChamp(m_provenance);
@@ -83,7 +78,15 @@ FormulairePatient::FormulairePatient(BaseDeDonnees &base, std::optional<Patient>
     ajouterChamp(m_echec);
 
     definirActionEnregistrer([this] { enregistrer(); });
+    const QStringList initial = etatChamps();
+    definirModifie([this, initial] { return etatChamps() != initial; });
     retraduire();
+}
+
+QStringList FormulairePatient::etatChamps() const
+{
+    return {m_nom->text().trimmed(), m_prenom->text().trimmed(), m_dateNaissance->edition()->text().trimmed(),
+            m_origine ? codeProvenance(*m_origine) : QString()};
 }
 
 QString FormulairePatient::erreurNom() const
@@ -103,11 +106,14 @@ bool FormulairePatient::valider()
     const bool prenomManquant = m_prenom->text().trimmed().isEmpty();
     signalerErreur(m_nom, m_erreurNom, nomManquant ? requis : QString());
     signalerErreur(m_prenom, m_erreurPrenom, prenomManquant ? requis : QString());
+    const bool dateValide = m_dateNaissance->valider();
     if (nomManquant)
         m_nom->setFocus(Qt::OtherFocusReason);
     else if (prenomManquant)
         m_prenom->setFocus(Qt::OtherFocusReason);
-    return !nomManquant && !prenomManquant;
+    else if (!dateValide)
+        m_dateNaissance->setFocus(Qt::OtherFocusReason);
+    return !nomManquant && !prenomManquant && dateValide;
 }
 
 void FormulairePatient::enregistrer()
@@ -118,13 +124,17 @@ void FormulairePatient::enregistrer()
     const QString nom = m_nom->text().trimmed();
     const QString prenom = m_prenom->text().trimmed();
     const std::optional<QString> code = m_origine ? std::optional(codeProvenance(*m_origine)) : std::nullopt;
+    // What the box holds now, typed or picked.
+    m_date = m_dateNaissance->date();
     // One write at a time: a second press while it runs changes nothing.
     m_enCours = true;
     boutonEnregistrer()->setEnabled(false);
-    const auto echec = [this] {
+    // The message names the cause when there is one (a full disk, a file held elsewhere).
+    const auto echec = [this](const std::exception &e) {
         m_enCours = false;
         boutonEnregistrer()->setEnabled(true);
-        m_echec->setText(AppLocalizations::of().enregistrementEchec());
+        m_causeEchec = causeEchec(e);
+        m_echec->setText(texteEchecEnregistrement(*m_causeEchec));
         m_echec->show();
     };
     if (m_patient) {
@@ -133,7 +143,10 @@ void FormulairePatient::enregistrer()
             .onFailed(this, echec);
     } else {
         m_base.creerPatient(nom, prenom, m_date, code)
-            .then(this, [this](qint64) { accept(); })
+            .then(this, [this](qint64 id) {
+                m_idCree = id;
+                accept();
+            })
             .onFailed(this, echec);
     }
 }
@@ -151,7 +164,7 @@ void FormulairePatient::retraduire()
     if (!m_erreurPrenom->text().isEmpty())
         m_erreurPrenom->setText(l.champRequis());
     if (!m_echec->isHidden())
-        m_echec->setText(l.enregistrementEchec());
+        m_echec->setText(texteEchecEnregistrement(m_causeEchec.value_or(CauseEchec::autre)));
 }
 
 void FormulairePatient::changeEvent(QEvent *event)
@@ -163,8 +176,25 @@ void FormulairePatient::changeEvent(QEvent *event)
 
 bool ouvrirFormulairePatient(QWidget *contexte, BaseDeDonnees &base, std::optional<Patient> patient)
 {
+    if (!patient)
+        return creerPatientParFormulaire(contexte, base).has_value();
     QPointer<FormulairePatient> formulaire = new FormulairePatient(base, std::move(patient), contexte);
     const bool enregistre = formulaire->executer();
     delete formulaire.data();
     return enregistre;
+}
+
+std::optional<qint64> creerPatientParFormulaire(QWidget *contexte, BaseDeDonnees &base)
+{
+    QPointer<FormulairePatient> formulaire = new FormulairePatient(base, std::nullopt, contexte);
+    const bool enregistre = formulaire->executer();
+    std::optional<qint64> id;
+    if (enregistre && formulaire) {
+        id = formulaire->idCree();
+        const QString nom = formulaire->champNom()->text().trimmed() + QLatin1Char(' ') +
+                            formulaire->champPrenom()->text().trimmed();
+        notices().afficher(AppLocalizations::of().patientCree(nom));
+    }
+    delete formulaire.data();
+    return id;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "donnees/erreurs.h"
 #include "modeles/provenance.h"
 #include "modeles/tables.h"
 #include "vues/communs/dialogues.h"
+
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +26,8 @@ public:
     FormulairePatient(BaseDeDonnees &base, std::optional<Patient> patient, QWidget *parent = nullptr);
 
     bool creation() const { return !m_patient.has_value(); }
+    // The new patient's id, once a creation is stored.
+    std::optional<qint64> idCree() const { return m_idCree; }
 
     QLineEdit *champNom() const { return m_nom; }
     QLineEdit *champPrenom() const { return m_prenom; }
@@ -44,11 +49,16 @@ protected:
 
 private:
     void retraduire();
+    // What the fields hold, to tell whether closing would lose anything.
+    QStringList etatChamps() const;
 
     BaseDeDonnees &m_base;
     std::optional<Patient> m_patient;
     std::optional<QDateTime> m_date;
     std::optional<Provenance> m_origine;
+    std::optional<qint64> m_idCree;
+    // Why the last write failed, for its message in the language of the moment.
+    std::optional<CauseEchec> m_causeEchec;
     bool m_enCours = false;
 
     QLabel *m_libelleNom = nullptr;

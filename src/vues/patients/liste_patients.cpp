@@ -2,13 +2,15 @@
 
 #include "config.h"
 #include "l10n/app_localizations.h"
+#include "modeles/periode.h"
 #include "services/liberation.h"
 #include "vues/communs/champ_date.h"
-#include "vues/communs/effaceur_borne.h"
 #include "vues/communs/indicateur_progression.h"
 #include "vues/communs/interface_dialogues.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/communs/widgets_communs.h"
+#include "vues/devis/actions_devis.h"
 #include "vues/fenetre/notices.h"
 #include "vues/import/dialogue_import.h"
 #include "vues/patients/modele_patients.h"
@@ -23,6 +25,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +34,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The column headings, placed as the rows place their cells.
 class EnTeteColonnesPatients : public QWidget
@@ -75,7 +80,7 @@ QString avecRaccourci(const QString &texte, const QKeySequence &raccourci)
 
 void signalerEchec(QFuture<void> f, QObject *contexte)
 {
-    f.onFailed(contexte, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+    f.onFailed(contexte, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }
 
 } // namespace
@@ -123,8 +128,8 @@ void ListePatients::construire()
     for (QPushButton *b : {m_nouveauPatient, m_nouveauDevis, m_donnees})
         barre->addWidget(b);
 
-    connect(m_nouveauPatient, &QPushButton::clicked, this, [this] { ouvrirFormulairePatient(this, m_base); });
-    connect(m_nouveauDevis, &QPushButton::clicked, this, [this] { ouvrirFormulaireDevis(this, m_base); });
+    connect(m_nouveauPatient, &QPushButton::clicked, this, &ListePatients::nouveauPatient);
+    connect(m_nouveauDevis, &QPushButton::clicked, this, &ListePatients::nouveauDevis);
     auto *raccourciDevis = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(raccourciDevis, &QShortcut::activated, m_nouveauDevis, &QPushButton::click);
     auto *raccourciPatient = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
@@ -206,13 +211,16 @@ void ListePatients::construire()
     const auto borne = [this](ChampDate *&champ) {
         champ = new ChampDate(QString(), std::nullopt, [this](std::optional<QDateTime>) { recalculer(); }, std::nullopt, m_bornes);
         champ->setFixedWidth(220);
-        new EffaceurBorne(champ);
     };
     borne(m_depuis);
     borne(m_jusqua);
+    m_cetteSemaine = new QPushButton(iconeMaterial("event", Couleurs::couleur(Couleurs::primary)), QString(), m_bornes);
+    Theme::definirVariante(m_cetteSemaine, Theme::VarianteBouton::texte);
+    connect(m_cetteSemaine, &QPushButton::clicked, this, &ListePatients::choisirCetteSemaine);
     dispositionBornes->addStretch(1);
     dispositionBornes->addWidget(m_depuis);
     dispositionBornes->addWidget(m_jusqua);
+    dispositionBornes->addWidget(m_cetteSemaine, 0, Qt::AlignBottom);
     dispositionBornes->addStretch(1);
     m_bornes->hide();
     dispositionListe->addWidget(m_bornes);
@@ -264,6 +272,7 @@ void ListePatients::retraduire()
     m_vueJour->setText(l.classerParDate());
     m_depuis->definirLibelle(l.periodeApres());
     m_jusqua->definirLibelle(l.periodeAvant());
+    m_cetteSemaine->setText(l.cetteSemaine());
     m_modele->retraduire();
     m_entetes->update();
     if (m_index)
@@ -328,7 +337,35 @@ void ListePatients::appliquer(ListePatientsCalculee liste, const ParametresListe
     m_vide->setText(parametres.recherche.trimmed().isEmpty() ? l.aucunPatient() : l.aucunResultat());
     m_contenu->setCurrentWidget(vide ? static_cast<QWidget *>(m_vide) : m_tableau);
     afficherPage(m_index->groupes.isEmpty() ? m_bienvenue : m_pageListe);
+    montrerPatientCree();
     marquerContenuPret();
+}
+
+void ListePatients::nouveauPatient()
+{
+    m_patientCree = creerPatientParFormulaire(this, m_base);
+    montrerPatientCree();
+}
+
+void ListePatients::montrerPatientCree()
+{
+    if (!m_patientCree)
+        return;
+    const int rangee = m_modele->ligneDe({ModelePatients::genreEntete, *m_patientCree});
+    if (rangee < 0) {
+        // Not delivered yet, or hidden by the search or the day view: shown by name once it is.
+        if (m_index && std::any_of(m_index->groupes.cbegin(), m_index->groupes.cend(),
+                                   [this](const auto &g) { return g.patient->id == *m_patientCree; })) {
+            m_vueJour->setChecked(false);
+            m_recherche->clear();
+            recalculer();
+        }
+        return;
+    }
+    m_patientCree.reset();
+    const QModelIndex index = m_modele->index(rangee, 0);
+    m_tableau->setCurrentIndex(index);
+    m_tableau->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 ListePatients::Etat ListePatients::etat() const
@@ -369,19 +406,66 @@ void ListePatients::supprimerLigne(int rangee)
     }
 }
 
-void ListePatients::afficherMenuLigne(int rangee, const QPoint &global)
+QMenu *ListePatients::creerMenuLigne(int rangee)
 {
     if (rangee < 0 || rangee >= m_modele->rowCount() || m_modele->ligne(rangee).genre != EntreePatients::Genre::devis)
-        return;
+        return nullptr;
     const AppLocalizations &l = AppLocalizations::of();
-    QMenu menu(this);
-    QAction *modifier = menu.addAction(iconeMaterial("edit"), l.modifier());
-    QAction *supprimer = menu.addAction(iconeMaterial("delete_outline"), l.supprimer());
-    const QAction *choix = menu.exec(global);
-    if (choix == modifier)
-        activerLigne(rangee);
-    else if (choix == supprimer)
-        supprimerLigne(rangee);
+    const EntreePatients e = m_modele->ligne(rangee);
+    const qint64 id = e.devis()->id;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // By the quote's id: the rows may have moved by the time the action runs.
+    const auto surLigne = [this, id](void (ListePatients::*action)(int)) {
+        return [this, id, action] {
+            const int r = m_modele->ligneDe({ModelePatients::genreDevis, id});
+            if (r >= 0)
+                (this->*action)(r);
+        };
+    };
+    connect(menu->addAction(iconeMaterial("edit"), l.modifier()), &QAction::triggered, this,
+            surLigne(&ListePatients::activerLigne), Qt::QueuedConnection);
+    ajouterMenuStatut(menu, this, m_base, *e.devis(), e.patient()->nomComplet());
+    connect(menu->addAction(iconeMaterial("delete_outline"), l.supprimer()), &QAction::triggered, this,
+            surLigne(&ListePatients::supprimerLigne), Qt::QueuedConnection);
+    return menu;
+}
+
+void ListePatients::afficherMenuLigne(int rangee, const QPoint &global)
+{
+    if (QMenu *menu = creerMenuLigne(rangee))
+        menu->popup(global);
+}
+
+std::optional<qint64> ListePatients::patientPourNouveauDevis() const
+{
+    const QModelIndexList choisies = m_tableau->selectionModel() ? m_tableau->selectionModel()->selectedIndexes()
+                                                                  : QModelIndexList();
+    if (!choisies.isEmpty()) {
+        if (const Patient *p = m_modele->ligne(choisies.constFirst().row()).patient())
+            return p->id;
+    }
+    // A search narrowed to one patient: that is who the quote is for.
+    if (m_nombrePatients == 1) {
+        for (const EntreePatients &e : m_modele->lignes()) {
+            if (const Patient *p = e.patient())
+                return p->id;
+        }
+    }
+    return std::nullopt;
+}
+
+void ListePatients::nouveauDevis()
+{
+    ouvrirNouveauDevis(this, m_base, patientPourNouveauDevis());
+}
+
+void ListePatients::choisirCetteSemaine()
+{
+    const Semaine semaine = semaineDe(QDate::currentDate(), QLocale().firstDayOfWeek());
+    m_depuis->definirDate(semaine.premier.startOfDay());
+    m_jusqua->definirDate(semaine.dernier.startOfDay());
+    recalculer();
 }
 
 void ListePatients::deplacerDevis(qint64 devisId, qint64 patientCible)
@@ -394,7 +478,7 @@ void ListePatients::deplacerDevis(qint64 devisId, qint64 patientCible)
     int indexCible = -1;
     for (int g = 0; g < m_index->groupes.size(); ++g) {
         const GroupePatient &groupe = m_index->groupes.at(g);
-        if (groupe.patient.id == patientCible) {
+        if (groupe.patient->id == patientCible) {
             cible = &groupe;
             indexCible = g;
         }
@@ -409,7 +493,7 @@ void ListePatients::deplacerDevis(qint64 devisId, qint64 patientCible)
     const AppLocalizations &l = AppLocalizations::of();
     const QString nomSource = m_index->nomsComplets.at(indexSource);
     const QString nomCible = m_index->nomsComplets.at(indexCible);
-    const qint64 idSource = source->patient.id;
+    const qint64 idSource = source->patient->id;
     const bool dernier = source->devis.size() < 2;
 
     Question q;
@@ -430,7 +514,7 @@ void ListePatients::deplacerDevis(qint64 devisId, qint64 patientCible)
         return;
     const bool supprimerSource = *r.choix == u"supprimer";
     BaseDeDonnees &base = m_base;
-    const auto echec = [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); };
+    const auto echec = [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); };
     m_base.deplacerDevis(devisId, patientCible)
         .then(this,
               [this, &base, devisId, idSource, nomCible, supprimerSource, echec] {
@@ -467,11 +551,20 @@ void ListePatients::expliquerImport()
 
 void ListePatients::viderLaBase()
 {
-    if (!confirmerSuppression(this, AppLocalizations::of().viderBaseConfirmer()))
+    // Asked as destructive actions are: its own title, a warning, a red button.
+    const AppLocalizations &l = AppLocalizations::of();
+    Question q;
+    q.icone = QStringLiteral("warning");
+    q.titre = l.viderBaseTitre();
+    q.texte = l.viderBaseConfirmer();
+    q.boutons = {{l.annuler(), QStringLiteral("annuler"), BoutonQuestion::Style::texte},
+                 {l.viderBaseBouton(), QStringLiteral("vider"), BoutonQuestion::Style::destructif}};
+    q.largeurContenu = 420;
+    if (dialogues().demander(this, q).choix != QStringLiteral("vider"))
         return;
     m_base.viderBase()
         .then(this, [] { notices().afficher(AppLocalizations::of().viderBaseFait()); })
-        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+        .onFailed(this, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }
 
 void ListePatients::genererDonneesTest()
@@ -499,9 +592,9 @@ void ListePatients::genererDonneesTest()
                   finir();
                   notices().afficher(AppLocalizations::of().donneesTestAjoutes(nombre));
               })
-        .onFailed(this, [finir] {
+        .onFailed(this, [finir](const std::exception &e) {
             finir();
-            notices().afficher(AppLocalizations::of().enregistrementEchec());
+            notices().afficher(texteEchecEnregistrement(e));
         });
 }
 

@@ -35,6 +35,8 @@ public:
     QCheckBox *interrupteurJour() const { return m_vueJour; }
     ChampDate *champDepuis() const { return m_depuis; }
     ChampDate *champJusqua() const { return m_jusqua; }
+    QPushButton *boutonCetteSemaine() const { return m_cetteSemaine; }
+    QPushButton *boutonNouveauDevis() const { return m_nouveauDevis; }
     QMenu *menuDonnees() const { return m_menuDonnees; }
     // Which of the loading, welcome, list and empty states is shown.
     enum class Etat { chargement, bienvenue, liste };
@@ -44,6 +46,15 @@ public:
     // The actions of the rows, as the mouse and keyboard reach them.
     void activerLigne(int rangee);
     void supprimerLigne(int rangee);
+    // A quote row's menu: Edit, the status submenu, Delete. Deleted once closed; none for other rows.
+    QMenu *creerMenuLigne(int rangee);
+    // The patient a new quote starts with: the selected row's, else the only one the search left.
+    std::optional<qint64> patientPourNouveauDevis() const;
+    void nouveauDevis();
+    // The patient form; once saved, the new patient's row is selected and scrolled to.
+    void nouveauPatient();
+    // The day view's bounds to the current week.
+    void choisirCetteSemaine();
     void deplacerDevis(qint64 devisId, qint64 patientCible);
     void expliquerImport();
     // Asks, then adds the demonstration practice; the indicator turns while it is written.
@@ -69,6 +80,7 @@ private:
     static ListePatientsCalculee calculerListe(const std::shared_ptr<const IndexPatients> &index,
                                               const ParametresListe &parametres);
     void recalculer();
+    void montrerPatientCree();
     void appliquer(ListePatientsCalculee liste, const ParametresListe &parametres);
     void afficherMenuLigne(int rangee, const QPoint &global);
     void viderLaBase();
@@ -76,6 +88,8 @@ private:
     BaseDeDonnees &m_base;
     Abonnement m_abonnement;
     std::shared_ptr<const IndexPatients> m_index;
+    // A patient just created here, selected once the list shows it.
+    std::optional<qint64> m_patientCree;
     bool m_indexAJour = false;
     QList<GroupePatient> m_livraison;
     int m_nombrePatients = 0;
@@ -100,6 +114,7 @@ private:
     QWidget *m_bornes = nullptr;
     ChampDate *m_depuis = nullptr;
     ChampDate *m_jusqua = nullptr;
+    QPushButton *m_cetteSemaine = nullptr;
     EnTeteColonnesPatients *m_entetes = nullptr;
     QStackedWidget *m_contenu = nullptr;
     QLabel *m_vide = nullptr;

@@ -95,10 +95,14 @@ QVariant ModelePatients::donnee(const EntreePatients &e, int colonne, int role) 
     if (e.genre == EntreePatients::Genre::entete) {
         if (colonne != premiere || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return {};
-        const QString titre = e.vueJour ? titreJour(e.jour) : e.libelle();
-        // Screen readers hear the count with the name; the delegate draws it apart.
-        if (role == Qt::AccessibleTextRole && e.nombreDevis > 0)
-            return titre + QStringLiteral(", ") + l.nbDevis(e.nombreDevis);
+        QString titre = e.vueJour ? titreJour(e.jour) : e.libelle();
+        // Screen readers hear the date of birth and the count with the name; the delegate draws them apart.
+        if (role == Qt::AccessibleTextRole) {
+            if (!e.vueJour && e.patient() && e.patient()->dateNaissance)
+                titre += QStringLiteral(", ") + l.neLe(formaterDate(e.patient()->dateNaissance));
+            if (e.nombreDevis > 0)
+                titre += QStringLiteral(", ") + l.nbDevis(e.nombreDevis);
+        }
         return titre;
     }
     if (e.genre == EntreePatients::Genre::vide)

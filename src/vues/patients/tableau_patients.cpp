@@ -101,14 +101,25 @@ void DeleguePatients::paint(QPainter *p, const QStyleOptionViewItem &option, con
         const QString nom = index.data(Qt::DisplayRole).toString();
         p->setFont(gras);
         p->setPen(Couleurs::couleur(cible ? Couleurs::onPrimaryContainer : Couleurs::onSurface));
-        const QString nomCoupe = p->fontMetrics().elidedText(nom, Qt::ElideRight, texte.width());
+        // After the name, smaller: the date of birth, which tells namesakes apart, and the count.
+        const AppLocalizations &l = AppLocalizations::of();
+        QStringList apres;
+        if (!e.vueJour && e.patient() && e.patient()->dateNaissance)
+            apres << l.neLe(formaterDate(e.patient()->dateNaissance));
+        if (e.nombreDevis > 0)
+            apres << l.nbDevis(e.nombreDevis);
+        const QString details = apres.join(QStringLiteral("  ·  "));
+        const QFont petite = Theme::police(Theme::Texte::corpsPetit);
+        const int largeurDetails = details.isEmpty() ? 0 : QFontMetrics(petite).horizontalAdvance(details) + 12;
+        const int largeurNom = qMax(texte.width() / 2, texte.width() - largeurDetails);
+        const QString nomCoupe = p->fontMetrics().elidedText(nom, Qt::ElideRight, largeurNom);
         p->drawText(texte, Qt::AlignVCenter | Qt::AlignLeft, nomCoupe);
-        if (e.nombreDevis > 0) {
+        if (!details.isEmpty()) {
             const int x = texte.left() + p->fontMetrics().horizontalAdvance(nomCoupe) + 12;
-            p->setFont(Theme::police(Theme::Texte::corpsPetit));
-            p->setPen(Couleurs::couleur(Couleurs::onSurfaceVariant));
-            p->drawText(QRect(x, r.top(), qMax(0, texte.right() - x), r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                        AppLocalizations::of().nbDevis(e.nombreDevis));
+            p->setFont(petite);
+            p->setPen(Couleurs::couleur(cible ? Couleurs::onPrimaryContainer : Couleurs::onSurfaceVariant));
+            const QRect zone(x, r.top(), qMax(0, texte.right() - x), r.height());
+            p->drawText(zone, Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(details, Qt::ElideRight, zone.width()));
         }
         if (!e.vueJour)
             iconeMaterial("delete_outline", Couleurs::couleur(Couleurs::onSurfaceVariant))

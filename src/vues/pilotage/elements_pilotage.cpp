@@ -101,6 +101,8 @@ CarteChiffre::CarteChiffre(const QString &libelle, const QString &valeur, const 
     d->addWidget(m_explication);
     d->addStretch(1);
     m_chiffre->setAccessibleName(libelle);
+    // The explanation may be cut on a narrow card: the whole of it on hover.
+    setToolTip(aide);
 
     if (ton == Ton::aucun) {
         Theme::definirCarte(this);
@@ -209,10 +211,15 @@ QFrame *panneauAnalyse(const QList<ElementAnalyse> &elements, QWidget *parent)
     auto *panneau = new QFrame(parent);
     panneau->setObjectName(QStringLiteral("panneauAnalyse"));
     const bool information = elements.size() == 1 && elements.first().genre == G::information;
-    panneau->setStyleSheet(Theme::feuille(information
-                                              ? u"#panneauAnalyse { background: $surfaceContainerHigh; border-radius: 12px; }"
-                                              : u"#panneauAnalyse { background: $vert500:0.08; border: 1px solid $vert500:0.7; "
-                                                u"border-radius: 12px; }"));
+    // An objective the analysis warns about is not shown in the green of a good outcome.
+    const bool avertissement = std::any_of(elements.begin(), elements.end(),
+                                           [](const ElementAnalyse &e) { return e.genre == G::alerte; });
+    panneau->setStyleSheet(Theme::feuille(
+        information     ? u"#panneauAnalyse { background: $surfaceContainerHigh; border-radius: 12px; }"
+        : avertissement ? u"#panneauAnalyse { background: $ambre700:0.08; border: 1px solid $ambre700:0.7; "
+                          u"border-radius: 12px; }"
+                        : u"#panneauAnalyse { background: $vert500:0.08; border: 1px solid $vert500:0.7; "
+                          u"border-radius: 12px; }"));
     auto *d = new QVBoxLayout(panneau);
     d->setContentsMargins(16, 14, 16, 14);
     d->setSpacing(6);

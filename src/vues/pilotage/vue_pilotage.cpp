@@ -225,6 +225,8 @@ void VuePilotage::construire()
         carte(l.realiseAnnee(), formaterCentimesEntier(s.realiseAnnee), l.aideRealiseAnnee(), Ton::aucun);
         carte(l.devisAConvertir(), formaterCentimesEntier(s.caAttendu), l.devisAConvertirAide(), Ton::aucun);
         carte(l.resteAFaire(), avecObjectif ? formaterCentimesEntier(s.resteAFaire) : tiret, l.aideResteAFaire(), Ton::aucun);
+        // Not the analysis's year-end gap: the hover says why the two differ.
+        m_cartes.last()->setToolTip(l.infoResteAFaire());
         carte(l.objectifAtteint(), avecObjectif ? pourcentage(s.avancementMontant) : tiret, l.aideAvancementMontant(),
               tonParTemps(s.avancementMontant, s.avancementAnnee));
         carte(l.avancementAnnee(), pourcentage(s.avancementAnnee), l.avancementAnneeAide(), Ton::aucun);

@@ -40,6 +40,39 @@ SectionSauvegardesAuto::SectionSauvegardesAuto(QWidget *parent) : QWidget(parent
     m_explication->setPalette(discret);
     disposition->addWidget(m_explication);
 
+    // The failure, in the error colour, with its way out below it.
+    m_ligneEchec = new QWidget(this);
+    auto *blocEchec = new QVBoxLayout(m_ligneEchec);
+    blocEchec->setContentsMargins(0, 0, 0, 0);
+    blocEchec->setSpacing(8);
+    auto *echec = new QHBoxLayout;
+    echec->setSpacing(8);
+    auto *icone = new QLabel(m_ligneEchec);
+    icone->setPixmap(iconeMaterial("error", Couleurs::couleur(Couleurs::error)).pixmap(QSize(20, 20), devicePixelRatioF()));
+    icone->setFixedSize(20, 20);
+    echec->addWidget(icone, 0, Qt::AlignTop);
+    m_texteEchec = new QLabel(m_ligneEchec);
+    m_texteEchec->setWordWrap(true);
+    QPalette rouge = m_texteEchec->palette();
+    rouge.setColor(QPalette::WindowText, Couleurs::couleur(Couleurs::error));
+    m_texteEchec->setPalette(rouge);
+    echec->addWidget(m_texteEchec, 1);
+    blocEchec->addLayout(echec);
+    m_reessayer = new QPushButton(m_ligneEchec);
+    Theme::definirVariante(m_reessayer, Theme::VarianteBouton::tonal);
+    m_reessayer->setIcon(iconeMaterial("refresh", Couleurs::couleur(Couleurs::onSecondaryContainer)));
+    m_reessayer->setIconSize(QSize(18, 18));
+    blocEchec->addWidget(m_reessayer, 0, Qt::AlignLeft);
+    disposition->addWidget(m_ligneEchec);
+    connect(m_reessayer, &QPushButton::clicked, this, [this] {
+        if (m_actif)
+            emit reessaiDemande();
+    });
+    connect(&sauvegardes_auto::etat(), &sauvegardes_auto::Etat::change, this, [this] {
+        majEchec();
+        actualiser();
+    });
+
     m_aucune = new QLabel(this);
     m_aucune->setPalette(discret);
     disposition->addWidget(m_aucune);
@@ -110,6 +143,8 @@ void SectionSauvegardesAuto::retraduire()
     m_liste->setHeaderLabels({l.enteteDate(), l.sauvegardesAutoTaille()});
     m_liste->setAccessibleName(l.sauvegardesAuto());
     m_restaurer->setText(l.sauvegardesAutoRestaurer());
+    m_reessayer->setText(l.sauvegardesAutoReessayer());
+    majEchec();
     // Dates and sizes follow the interface language.
     if (isVisible())
         actualiser();
@@ -131,4 +166,14 @@ void SectionSauvegardesAuto::majBouton()
 {
     m_restaurer->setEnabled(m_actif && m_liste->currentItem());
     m_restaurer->setVisible(m_liste->topLevelItemCount() > 0);
+    m_reessayer->setEnabled(m_actif);
+}
+
+void SectionSauvegardesAuto::majEchec()
+{
+    const std::optional<QDate> jour = sauvegardes_auto::etat().echec();
+    if (jour)
+        m_texteEchec->setText(
+            AppLocalizations::of().sauvegardesAutoEchecDepuis(QLocale().toString(*jour, QLocale::LongFormat)));
+    m_ligneEchec->setVisible(jour.has_value());
 }

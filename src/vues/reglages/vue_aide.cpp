@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -279,6 +280,9 @@ VueAide::VueAide(QWidget *parent) : VueSection(parent)
         disposition->addWidget(carte);
         m_cartes.append(carte);
     }
+    m_carteRaccourcis = new CarteAide("keyboard", colonne);
+    disposition->addWidget(m_carteRaccourcis);
+    m_cartes.append(m_carteRaccourcis);
     disposition->addStretch(1);
     m_cartes.constFirst()->definirOuverte(true);
 
@@ -291,10 +295,34 @@ void VueAide::retraduire()
     const AppLocalizations &l = AppLocalizations::of();
     setAccessibleName(l.titreAide());
     m_intro->setText(l.aideIntro());
-    for (int i = 0; i < m_cartes.size(); ++i) {
+    for (int i = 0; i < int(std::size(kSections)); ++i) {
         // Named before the member calls: GCC 12's bounds check miscompiles an array index inside
         // a member-function-pointer call.
         const SectionAide &s = kSections[i];
         m_cartes.at(i)->definirTextes((l.*s.titre)(), (l.*s.corps)());
     }
+    m_carteRaccourcis->definirTextes(l.aideRaccourcisTitre(), texteRaccourcis(l));
+}
+
+QString texteRaccourcis(const AppLocalizations &l)
+{
+    const auto touche = [](const QKeySequence &sequence) { return sequence.toString(QKeySequence::NativeText); };
+    const QList<std::pair<QString, QString>> lignes = {
+        {touche(QKeySequence(Qt::CTRL | Qt::Key_N)), l.raccourciNouveauDevis()},
+        {touche(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)), l.raccourciNouveauPatient()},
+        {touche(QKeySequence::Find), l.raccourciRechercher()},
+        {touche(QKeySequence::Print), l.raccourciImprimer()},
+        {touche(QKeySequence(Qt::Key_F4)) + QStringLiteral(", ") + touche(QKeySequence(Qt::ALT | Qt::Key_Down)),
+         l.raccourciCalendrier()},
+        {touche(QKeySequence(Qt::Key_Delete)) + QStringLiteral(", ") + touche(QKeySequence(Qt::Key_Backspace)),
+         l.raccourciRetirerActe()},
+        {touche(QKeySequence(Qt::Key_Return)), l.raccourciEnregistrer()},
+        {touche(QKeySequence(Qt::Key_Escape)), l.raccourciFermer()},
+        {touche(QKeySequence::Back), l.raccourciRetour()},
+        {touche(QKeySequence(Qt::CTRL | Qt::Key_Q)), l.raccourciQuitter()},
+    };
+    QStringList texte;
+    for (const auto &[sequence, action] : lignes)
+        texte.append(sequence + QStringLiteral(" — ") + action);
+    return texte.join(QLatin1Char('\n'));
 }

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QList>
 
+class AppLocalizations;
 class QLabel;
 
 // The header of a help card: icon, title and chevron. Focusable; a click, Space or Enter opens or
@@ -60,8 +61,8 @@ private:
     QString m_texteCorps;
 };
 
-// Help: a short introduction and eight sections that open and close, the first one open at first.
-// Reads nothing but the text catalogue.
+// Help: a short introduction and nine sections that open and close, the first one open at first;
+// the last lists the keyboard shortcuts. Reads nothing but the text catalogue.
 class VueAide : public VueSection
 {
     Q_OBJECT
@@ -81,4 +82,8 @@ protected:
 private:
     QLabel *m_intro = nullptr;
     QList<CarteAide *> m_cartes;
+    CarteAide *m_carteRaccourcis = nullptr;
 };
+
+// The shortcuts card's text: one line per shortcut, as the keyboard writes it, then what it does.
+QString texteRaccourcis(const AppLocalizations &l);

@@ -144,6 +144,8 @@ VueReglages::VueReglages(BaseDeDonnees &base, QWidget *parent) : VueSection(pare
     disposition->addWidget(m_sauvegardesAuto);
     connect(m_sauvegardesAuto, &SectionSauvegardesAuto::restaurationDemandee, this,
             [this](const QString &chemin) { lancer(restaurerFichier(this, m_base, chemin)); });
+    connect(m_sauvegardesAuto, &SectionSauvegardesAuto::reessaiDemande, this,
+            [this] { lancer(reessayerSauvegardeAutomatique(this, m_base)); });
 
     // Updates.
     separer(disposition, contenu);

@@ -8,7 +8,7 @@
 QString ModeleAnniversaires::sousTitre(const LigneAnniversaire &l) const
 {
     const AppLocalizations &t = AppLocalizations::of();
-    return t.neLe(formaterDate(l.patient.dateNaissance)) + QStringLiteral(" · ") + t.ageAns(l.age);
+    return t.neLe(formaterDate(l.patient->dateNaissance)) + QStringLiteral(" · ") + t.ageAns(l.age);
 }
 
 VueAnniversaires::VueAnniversaires(BaseDeDonnees &base, QWidget *parent) : VuePatientsSuivisAvec(base, parent)
@@ -29,8 +29,8 @@ void VueAnniversaires::actualiser()
     calculerEnArrierePlan(
         [groupes = *m_groupes, aujourdhui] {
             QList<LigneAnniversaire> lignes;
-            for (Patient &p : calculerAnniversaires(groupes, aujourdhui)) {
-                const int age = aujourdhui.year() - p.dateNaissance->date().year();
+            for (Partage<Patient> &p : calculerAnniversaires(groupes, aujourdhui)) {
+                const int age = aujourdhui.year() - p->dateNaissance->date().year();
                 lignes.append({std::move(p), age});
             }
             return lignes;
@@ -54,7 +54,7 @@ DocumentSuivi VueAnniversaires::documentImpression() const
                     {l.dateNaissance(), 0.25, Qt::AlignRight},
                     {l.colAge(), 0.25, Qt::AlignRight}};
     for (const LigneAnniversaire &a : m_modele->lignes())
-        doc.lignes.append({a.patient.nomComplet(), formaterDate(a.patient.dateNaissance), l.ageAns(a.age)});
+        doc.lignes.append({a.patient->nomComplet(), formaterDate(a.patient->dateNaissance), l.ageAns(a.age)});
     doc.compte = l.nbPatients(doc.lignes.size());
     return doc;
 }

@@ -6,7 +6,7 @@
 
 // A patient whose birthday falls this month, with the age reached this year.
 struct LigneAnniversaire {
-    Patient patient;
+    Partage<Patient> patient;
     int age = 0;
 
     bool operator==(const LigneAnniversaire &) const = default;
@@ -23,8 +23,8 @@ protected:
     // "Born on 12/03/1980 · 45 years".
     QString sousTitre(const LigneAnniversaire &l) const override;
     QString icone() const override { return QStringLiteral("cake"); }
-    CleLigne cle(const LigneAnniversaire &l) const override { return {0, l.patient.id}; }
-    QVariant valeurBrute(const LigneAnniversaire &l, int) const override { return l.patient.dateNaissance.value_or(QDateTime()); }
+    CleLigne cle(const LigneAnniversaire &l) const override { return {0, l.patient->id}; }
+    QVariant valeurBrute(const LigneAnniversaire &l, int) const override { return l.patient->dateNaissance.value_or(QDateTime()); }
 };
 
 // The patients born in the current month, by day of birth; a line opens the patient's record page.

@@ -4,6 +4,7 @@
 #include "services/format.h"
 #include "services/reglages.h"
 #include "vues/communs/interface_dialogues.h"
+#include "vues/communs/messages_echec.h"
 #include "vues/communs/ouvertures.h"
 #include "vues/fenetre/notices.h"
 #include "vues/suivis/liste_suivi.h"
@@ -19,8 +20,8 @@
 CleLigne ModeleFiches::cle(const EntreeFiche &e) const
 {
     if (!e.manque)
-        return {genreDate, e.devis ? e.devis->id : 0};
-    return {*e.manque == Manque::dateNaissance ? genreNaissance : genreProvenance, e.patient.id};
+        return {genreDate, e.devis ? (*e.devis)->id : 0};
+    return {*e.manque == Manque::dateNaissance ? genreNaissance : genreProvenance, e.patient->id};
 }
 
 QVariant ModeleFiches::donnee(const EntreeFiche &e, int, int role) const
@@ -28,14 +29,14 @@ QVariant ModeleFiches::donnee(const EntreeFiche &e, int, int role) const
     const AppLocalizations &l = AppLocalizations::of();
     const auto detail = [&] {
         if (!e.manque)
-            return l.dateRdvAberrante(formaterDate(e.devis ? e.devis->dateRdv : std::nullopt));
+            return l.dateRdvAberrante(formaterDate(e.devis ? (*e.devis)->dateRdv : std::nullopt));
         return *e.manque == Manque::dateNaissance ? l.dateNaissanceManquante() : l.provenanceManquante();
     };
     switch (role) {
     case Qt::DisplayRole:
-        return e.patient.nomComplet();
+        return e.patient->nomComplet();
     case Qt::AccessibleTextRole:
-        return e.patient.nomComplet() + QStringLiteral(", ") + detail();
+        return e.patient->nomComplet() + QStringLiteral(", ") + detail();
     case liste_suivi::RoleSousTitre:
         return detail();
     case liste_suivi::RoleIcone:
@@ -190,5 +191,5 @@ void VueFichesIncompletes::garderDate(int rangee)
                   if (isVisible())
                       notices().afficher(AppLocalizations::of().dateAberranteGardee());
               })
-        .onFailed(this, [] { notices().afficher(AppLocalizations::of().enregistrementEchec()); });
+        .onFailed(this, [](const std::exception &e) { notices().afficher(texteEchecEnregistrement(e)); });
 }

@@ -25,9 +25,9 @@ protected:
     {
         switch (role) {
         case Qt::DisplayRole:
-            return l.patient.nomComplet();
+            return l.patient->nomComplet();
         case Qt::AccessibleTextRole:
-            return l.patient.nomComplet() + QStringLiteral(", ") + sousTitre(l);
+            return l.patient->nomComplet() + QStringLiteral(", ") + sousTitre(l);
         case liste_suivi::RoleSousTitre:
             return sousTitre(l);
         case liste_suivi::RoleIcone:
@@ -80,7 +80,7 @@ protected:
     {
         definirModele(m_modele);
     }
-    qint64 patientDeLigne(int rangee) const override { return m_modele->ligne(rangee).patient.id; }
+    qint64 patientDeLigne(int rangee) const override { return m_modele->ligne(rangee).patient->id; }
 
     Modele *const m_modele;
 };

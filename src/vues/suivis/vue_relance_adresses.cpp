@@ -73,9 +73,9 @@ DocumentSuivi VueRelanceAdresses::documentImpression() const
                     {l.relanceColProchainRdv(), 0.20, Qt::AlignRight}};
     QSet<qint64> patients;
     for (const RelanceAdresse &r : m_modele->lignes()) {
-        doc.lignes.append({r.patient.nomComplet(), r.nomCorrespondant, dateOuTiret(r.dateRdvCorrespondant),
+        doc.lignes.append({r.patient->nomComplet(), r.nomCorrespondant, dateOuTiret(r.dateRdvCorrespondant),
                            dateOuTiret(r.prochainRdv)});
-        patients.insert(r.patient.id);
+        patients.insert(r.patient->id);
     }
     // A patient with two referrals counts once.
     doc.compte = l.nbPatients(patients.size());

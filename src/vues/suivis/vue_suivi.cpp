@@ -40,7 +40,7 @@ void VueSuivi::ajouterImpression()
     m_actionImprimer = m_menuImpression->addAction(iconeMaterial("print"), QString(), this, &VueSuivi::imprimer);
     m_actionPdf = m_menuImpression->addAction(iconeMaterial("picture_as_pdf"), QString(), this, &VueSuivi::enregistrerPdf);
     m_actionImprimer->setShortcut(QKeySequence::Print);
-    m_actionImprimer->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_actionImprimer->setShortcutContext(Qt::WindowShortcut); // only while the list is on screen
     addAction(m_actionImprimer);
     barreTitre()->addWidget(m_impression);
     // Nothing to print until the list is there.

@@ -101,8 +101,22 @@ QList<LigneRecap> construireLignesRecap(const RecapAgrege &recap, const AppLocal
     return lignes;
 }
 
-QList<MarquesLigneRecap> colorationsRecap(const QList<LigneRecap> &lignes)
+bool plusGrandMeilleurRecap(int colonne)
 {
+    // 4: pending amount, 6: pending share.
+    return colonne != 4 && colonne != 6;
+}
+
+QList<MarquesLigneRecap> colorationsRecap(const QList<LigneRecap> &lignesRecues, std::optional<QDate> enCours)
+{
+    // A month still under way is left out: a copy where it is no month row at all.
+    QList<LigneRecap> lignes = lignesRecues;
+    if (enCours) {
+        for (LigneRecap &l : lignes) {
+            if (l.type == TypeLigneRecap::mois && l.annee == enCours->year() && l.mois == enCours->month())
+                l.type = TypeLigneRecap::annee;
+        }
+    }
     QList<MarquesLigneRecap> marques(lignes.size(), MarquesLigneRecap{});
     // Rows come latest first, so the first row met with an extreme is the most recent one.
     for (int c = 1; c < kColonnesRecap; ++c) {

@@ -2,6 +2,7 @@
 
 #include "modeles/statistiques.h"
 
+#include <QDate>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -45,6 +46,10 @@ QList<LigneRecap> construireLignesRecap(const RecapAgrege &recap, const AppLocal
 enum class MarqueRecap { aucune = 0, hautAnnee, basAnnee, hautGlobal, basGlobal };
 using MarquesLigneRecap = std::array<MarqueRecap, kColonnesRecap>;
 
+// Whether the largest value of a column (1 to 8) is the best one: not for what is still pending.
+bool plusGrandMeilleurRecap(int colonne);
+
 // One mark per cell, only on month rows. Across all years a single row per column holds the largest
 // (and the smallest): the most recent on a tie. Within a year, every month equal to its extreme.
-QList<MarquesLigneRecap> colorationsRecap(const QList<LigneRecap> &lignes);
+// The month under way (`enCours`, year and month) is not ranked against complete ones.
+QList<MarquesLigneRecap> colorationsRecap(const QList<LigneRecap> &lignes, std::optional<QDate> enCours = std::nullopt);

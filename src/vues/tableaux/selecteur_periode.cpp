@@ -3,16 +3,19 @@
 #include "l10n/app_localizations.h"
 #include "services/format.h"
 #include "vues/communs/champ_date.h"
+#include "vues/communs/champ_libelle.h"
 #include "vues/theme/theme.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMenu>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QWidgetAction>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kAppuiLong = 600; // ms
@@ -111,25 +114,62 @@ void SelecteurPeriode::brancherBouton(QPushButton *bouton, bool estDebut)
 
 void SelecteurPeriode::ouvrirCalendrier(QPushButton *bouton, bool estDebut)
 {
-    auto *menu = new QMenu(bouton);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto *calendrier = new QCalendarWidget(menu);
-    calendrier->setDateRange(ChampDate::kPremierJour, ChampDate::kDernierJour);
+    // A box to type the bound in, the calendar under it as a help.
+    auto *surgissant = new QFrame(bouton, Qt::Popup);
+    surgissant->setAttribute(Qt::WA_DeleteOnClose);
+    surgissant->setObjectName(QStringLiteral("calendrierPeriode"));
+    surgissant->setStyleSheet(Theme::feuille(u"#calendrierPeriode { background: $surfaceContainerHigh; "
+                                             u"border: 1px solid $outlineVariant; }"));
+    auto *colonne = new QVBoxLayout(surgissant);
+    colonne->setContentsMargins(8, 8, 8, 8);
+    colonne->setSpacing(6);
+    const AppLocalizations &l = AppLocalizations::of();
     const std::optional<QDateTime> &borne = estDebut ? m_debut : m_fin;
+    auto *saisie = new QLineEdit(borne ? formaterDate(*borne) : QString(), surgissant);
+    saisie->setObjectName(QStringLiteral("saisieBorne"));
+    saisie->setPlaceholderText(l.formatDateSaisie());
+    saisie->setAccessibleName(estDebut ? l.periodeApres() : l.periodeAvant());
+    saisie->selectAll();
+    colonne->addWidget(saisie);
+    QLabel *erreur = creerMessageErreur(surgissant);
+    colonne->addWidget(erreur);
+    auto *calendrier = new QCalendarWidget(surgissant);
+    calendrier->setDateRange(ChampDate::kPremierJour, ChampDate::kDernierJour);
     calendrier->setSelectedDate(borne ? borne->date() : QDate::currentDate());
-    calendrier->setObjectName(QStringLiteral("calendrierPeriode"));
-    auto *action = new QWidgetAction(menu);
-    action->setDefaultWidget(calendrier);
-    menu->addAction(action);
-    connect(calendrier, &QCalendarWidget::activated, this, [this, menu, estDebut](const QDate &jour) {
+    calendrier->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    colonne->addWidget(calendrier);
+
+    const auto appliquer = [this, estDebut, surgissant](std::optional<QDate> jour) {
+        surgissant->close();
         if (estDebut)
             definirDebut(jour);
         else
             definirFin(jour);
-        menu->close();
+    };
+    connect(calendrier, &QCalendarWidget::activated, this, appliquer);
+    connect(calendrier, &QCalendarWidget::clicked, this, appliquer);
+    brancherSaisieCalendrier(calendrier, [saisie](const QString &texte) {
+        if (!saisie->hasFocus()) {
+            saisie->clear();
+            saisie->setFocus(Qt::OtherFocusReason);
+        }
+        saisie->insert(texte);
     });
-    connect(calendrier, &QCalendarWidget::clicked, calendrier, &QCalendarWidget::activated);
-    menu->popup(bouton->mapToGlobal(QPoint(0, bouton->height())));
+    // Enter takes the typed date; an empty box removes the bound; anything else says why.
+    connect(saisie, &QLineEdit::returnPressed, this, [saisie, erreur, appliquer] {
+        const SaisieDate lue = lireSaisieDate(saisie->text(), GenreDate::ordinaire, QDate::currentDate());
+        if (lue.etat == EtatSaisieDate::valide)
+            appliquer(lue.jour);
+        else if (lue.etat == EtatSaisieDate::vide)
+            appliquer(std::nullopt);
+        else
+            definirMessageErreur(erreur, messageSaisieDate(lue.etat, AppLocalizations::of()));
+    });
+    connect(saisie, &QLineEdit::textEdited, erreur, [erreur] { definirMessageErreur(erreur, {}); });
+    surgissant->adjustSize();
+    surgissant->move(bouton->mapToGlobal(QPoint(0, bouton->height())));
+    surgissant->show();
+    saisie->setFocus(Qt::PopupFocusReason);
 }
 
 void SelecteurPeriode::changeEvent(QEvent *event)

@@ -120,8 +120,18 @@ TableauBord::TableauBord(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, 
     };
     anneau(QStringLiteral("statut"), &m_titreStatut, &m_statut, &m_legendeStatut);
     anneau(QStringLiteral("montant"), &m_titreMontant, &m_montant, &m_legendeMontant);
-    anneau(QStringLiteral("taux"), &m_titreTaux, &m_taux, &m_legendeTaux);
-    m_taux->definirTaillePolice(12);
+    // Rates of separate bands do not add up to a whole: bars against 100 %, not slices.
+    {
+        m_taux = new GraphiqueBarresH(1, true);
+        m_taux->definirMaximum(1);
+        QVBoxLayout *c = nullptr;
+        QWidget *w = carte(QStringLiteral("taux"), &m_titreTaux, m_taux, kHauteurAnneau, &c);
+        m_legendeTaux = new Legende;
+        m_legendeTaux->hide();
+        c->addWidget(m_legendeTaux);
+        c->addStretch(1);
+        rangeeAnneaux->addWidget(w, 1);
+    }
     corps->addLayout(rangeeAnneaux);
 
     // Procedures.
@@ -243,7 +253,7 @@ void TableauBord::actualiser()
                     QList<LigneDevis> gardes;
                     gardes.reserve(devis.size());
                     for (const LigneDevis &l : devis) {
-                        if (contient(intervalle, l.devis.dateRdv))
+                        if (contient(intervalle, l.devis->dateRdv))
                             gardes.append(l);
                     }
                     c.stats = calculerStats(gardes);
@@ -316,7 +326,7 @@ void TableauBord::afficherStats()
     m_statut->definirSections(std::move(statuts));
 
     QList<SectionAnneau> tranches;
-    QList<SectionAnneau> taux;
+    QList<LigneBarreH> taux;
     for (int i = 0; i < kNombreTranches; ++i) {
         tranches.append({double(s.devisParTranche[i]), c(CouleursGraphiques::kTranches[i]),
                          QString::number(s.devisParTranche[i])});
@@ -324,11 +334,11 @@ void TableauBord::afficherStats()
         // Pending quotes are not decided: a band of pending quotes only has no section.
         if (decides > 0) {
             const double t = double(s.acceptesParTranche[i]) / decides;
-            taux.append({t, c(CouleursGraphiques::kTranches[i]), pourcentageEntier(t)});
+            taux.append({libelleTrancheMontant(i), t, pourcentageEntier(t), c(CouleursGraphiques::kTranches[i])});
         }
     }
     m_montant->definirSections(std::move(tranches));
-    m_taux->definirSections(std::move(taux));
+    m_taux->definirLignes(std::move(taux));
 
     QList<LigneBarreH> actes;
     for (const StatActe &a : s.parActe.mid(0, kActesMax))
@@ -403,6 +413,9 @@ void TableauBord::retraduire()
                                                  l.kpiMontantAccepte(), l.kpiTauxTransfo(),     l.kpiDelaiMoyen()};
     for (int i = 0; i < kNombreKpi; ++i)
         m_libellesKpi[i]->setText(kpi[i]);
+    // Two rates that read alike: each card says what it divides, over which quotes.
+    m_libellesKpi[kpiTaux]->parentWidget()->setToolTip(l.infoTauxAcceptation());
+    m_libellesKpi[kpiTransfo]->parentWidget()->setToolTip(l.infoTauxTransfo());
     m_titreMois->setText(l.graphParMois());
     m_mois->setAccessibleName(l.graphParMois());
     m_titreStatut->setText(l.graphParStatut());

@@ -39,7 +39,7 @@ public:
     GraphiqueBarresGroupees *graphiqueMois() const { return m_mois; }
     GraphiqueAnneau *anneauStatut() const { return m_statut; }
     GraphiqueAnneau *anneauMontant() const { return m_montant; }
-    GraphiqueAnneau *anneauTaux() const { return m_taux; }
+    GraphiqueBarresH *barresTaux() const { return m_taux; }
     GraphiqueBarresH *graphiqueActes() const { return m_actes; }
     GraphiqueAnneau *anneauProvenance() const { return m_provenance; }
     GraphiqueBarresH *barresProvenance() const { return m_caProvenance; }
@@ -106,7 +106,7 @@ private:
     GraphiqueAnneau *m_montant = nullptr;
     Legende *m_legendeMontant = nullptr;
     QLabel *m_titreTaux = nullptr;
-    GraphiqueAnneau *m_taux = nullptr;
+    GraphiqueBarresH *m_taux = nullptr;
     Legende *m_legendeTaux = nullptr;
     QLabel *m_titreActes = nullptr;
     GraphiqueBarresH *m_actes = nullptr;

@@ -51,6 +51,11 @@ QString texteCelluleRenta(const LigneRenta &l, int colonne)
     }
 }
 
+bool plusGrandMeilleurRenta(int colonne)
+{
+    return colonne != 4;
+}
+
 void ExtremesRenta::ajouter(const LigneRenta &ligne)
 {
     for (int c = 1; c < kColonnesRenta; ++c) {

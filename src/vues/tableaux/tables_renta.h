@@ -17,6 +17,9 @@ inline constexpr int kColonnesRenta = 7;
 std::optional<double> valeurComparaisonRenta(const LigneRenta &ligne, int colonne);
 QString texteCelluleRenta(const LigneRenta &ligne, int colonne);
 
+// Whether the largest value of a column (1 to 6) is the best one: not for the cost of items.
+bool plusGrandMeilleurRenta(int colonne);
+
 enum class MarqueRenta { aucune = 0, haut, bas, hautGlobal, basGlobal };
 using MarquesLigneRenta = std::array<MarqueRenta, kColonnesRenta>;
 

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -22,6 +23,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,6 +63,8 @@ VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent
     Theme::definirVariante(m_pdf, Theme::VarianteBouton::texte);
     barreTitre()->addWidget(m_imprimer);
     barreTitre()->addWidget(m_pdf);
+    // Ctrl+P while the recap is on screen and has something to print.
+    m_imprimer->setShortcut(QKeySequence::Print);
     connect(m_imprimer, &QPushButton::clicked, this, &VueRecap::imprimer);
     connect(m_pdf, &QPushButton::clicked, this, &VueRecap::enregistrerPdf);
 
@@ -120,7 +126,8 @@ void VueRecap::construire()
         return;
     }
     const QList<ColonnePeinte> colonnes = colonnesRecap(l);
-    const QList<MarquesLigneRecap> marques = colorationsRecap(m_lignes);
+    const QDate aujourdhui = QDate::currentDate();
+    const QList<MarquesLigneRecap> marques = colorationsRecap(m_lignes, aujourdhui);
     QList<LignePeinte> lignes;
     bool premiereAnnee = true;
     for (int r = 0; r < m_lignes.size(); ++r) {
@@ -144,14 +151,21 @@ void VueRecap::construire()
             p.retrait = 12;
             break;
         }
+        const bool enCours = ligne.type == TypeLigneRecap::mois && ligne.annee == aujourdhui.year() &&
+                             ligne.mois == aujourdhui.month();
         for (int c = 0; c < kColonnesRecap; ++c) {
             CellulePeinte cel;
             cel.texte = texteCelluleRecap(ligne, c);
+            if (c == 0 && enCours) {
+                cel.texte = l.recapMoisEnCours(cel.texte);
+                cel.infobulle = l.recapMoisEnCoursAide();
+            }
             const MarqueRecap marque = marques.at(r)[c];
             if (marque != MarqueRecap::aucune) {
                 const bool haut = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::hautAnnee;
                 const bool global = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::basGlobal;
-                cel.couleur = haut ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
+                // Green where the column's best value is, red at its worst.
+                cel.couleur = haut == plusGrandMeilleurRecap(c) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
                 cel.gras = true;
                 cel.surligne = global;
                 if (global)
@@ -173,6 +187,7 @@ void VueRecap::retraduire()
     const AppLocalizations &l = AppLocalizations::of();
     definirTitre(l.recapTitre());
     m_imprimer->setText(l.imprimer());
+    m_imprimer->setToolTip(QStringLiteral("%1 (%2)").arg(l.imprimer(), m_imprimer->shortcut().toString(QKeySequence::NativeText)));
     m_pdf->setText(l.imprimerPdf());
     m_vide->setText(l.graphVide());
     m_noteAsterisque->setText(l.recapLegendeAsterisque());
@@ -186,43 +201,66 @@ QStringList VueRecap::notes() const
     return {m_noteAsterisque->text(), m_noteColonne->text(), m_noteMois->text()};
 }
 
+GeometrieImpressionRecap geometrieImpressionRecap(int largeurTable, const QList<int> &hauts, QSize page, qreal dpi,
+                                                  int hauteurTitre)
+{
+    GeometrieImpressionRecap g;
+    // Screen pixels are 1/96 inch; a table wider than the page is shrunk to its width.
+    g.echelle = dpi / 96.0;
+    if (largeurTable > 0 && largeurTable * g.echelle > page.width())
+        g.echelle = page.width() / qreal(largeurTable);
+    const int hauteurPage = int(page.height() / g.echelle);
+    const int total = int(hauts.size()) - 1;
+    const int debutLignes = hauts.isEmpty() ? 0 : hauts.constFirst();
+    int debut = 0;
+    while (debut < total) {
+        int fin = debut;
+        while (fin < total && hauts.at(fin + 1) - hauts.at(debut) + debutLignes + hauteurTitre <= hauteurPage)
+            ++fin;
+        fin = std::max(fin, debut + 1);
+        g.tranches.append({debut, fin});
+        debut = fin;
+    }
+    return g;
+}
+
 int VueRecap::peindrePages(QPagedPaintDevice *appareil) const
 {
     QPainter p;
     if (!p.begin(appareil))
         return 0;
     const AppLocalizations &l = AppLocalizations::of();
-    // Logical pixels at 96 per inch, scaled down when the table is wider than the page.
-    const qreal pouce = appareil->logicalDpiX();
     const QRect page(0, 0, appareil->width(), appareil->height());
-    qreal echelle = pouce / 96.0;
+    constexpr int hauteurTitre = 40;
     const int largeur = m_tableau->largeurTotale();
-    if (largeur * echelle > page.width())
-        echelle = page.width() / qreal(largeur);
-    const int hauteurPage = int(page.height() / echelle);
-    const int hauteurTitre = 40;
     const QList<int> hauts = m_tableau->hautsLignes();
-    const int debutLignes = hauts.constFirst();
+    const GeometrieImpressionRecap g =
+        geometrieImpressionRecap(largeur, hauts, page.size(), appareil->logicalDpiX(), hauteurTitre);
     int pages = 0;
-    int debut = 0;
-    const int total = int(m_lignes.size());
-    while (debut < total) {
-        int fin = debut;
-        while (fin < total && hauts.at(fin + 1) - hauts.at(debut) + debutLignes + hauteurTitre <= hauteurPage)
-            ++fin;
-        fin = std::max(fin, debut + 1);
+    for (const auto &[debut, fin] : g.tranches) {
         if (pages > 0)
             appareil->newPage();
-        p.save();
-        p.scale(echelle, echelle);
-        p.setFont(Theme::police(Theme::Texte::titreGrand));
-        p.setPen(Couleurs::couleur(Couleurs::onSurface));
-        p.drawText(QRect(0, 0, largeur, hauteurTitre - 8), Qt::AlignLeft | Qt::AlignVCenter, l.recapTitre());
-        p.translate(0, hauteurTitre);
-        m_tableau->peindre(p, debut, fin);
-        p.restore();
+        // Painted in screen pixels on an image as fine as the printer, then laid on the page: the
+        // table's fonts keep their screen size instead of being scaled twice.
+        // No finer than 300 dpi: a high-resolution printer would otherwise ask for half a gigabyte.
+        const int hauteur = hauteurTitre + hauts.constFirst() + hauts.at(fin) - hauts.at(debut);
+        const qreal finesse = std::min(g.echelle, 300.0 / 96.0);
+        QImage image(QSize(int(std::ceil(largeur * finesse)), int(std::ceil(hauteur * finesse))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(finesse);
+        image.fill(Qt::white);
+        {
+            QPainter q(&image);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setRenderHint(QPainter::TextAntialiasing);
+            q.setFont(Theme::police(Theme::Texte::titreGrand));
+            q.setPen(Couleurs::couleur(Couleurs::onSurface));
+            q.drawText(QRect(0, 0, largeur, hauteurTitre - 8), Qt::AlignLeft | Qt::AlignVCenter, l.recapTitre());
+            q.translate(0, hauteurTitre);
+            m_tableau->peindre(q, debut, fin);
+        }
+        p.drawImage(QRectF(0, 0, largeur * g.echelle, hauteur * g.echelle), image);
         ++pages;
-        debut = fin;
     }
     p.end();
     return pages;

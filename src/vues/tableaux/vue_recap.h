@@ -4,7 +4,20 @@
 #include "vues/communs/vue_tableau.h"
 #include "vues/tableaux/lignes_recap.h"
 
+#include <QList>
+#include <QSize>
+
 #include <optional>
+#include <utility>
+
+// The recap on paper: one scale from screen pixels to the device's (fitting the page width), and
+// the rows [first, end) of each page, under the title and the heading repeated on each.
+struct GeometrieImpressionRecap {
+    qreal echelle = 1;
+    QList<std::pair<int, int>> tranches;
+};
+GeometrieImpressionRecap geometrieImpressionRecap(int largeurTable, const QList<int> &hauts, QSize page, qreal dpi,
+                                                  int hauteurTitre);
 
 class QLabel;
 class QPagedPaintDevice;

@@ -190,7 +190,7 @@ void VueRentabilite::actualiser()
             retenues.reserve(static_cast<std::size_t>(devis.size()));
             const bool sansBorne = intervalle.sansBorne();
             for (const LigneDevis &d : devis) {
-                if (estRentable(d.devis) && (sansBorne || contient(intervalle, d.devis.dateRdv)))
+                if (estRentable(d.devis) && (sansBorne || contient(intervalle, d.devis->dateRdv)))
                     retenues.push_back(&d);
             }
             const SelectionDevis rentables(std::move(retenues));
@@ -227,7 +227,8 @@ TableauPeint *VueRentabilite::tableLignes(const QList<LigneRenta> &lignes, const
             if (m != MarqueRenta::aucune) {
                 const bool haut = m == MarqueRenta::haut || m == MarqueRenta::hautGlobal;
                 const bool globale = m == MarqueRenta::hautGlobal || m == MarqueRenta::basGlobal;
-                cel.couleur = haut ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
+                // Green where the column's best value is, red at its worst.
+                cel.couleur = haut == plusGrandMeilleurRenta(c) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
                 cel.gras = true;
                 cel.surligne = globale;
                 if (globale)

@@ -204,14 +204,16 @@ QLineEdit:focus, QAbstractSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus {
 }
 QLineEdit:disabled, QAbstractSpinBox:disabled { border-color: $onSurface:0.12; }
 QLineEdit[erreur="true"] { border: 2px solid $error; padding: 6px 9px; }
-QComboBox { border: 1px solid $outline; border-radius: 4px; padding: 7px 10px; background: $surfaceContainerLowest; }
+QComboBox { border: 1px solid $outline; border-radius: 4px; padding: 7px 10px; background: $surfaceContainerLowest;
+            combobox-popup: 0; }
 QComboBox:focus { border: 2px solid $primary; padding: 6px 9px; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox::down-arrow { image: url(:/images/fleche_bas.svg); width: 20px; height: 20px; }
 QComboBox QAbstractItemView {
-    border: none; background: $surfaceContainer; padding: 4px 0; outline: none;
+    border: none; background: $surfaceContainer; outline: none;
     selection-background-color: $secondaryContainer; selection-color: $onSecondaryContainer;
 }
+QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; }
 
 QFrame[carte="true"] { background: $surfaceContainerLow; border: none; border-radius: 12px; }
 QToolTip { color: $inverseOnSurface; background: $inverseSurface; border: none; border-radius: 4px; padding: 4px 8px; }

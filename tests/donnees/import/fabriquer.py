@@ -4,9 +4,6 @@ in the repository, so this only needs running again when a fixture changes."""
 import datetime
 import zipfile
 
-import openpyxl
-import xlwt
-
 
 def csv_windows1252():
     texte = "Nom;Prénom;Montant devis;Commentaires\r\nLefèvre;Élodie;1 200 €;Œuvre « complète »\r\nNoël;Zoë;50 €;\r\n"
@@ -16,6 +13,7 @@ def csv_windows1252():
 
 def xlsx_python():
     """A workbook as a Python library writes it: shared strings, real dates, numbers, booleans."""
+    import openpyxl
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "Patients"
@@ -59,6 +57,17 @@ TABLEUR = {
 }
 
 
+# The parts every small hand-made workbook below shares; each adds its sheet and strings.
+TABLEUR_MINIMAL = {
+    "[Content_Types].xml": TABLEUR["[Content_Types].xml"],
+    "_rels/.rels": TABLEUR["_rels/.rels"],
+    "xl/_rels/workbook.xml.rels": """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>""",
+    "xl/workbook.xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Feuille1" sheetId="1" r:id="rId1"/></sheets></workbook>""",
+}
+
+
 def xlsx_tableur():
     with zipfile.ZipFile("xlsx_tableur/entree.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
         for nom, contenu in TABLEUR.items():
@@ -66,6 +75,7 @@ def xlsx_tableur():
 
 
 def xls_ancien():
+    import xlwt
     wb = xlwt.Workbook(encoding="utf-8")
     ws = wb.add_sheet("Patients")
     date = xlwt.easyxf(num_format_str="DD/MM/YYYY")
@@ -84,11 +94,68 @@ def xls_ancien():
     wb.save("xls_ancien/entree.xls")
 
 
+def xlsx_echappements():
+    """Cell texts with the escapes a workbook writes for characters XML cannot carry: a carriage
+    return, a tab, and an underscore escaped so that a literal "_x0041_" survives."""
+    parties = dict(TABLEUR_MINIMAL)
+    parties["xl/sharedStrings.xml"] = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="5" uniqueCount="5"><si><t>Nom</t></si><si><t>Commentaires</t></si><si><t>Martin</t></si><si><t xml:space="preserve">Appeler le matin_x000D_
+sauf lundi</t></si><si><t>Code_x005F_x0041_ et_x0009_tab, _x00e9_, _xZZZZ_ _x12_</t></si></sst>"""
+    parties["xl/worksheets/sheet1.xml"] = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>
+<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>
+<row r="3"><c r="A3" t="inlineStr"><is><t>Durand_x000D_</t></is></c><c r="B3" t="s"><v>4</v></c></row>
+</sheetData></worksheet>"""
+    with zipfile.ZipFile("xlsx_echappements/entree.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
+        for nom, contenu in parties.items():
+            z.writestr(nom, contenu)
+
+
+def csv_utf16():
+    """What spreadsheet programs save as "Unicode text": UTF-16 little-endian with its mark, tabs."""
+    texte = "Nom\tPrénom\tMontant devis\tCommentaires\r\nLefèvre\tÉlodie\t1 200,50\tŒuvre « complète »\r\nNoël\tZoë\t50\t€\r\n"
+    with open("csv_utf16/entree.csv", "wb") as f:
+        f.write(b"\xff\xfe" + texte.encode("utf-16-le"))
+
+
+def csv_utf8_octets_isoles():
+    """A UTF-8 file where another program left a Windows-1252 byte or two."""
+    octets = "Nom;Prénom;Commentaires\r\nLefèvre;Élodie;Très bien\r\n".encode("utf-8")
+    octets += "Noël;Zoé;".encode("utf-8") + "déjà vu".encode("cp1252") + b"\r\n"
+    with open("csv_utf8_octets_isoles/entree.csv", "wb") as f:
+        f.write(octets)
+
+
+def ods_tableur():
+    """An OpenDocument spreadsheet as LibreOffice saves one: typed values beside their shown text,
+    repeated empty cells and rows to the sheet's end, paragraphs and spelled-out spaces, a merged
+    cell, a note, and a second sheet."""
+    contenu = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0" xmlns:dc="http://purl.org/dc/elements/1.1/" office:version="1.3"><office:body><office:spreadsheet>
+<table:table table:name="Patients"><table:table-column table:number-columns-repeated="7"/>
+<table:table-row><table:table-cell office:value-type="string" calcext:value-type="string"><text:p>Nom</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Prénom</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Date de naissance</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Date RDV</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Montant devis</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Temps</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Commentaires</text:p></table:table-cell><table:table-cell table:number-columns-repeated="1017"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>Lefèvre</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Élodie</text:p></table:table-cell><table:table-cell office:value-type="date" office:date-value="1985-04-03"><text:p>03/04/85</text:p></table:table-cell><table:table-cell office:value-type="date" office:date-value="2025-04-03T10:30:00"><text:p>03/04/2025 10:30</text:p></table:table-cell><table:table-cell office:value-type="currency" office:currency="EUR" office:value="1200.5"><text:p>1 200,50 €</text:p></table:table-cell><table:table-cell office:value-type="time" office:time-value="PT01H30M00S"><text:p>01:30</text:p></table:table-cell><table:table-cell office:value-type="string"><office:annotation><dc:creator>Dr</dc:creator><text:p>note cachée</text:p></office:annotation><text:p>Appeler<text:s text:c="2"/>le matin</text:p><text:p>sauf <text:span>lundi</text:span></text:p></table:table-cell><table:table-cell table:number-columns-repeated="1017"/></table:table-row>
+<table:table-row table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="string" table:number-columns-spanned="2"><text:p>Noël</text:p></table:table-cell><table:covered-table-cell/><table:table-cell table:number-columns-repeated="2"/><table:table-cell office:value-type="float" office:value="80"><text:p>80</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="45"><text:p>45</text:p></table:table-cell><table:table-cell table:number-columns-repeated="1018"/></table:table-row>
+<table:table-row table:number-rows-repeated="1048571"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>
+</table:table>
+<table:table table:name="Brouillon"><table:table-row><table:table-cell office:value-type="string"><text:p>pas celle-ci</text:p></table:table-cell></table:table-row></table:table>
+</office:spreadsheet></office:body></office:document-content>"""
+    with zipfile.ZipFile("ods_tableur/entree.ods", "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet",
+                   compress_type=zipfile.ZIP_STORED)
+        z.writestr("content.xml", contenu)
+        z.writestr("META-INF/manifest.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3"><manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/><manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/></manifest:manifest>""")
+
+
 if __name__ == "__main__":
     import os
-    for d in ("csv_windows1252", "xlsx_python", "xlsx_tableur", "xls_ancien"):
-        os.makedirs(d, exist_ok=True)
-    csv_windows1252()
-    xlsx_python()
-    xlsx_tableur()
-    xls_ancien()
+    import sys
+    # All of them, or only the ones named (the others keep their bytes).
+    FIXTURES = {f.__name__: f for f in (csv_windows1252, xlsx_python, xlsx_tableur, xls_ancien, xlsx_echappements,
+                                         csv_utf16, csv_utf8_octets_isoles, ods_tableur)}
+    for nom in sys.argv[1:] or FIXTURES:
+        os.makedirs(nom, exist_ok=True)
+        FIXTURES[nom]()
