@@ -54,6 +54,9 @@ private slots:
     void tri_parColonneAvecValeursDeRemplacement();
     void tri_clicsSurLesEntetes();
     void index_memeResultatQueLaFonctionPure();
+    void index_apresEcritureCommeReconstruit_data();
+    void index_apresEcritureCommeReconstruit();
+    void index_partageParLesListesDUneLivraison();
 };
 
 void TestListeDevis::relance_regleDesSeptJours_data()
@@ -278,6 +281,133 @@ void TestListeDevis::index_memeResultatQueLaFonctionPure()
                     });
                     QCOMPARE(index.lignesRetenues(preset, filtres, tri, kMaintenant), attendu);
                 }
+}
+
+namespace {
+
+// Writes as a delivery shows them: records replaced, never changed in place.
+enum class Ecriture { aucune, montant, patientRenomme, devisDeplace, ajoutFin, ajoutMilieu, suppression,
+                      patientSupprime, beaucoup };
+
+// 40 quotes of 15 patients, each patient's record shared by their quotes.
+QList<LigneDevis> practiceAvecHomonymes()
+{
+    QList<LigneDevis> lignes;
+    QList<LigneDevis> parPatient;
+    for (int i = 0; i < 40; ++i) {
+        LigneDevis l = devis(QStringLiteral("Nom%1").arg(i % 15 % 6), QStringLiteral("P%1").arg(i % 15),
+                             i % 4 ? std::optional(kMaintenant.addDays(-(i % 13))) : std::nullopt, 1000 * (i % 9),
+                             i % 3 ? std::nullopt : std::optional<Centimes>(100 * (i % 4)));
+        if (i >= 15) {
+            l.patient = parPatient.at(i % 15).patient;
+            l.devis.modifier().patientId = l.patient->id;
+        } else {
+            parPatient.append(l);
+        }
+        l.devis.modifier().tempsEstimeMin = i % 6;
+        lignes.append(l);
+    }
+    return lignes;
+}
+
+QList<LigneDevis> appliquer(QList<LigneDevis> lignes, Ecriture ecriture)
+{
+    switch (ecriture) {
+    case Ecriture::aucune:
+        break;
+    case Ecriture::montant:
+        lignes[7].devis.modifier().montantDevis = 4500;
+        break;
+    case Ecriture::patientRenomme: {
+        Partage<Patient> renomme = lignes.at(3).patient;
+        renomme.modifier().nom = QStringLiteral("Aaron");
+        for (LigneDevis &l : lignes)
+            if (l.patient->id == renomme->id)
+                l.patient = renomme;
+        break;
+    }
+    case Ecriture::devisDeplace:
+        lignes[20].patient = lignes.at(9).patient;
+        lignes[20].devis.modifier().patientId = lignes.at(9).patient->id;
+        break;
+    case Ecriture::ajoutFin:
+        lignes.append(devis(QStringLiteral("Nom2"), QStringLiteral("Neuf"), kMaintenant.addDays(-10), 3000));
+        break;
+    case Ecriture::ajoutMilieu:
+        lignes.insert(12, devis(QStringLiteral("Nom0"), QStringLiteral("Neuf"), kMaintenant.addDays(-8), 1000));
+        break;
+    case Ecriture::suppression:
+        lignes.removeAt(5);
+        break;
+    case Ecriture::patientSupprime: {
+        const qint64 id = lignes.at(4).patient->id;
+        lignes.removeIf([id](const LigneDevis &l) { return l.patient->id == id; });
+        break;
+    }
+    case Ecriture::beaucoup:
+        for (int i = 0; i < lignes.size(); i += 2)
+            lignes[i].devis.modifier().montantDevis += 1;
+        break;
+    }
+    return lignes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ecriture)
+
+void TestListeDevis::index_apresEcritureCommeReconstruit_data()
+{
+    QTest::addColumn<Ecriture>("ecriture");
+    QTest::newRow("nothing changed") << Ecriture::aucune;
+    QTest::newRow("an amount") << Ecriture::montant;
+    QTest::newRow("a patient renamed") << Ecriture::patientRenomme;
+    QTest::newRow("a quote moved to another patient") << Ecriture::devisDeplace;
+    QTest::newRow("a quote added at the end") << Ecriture::ajoutFin;
+    QTest::newRow("a quote added in the middle") << Ecriture::ajoutMilieu;
+    QTest::newRow("a quote deleted") << Ecriture::suppression;
+    QTest::newRow("a patient deleted with their quotes") << Ecriture::patientSupprime;
+    QTest::newRow("half the quotes changed") << Ecriture::beaucoup;
+}
+
+void TestListeDevis::index_apresEcritureCommeReconstruit()
+{
+    // An index taken from the previous one must list, filter and sort exactly as one built afresh.
+    QFETCH(Ecriture, ecriture);
+    const QList<LigneDevis> avant = practiceAvecHomonymes();
+    const IndexDevis precedent(avant);
+    precedent.ordonnerTout();
+    const QList<LigneDevis> apres = appliquer(avant, ecriture);
+    const IndexDevis derive(apres, precedent);
+    const IndexDevis neuf(apres);
+    QCOMPARE(derive.taille(), apres.size());
+    FiltresDevis recherche;
+    recherche.recherche = QStringLiteral("aaron nom");
+    FiltresDevis prenom;
+    prenom.recherche = QStringLiteral("p3");
+    for (const PresetDevis preset : {PresetDevis::tous, PresetDevis::aRelancer})
+        for (int c = 0; c < kNombreColonnesTri; ++c)
+            for (bool ascendant : {true, false})
+                for (const FiltresDevis &filtres : {FiltresDevis{}, recherche, prenom}) {
+                    const TriDevis tri{ColonneDevis(c), ascendant};
+                    QCOMPARE(derive.lignesRetenues(preset, filtres, tri, kMaintenant),
+                             neuf.lignesRetenues(preset, filtres, tri, kMaintenant));
+                }
+}
+
+void TestListeDevis::index_partageParLesListesDUneLivraison()
+{
+    // Both quote lists receive the same delivery: one index serves both, the next derives from it.
+    const QList<LigneDevis> livraison = practiceAvecHomonymes();
+    const std::shared_ptr<const IndexDevis> premier = indexPartage(livraison);
+    const QList<LigneDevis> memeLivraison = livraison;
+    QCOMPARE(indexPartage(memeLivraison).get(), premier.get());
+    const QList<LigneDevis> suivante = appliquer(livraison, Ecriture::montant);
+    const std::shared_ptr<const IndexDevis> second = indexPartage(suivante);
+    QVERIFY(second.get() != premier.get());
+    const TriDevis tri{ColonneDevis::montantDevis, false};
+    QCOMPARE(second->lignesRetenues(PresetDevis::tous, {}, tri, kMaintenant),
+             IndexDevis(suivante).lignesRetenues(PresetDevis::tous, {}, tri, kMaintenant));
 }
 
 QTEST_GUILESS_MAIN(TestListeDevis)

@@ -357,7 +357,7 @@ void TestVueListeDevis::tri_parLesEntetesALaSourisEtAuClavier()
     QCOMPARE(noms(vue->devisAffiches()), QStringList({"Martin", "Lemaire", "Petit", "Durand", "Thomas"}));
     QCOMPARE(accepte->fleche(), std::optional(true));
     // The model shows the same order.
-    QCOMPARE(vue->modele()->ligne(3).ligne->patient->nom, QStringLiteral("Durand"));
+    QCOMPARE(vue->modele()->ligne(3).ligne.patient->nom, QStringLiteral("Durand"));
 }
 
 void TestVueListeDevis::suppression_confirmeeOuNon()
@@ -365,7 +365,7 @@ void TestVueListeDevis::suppression_confirmeeOuNon()
     remplir();
     auto vue = ouvrir(PresetDevis::tous);
     stabiliserVue(*vue);
-    const qint64 id = vue->modele()->ligne(0).ligne->devis->id;
+    const qint64 id = vue->modele()->ligne(0).ligne.devis->id;
 
     // Refused: nothing written.
     m_dialogues.reponses = {ReponseQuestion{QStringLiteral("annuler")}};
@@ -390,7 +390,7 @@ void TestVueListeDevis::activation_ouvreLeFormulaireSurLeDevis()
     remplir();
     auto vue = ouvrir(PresetDevis::tous);
     stabiliserVue(*vue);
-    const qint64 id = vue->modele()->ligne(1).ligne->devis->id;
+    const qint64 id = vue->modele()->ligne(1).ligne.devis->id;
     std::optional<EnregistrementDevis> lu;
     QTimer sonde;
     sonde.setInterval(10);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -44,16 +45,13 @@ struct TriDevis {
 // the sort column, ascending for the patient and descending for the others.
 TriDevis triApresClic(const TriDevis &actuel, ColonneDevis colonne);
 
-// A quote row as the lists hold it: shared with the index, so that a keystroke copies pointers
-// rather than records. Equal when it is the same row or rows of equal content.
+// A quote row as the lists hold it: the records are shared with the index, so that a keystroke
+// copies pointers rather than records. Equal when it is the same row or rows of equal content.
 struct RangeeDevis {
-    qint64 id = 0; // the quote's, at hand without following the pointer
-    std::shared_ptr<const LigneDevis> ligne;
+    qint64 id = 0; // the quote's
+    LigneDevis ligne;
 
-    bool operator==(const RangeeDevis &autre) const
-    {
-        return id == autre.id && (ligne == autre.ligne || (ligne && autre.ligne && *ligne == *autre.ligne));
-    }
+    bool operator==(const RangeeDevis &autre) const { return id == autre.id && ligne == autre.ligne; }
 };
 
 // What each keystroke needs, computed once per delivery: accent-free names, instants in
@@ -62,7 +60,11 @@ class IndexDevis
 {
 public:
     IndexDevis() = default;
-    explicit IndexDevis(QList<LigneDevis> lignes);
+    explicit IndexDevis(const QList<LigneDevis> &lignes);
+    // The same index, taking from `precedent` what belongs to rows whose quote and patient are the
+    // very records it holds: after a write that touched a few rows, each column's order is the
+    // previous one with those rows taken out and put back in place, instead of a sort of every row.
+    IndexDevis(const QList<LigneDevis> &lignes, const IndexDevis &precedent);
 
     qsizetype taille() const { return m_rangees.size(); }
 
@@ -87,7 +89,12 @@ private:
     bool retenue(int i, PresetDevis preset, const QList<bool> &patientsTrouves, const FiltresDevis &filtres,
                  std::optional<qint64> debut, std::optional<qint64> fin, qint64 limiteRelance) const;
 
-    const LigneDevis &ligne(int i) const { return *m_rangees.at(i).ligne; }
+    const LigneDevis &ligne(int i) const { return m_rangees.at(i).ligne; }
+    // Fills the row's keys, taken from row `ancienne` of `precedent` when it is given.
+    void ajouterRangee(const LigneDevis &l, QHash<qint64, int> &patients, const IndexDevis *precedent,
+                       int ancienne);
+    // Whether row a comes before row b in the ascending order of the column (ties by quote id).
+    bool avant(ColonneDevis colonne, int a, int b) const;
 
     QList<RangeeDevis> m_rangees;
     IndexNoms m_noms;               // each patient's names once, for the search
@@ -101,6 +108,11 @@ private:
     QList<StatutDevis> m_statuts;
     mutable std::array<std::optional<QList<int>>, kNombreColonnesTri> m_ordres;
 };
+
+// The index of a delivery of every quote, shared by the lists that receive it: the first to ask
+// builds it, from the previous delivery's index when there is one, and the others take it. Safe
+// from any thread; the index comes with every column ordered.
+std::shared_ptr<const IndexDevis> indexPartage(const QList<LigneDevis> &lignes);
 
 // The quotes that the list shows, for a preset and filters, sorted (a pure function of its inputs).
 QList<LigneDevis> filtrerDevis(const QList<LigneDevis> &lignes, PresetDevis preset, const FiltresDevis &filtres,

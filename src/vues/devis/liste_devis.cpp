@@ -289,17 +289,13 @@ void ListeDevis::actualiser()
     if (m_indexAJour)
         return;
     m_indexAJour = true;
-    // Accent-free names, instants and the order of every column for 100 000 quotes: off the interface thread.
-    calculerEnArrierePlan(
-        [lignes = m_livraison] {
-            IndexDevis index(lignes);
-            index.ordonnerTout();
-            return index;
-        },
-        [this](IndexDevis index) {
-            libererEnArrierePlan(std::exchange(m_index, std::optional<IndexDevis>(std::move(index))));
-            recalculer();
-        });
+    // Accent-free names, instants and the order of every column for 100 000 quotes: off the
+    // interface thread, once for both quote lists, and from the previous index after a write.
+    calculerEnArrierePlan([lignes = m_livraison] { return indexPartage(lignes); },
+                          [this](std::shared_ptr<const IndexDevis> index) {
+                              libererEnArrierePlan(std::exchange(m_index, std::move(index)));
+                              recalculer();
+                          });
 }
 
 FiltresDevis ListeDevis::filtres() const
@@ -341,7 +337,7 @@ void ListeDevis::calculerStatistiques()
         QList<Devis> devis;
         devis.reserve(rangees.size());
         for (const RangeeDevis &r : rangees)
-            devis.append(r.ligne->devis);
+            devis.append(r.ligne.devis);
         return calculerStats(devis);
     })
         .then(this, [this, generation](StatsTableau stats) {
@@ -388,7 +384,7 @@ QList<LigneDevis> ListeDevis::devisAffiches() const
     QList<LigneDevis> lignes;
     lignes.reserve(m_modele->lignes().size());
     for (const RangeeDevis &r : m_modele->lignes())
-        lignes.append(*r.ligne);
+        lignes.append(r.ligne);
     return lignes;
 }
 
@@ -475,14 +471,14 @@ void ListeDevis::activerLigne(int rangee)
 {
     if (rangee < 0 || rangee >= m_modele->rowCount())
         return;
-    ouvrirFormulaireDevis(this, m_base, m_modele->ligne(rangee).ligne->devis);
+    ouvrirFormulaireDevis(this, m_base, m_modele->ligne(rangee).ligne.devis);
 }
 
 void ListeDevis::supprimerLigne(int rangee)
 {
     if (rangee < 0 || rangee >= m_modele->rowCount())
         return;
-    const qint64 id = m_modele->ligne(rangee).ligne->devis->id;
+    const qint64 id = m_modele->ligne(rangee).ligne.devis->id;
     if (!confirmerSuppression(this, AppLocalizations::of().supprimerDevisMsg()))
         return;
     m_base.supprimerDevis(id).onFailed(this, [] { notices().afficher(AppLocalizations::of().suppressionEchec()); });
@@ -491,7 +487,7 @@ void ListeDevis::supprimerLigne(int rangee)
 QMenu *ListeDevis::creerMenuLigne(int rangee)
 {
     const AppLocalizations &l = AppLocalizations::of();
-    const LigneDevis ligne = *m_modele->ligne(rangee).ligne;
+    const LigneDevis ligne = m_modele->ligne(rangee).ligne;
     const qint64 id = ligne.devis->id;
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppLocalizations;
@@ -101,7 +102,7 @@ private:
     Abonnement m_abonnement;
     QList<LigneDevis> m_livraison;
     bool m_indexAJour = false;
-    std::optional<IndexDevis> m_index;
+    std::shared_ptr<const IndexDevis> m_index;
     TriDevis m_tri;
     std::optional<StatsTableau> m_stats;
     quint64 m_generationStats = 0;

@@ -106,7 +106,7 @@ QVariant ModeleDevis::entete(int colonne, int role) const
 
 QVariant ModeleDevis::donnee(const RangeeDevis &r, int colonne, int role) const
 {
-    const LigneDevis &l = *r.ligne;
+    const LigneDevis &l = r.ligne;
     const Devis &d = l.devis;
     const AppLocalizations &t = AppLocalizations::of();
     if (role == RoleNaissance)
@@ -152,7 +152,7 @@ QVariant ModeleDevis::donnee(const RangeeDevis &r, int colonne, int role) const
 
 QVariant ModeleDevis::valeurBrute(const RangeeDevis &r, int colonne) const
 {
-    const LigneDevis &l = *r.ligne;
+    const LigneDevis &l = r.ligne;
     const Devis &d = l.devis;
     switch (colonne) {
     case patient: return l.patient->nomComplet().toLower();
