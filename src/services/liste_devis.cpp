@@ -1,6 +1,7 @@
 #include "services/liste_devis.h"
 
 #include <QHash>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <mutex>
@@ -61,12 +62,12 @@ IndexDevis::IndexDevis(const QList<LigneDevis> &lignes, const IndexDevis &preced
     // it is not where it was.
     QHash<qint64, int> anciennes;
     const auto ancienneRangee = [&](int j, qint64 id) {
-        if (j < precedent.taille() && precedent.m_rangees.at(j).id == id)
+        if (j < precedent.taille() && precedent.m_ids.at(j) == id)
             return j;
         if (anciennes.isEmpty()) {
             anciennes.reserve(precedent.taille());
             for (int i = 0; i < precedent.taille(); ++i)
-                anciennes.insert(precedent.m_rangees.at(i).id, i);
+                anciennes.insert(precedent.m_ids.at(i), i);
         }
         return anciennes.value(id, -1);
     };
@@ -90,23 +91,22 @@ IndexDevis::IndexDevis(const QList<LigneDevis> &lignes, const IndexDevis &preced
     if (changees.size() > n / 8 + 16)
         return;
     for (int c = 0; c < kNombreColonnesTri; ++c) {
-        const std::optional<QList<int>> &ancien = precedent.m_ordres[std::size_t(c)];
-        if (!ancien)
+        if (!precedent.ordrePret(c))
             continue;
-        const ColonneDevis colonne = ColonneDevis(c);
-        const auto moins = [this, colonne](int a, int b) { return avant(colonne, a, b); };
-        // Kept rows have the keys they had, so their previous order still holds.
-        QList<int> gardees;
-        gardees.reserve(n);
-        for (int i : *ancien) {
-            if (devenue.at(i) >= 0)
-                gardees.append(devenue.at(i));
-        }
-        QList<int> nouvelles = changees;
-        std::sort(nouvelles.begin(), nouvelles.end(), moins);
-        QList<int> ordre(n);
-        std::merge(gardees.cbegin(), gardees.cend(), nouvelles.cbegin(), nouvelles.cend(), ordre.begin(), moins);
-        m_ordres[std::size_t(c)] = std::move(ordre);
+        avecComparaison(ColonneDevis(c), [&](const auto &moins) {
+            // Kept rows have the keys they had, so their previous order still holds.
+            QList<int> gardees;
+            gardees.reserve(n);
+            for (int i : precedent.m_ordres[std::size_t(c)]) {
+                if (devenue.at(i) >= 0)
+                    gardees.append(devenue.at(i));
+            }
+            QList<int> nouvelles = changees;
+            std::sort(nouvelles.begin(), nouvelles.end(), moins);
+            QList<int> ordre(n);
+            std::merge(gardees.cbegin(), gardees.cend(), nouvelles.cbegin(), nouvelles.cend(), ordre.begin(), moins);
+            poserOrdre(c, std::move(ordre));
+        });
     }
 }
 
@@ -114,21 +114,26 @@ void IndexDevis::ajouterRangee(const LigneDevis &l, QHash<qint64, int> &patients
                                int ancienne)
 {
     m_rangees.append({l.devis->id, l});
-    // A patient's quotes share their names' words: they are cut once.
+    m_ids.append(l.devis->id);
+    // A patient's quotes share their names' words and sort key: they are made once.
     const auto connu = patients.constFind(l.patient->id);
+    int numero = 0;
     if (connu != patients.cend()) {
-        m_patients.append(*connu);
+        numero = *connu;
     } else {
-        const int numero = int(m_noms.taille());
-        if (ancienne >= 0)
+        numero = int(m_noms.taille());
+        if (ancienne >= 0) {
             m_noms.reprendre(precedent->m_noms, precedent->m_patients.at(ancienne));
-        else
+            m_clesPatients.append(precedent->m_clesNom.at(ancienne));
+        } else {
             m_noms.ajouter(l.patient->nom, l.patient->prenom);
+            m_clesPatients.append(l.patient->nomComplet().toLower());
+        }
         patients.insert(l.patient->id, numero);
-        m_patients.append(numero);
     }
+    m_patients.append(numero);
+    m_clesNom.append(m_clesPatients.at(numero));
     if (ancienne >= 0) {
-        m_clesNom.append(precedent->m_clesNom.at(ancienne));
         m_rdv.append(precedent->m_rdv.at(ancienne));
         m_accord.append(precedent->m_accord.at(ancienne));
         m_avecRdv.append(precedent->m_avecRdv.at(ancienne));
@@ -137,7 +142,6 @@ void IndexDevis::ajouterRangee(const LigneDevis &l, QHash<qint64, int> &patients
         m_enAttente.append(precedent->m_enAttente.at(ancienne));
         return;
     }
-    m_clesNom.append(l.patient->nomComplet().toLower());
     m_rdv.append(instant(l.devis->dateRdv));
     m_accord.append(instant(l.devis->dateAccord));
     m_avecRdv.append(l.devis->dateRdv.has_value());
@@ -146,39 +150,63 @@ void IndexDevis::ajouterRangee(const LigneDevis &l, QHash<qint64, int> &patients
     m_enAttente.append(!l.devis->montantAccepte);
 }
 
-bool IndexDevis::avant(ColonneDevis colonne, int a, int b) const
+template <typename F>
+void IndexDevis::avecComparaison(ColonneDevis colonne, F &&f) const
 {
-    const auto selon = [&](const auto &ca, const auto &cb) {
-        return ca < cb || (!(cb < ca) && m_rangees.at(a).id < m_rangees.at(b).id);
+    // One comparison per column, so that a sort never goes through a switch per pair.
+    const auto selon = [this](auto cle) {
+        return [this, cle](int a, int b) {
+            const auto &ca = cle(a);
+            const auto &cb = cle(b);
+            return ca < cb || (!(cb < ca) && m_ids[a] < m_ids[b]);
+        };
     };
     switch (colonne) {
     case ColonneDevis::patient:
-        return selon(m_clesNom.at(a), m_clesNom.at(b));
+        f(selon([this](int i) -> const QString & { return m_clesNom[i]; }));
+        break;
     case ColonneDevis::dateRdv:
-        return selon(m_rdv.at(a), m_rdv.at(b));
+        f(selon([this](int i) -> const qint64 & { return m_rdv[i]; }));
+        break;
     case ColonneDevis::montantDevis:
-        return selon(m_montants.at(a), m_montants.at(b));
+        f(selon([this](int i) -> const Centimes & { return m_montants[i]; }));
+        break;
     case ColonneDevis::temps:
-        return selon(ligne(a).devis->tempsEstimeMin, ligne(b).devis->tempsEstimeMin);
+        f(selon([this](int i) { return ligne(i).devis->tempsEstimeMin; }));
+        break;
     case ColonneDevis::montantAccepte:
         // A pending quote (none) counts as -1: before a declined one (0).
-        return selon(ligne(a).devis->montantAccepte.value_or(-1), ligne(b).devis->montantAccepte.value_or(-1));
+        f(selon([this](int i) { return ligne(i).devis->montantAccepte.value_or(-1); }));
+        break;
     case ColonneDevis::dateAccord:
-        return selon(m_accord.at(a), m_accord.at(b));
+        f(selon([this](int i) -> const qint64 & { return m_accord[i]; }));
+        break;
     }
-    return false;
+}
+
+QList<int> IndexDevis::trier(ColonneDevis colonne) const
+{
+    QList<int> ordre(m_rangees.size());
+    std::iota(ordre.begin(), ordre.end(), 0);
+    avecComparaison(colonne, [&ordre](const auto &moins) { std::sort(ordre.begin(), ordre.end(), moins); });
+    return ordre;
+}
+
+void IndexDevis::poserOrdre(int colonne, QList<int> ordre) const
+{
+    const auto c = std::size_t(colonne);
+    std::call_once(m_ordresUneFois[c], [&] {
+        m_ordres[c] = std::move(ordre);
+        m_ordresPrets[c].store(true, std::memory_order_release);
+    });
 }
 
 const QList<int> &IndexDevis::ordreAscendant(ColonneDevis colonne) const
 {
-    std::optional<QList<int>> &ordre = m_ordres[std::size_t(colonne)];
-    if (ordre)
-        return *ordre;
-    QList<int> o(m_rangees.size());
-    std::iota(o.begin(), o.end(), 0);
-    std::sort(o.begin(), o.end(), [this, colonne](int a, int b) { return avant(colonne, a, b); });
-    ordre = std::move(o);
-    return *ordre;
+    const auto c = std::size_t(colonne);
+    if (!ordrePret(int(c)))
+        poserOrdre(int(c), trier(colonne));
+    return m_ordres[c];
 }
 
 bool IndexDevis::retenue(int i, PresetDevis preset, const QList<bool> &patientsTrouves, const FiltresDevis &filtres,
@@ -262,22 +290,27 @@ QList<LigneDevis> IndexDevis::lignesRetenues(PresetDevis preset, const FiltresDe
     return lignes;
 }
 
-std::shared_ptr<const IndexDevis> indexPartage(const QList<LigneDevis> &lignes)
+std::shared_ptr<const IndexDevis> indexPartage(const QList<LigneDevis> &lignes, ColonneDevis colonne)
 {
     // The last delivery and its index. Held under the lock while building, so that the second
     // list waits for the first one's index instead of building its own.
     static std::mutex verrou;
     static QList<LigneDevis> source;
     static std::shared_ptr<const IndexDevis> dernier;
-    const std::lock_guard garde(verrou);
-    if (dernier && source.constData() == lignes.constData() && source.size() == lignes.size())
-        return dernier;
-    auto index = dernier ? std::make_shared<IndexDevis>(lignes, *dernier) : std::make_shared<IndexDevis>(lignes);
-    // Shared between threads: every order is computed before anyone reads it.
-    index->ordonnerTout();
-    source = lignes;
-    dernier = std::move(index);
-    return dernier;
+    std::shared_ptr<const IndexDevis> index;
+    {
+        const std::lock_guard garde(verrou);
+        if (!dernier || source.constData() != lignes.constData() || source.size() != lignes.size()) {
+            auto neuf = dernier ? std::make_shared<IndexDevis>(lignes, *dernier) : std::make_shared<IndexDevis>(lignes);
+            source = lignes;
+            dernier = std::move(neuf);
+        }
+        index = dernier;
+    }
+    index->ordreAscendant(colonne);
+    // The other columns' orders are ready by the time anyone clicks a heading.
+    QThreadPool::globalInstance()->start([index] { index->ordonnerTout(); });
+    return index;
 }
 
 QList<LigneDevis> filtrerDevis(const QList<LigneDevis> &lignes, PresetDevis preset, const FiltresDevis &filtres,

@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The rules of the quote lists: which quotes a preset and the filters keep, and their order.
@@ -68,7 +70,8 @@ public:
 
     qsizetype taille() const { return m_rangees.size(); }
 
-    // Every row in ascending order of the column (ties by quote id). Computed on first use.
+    // Every row in ascending order of the column (ties by quote id). Computed on first use, once
+    // whatever the number of threads asking.
     const QList<int> &ordreAscendant(ColonneDevis colonne) const;
     // Computes every column's order now (off the interface thread), so that no click waits for one.
     void ordonnerTout() const;
@@ -93,10 +96,15 @@ private:
     // Fills the row's keys, taken from row `ancienne` of `precedent` when it is given.
     void ajouterRangee(const LigneDevis &l, QHash<qint64, int> &patients, const IndexDevis *precedent,
                        int ancienne);
-    // Whether row a comes before row b in the ascending order of the column (ties by quote id).
-    bool avant(ColonneDevis colonne, int a, int b) const;
+    // Calls `f` with the column's "comes before" for two rows (ties by quote id).
+    template <typename F>
+    void avecComparaison(ColonneDevis colonne, F &&f) const;
+    QList<int> trier(ColonneDevis colonne) const;
+    bool ordrePret(int colonne) const { return m_ordresPrets[std::size_t(colonne)].load(std::memory_order_acquire); }
+    void poserOrdre(int colonne, QList<int> ordre) const;
 
     QList<RangeeDevis> m_rangees;
+    QList<qint64> m_ids;            // each row's quote id, for ties
     IndexNoms m_noms;               // each patient's names once, for the search
     QList<int> m_patients;          // each row's patient in m_noms
     QList<QString> m_clesNom;       // (nom + " " + prenom) in lower case
@@ -106,13 +114,17 @@ private:
     QList<bool> m_enAttente;        // no accepted amount
     QList<bool> m_avecRdv;
     QList<StatutDevis> m_statuts;
-    mutable std::array<std::optional<QList<int>>, kNombreColonnesTri> m_ordres;
+    QList<QString> m_clesPatients;  // each of m_noms's patients' name key
+    mutable std::array<std::once_flag, kNombreColonnesTri> m_ordresUneFois;
+    mutable std::array<std::atomic<bool>, kNombreColonnesTri> m_ordresPrets{};
+    mutable std::array<QList<int>, kNombreColonnesTri> m_ordres;
 };
 
 // The index of a delivery of every quote, shared by the lists that receive it: the first to ask
 // builds it, from the previous delivery's index when there is one, and the others take it. Safe
-// from any thread; the index comes with every column ordered.
-std::shared_ptr<const IndexDevis> indexPartage(const QList<LigneDevis> &lignes);
+// from any thread; the index comes with the order of `colonne`, the others follow on a pool thread.
+std::shared_ptr<const IndexDevis> indexPartage(const QList<LigneDevis> &lignes,
+                                               ColonneDevis colonne = ColonneDevis::dateRdv);
 
 // The quotes that the list shows, for a preset and filters, sorted (a pure function of its inputs).
 QList<LigneDevis> filtrerDevis(const QList<LigneDevis> &lignes, PresetDevis preset, const FiltresDevis &filtres,

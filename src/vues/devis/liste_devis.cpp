@@ -37,6 +37,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -96,6 +97,10 @@ ListeDevis::ListeDevis(BaseDeDonnees &base, PresetDevis preset, Titre titre, QWi
     m_abonnement = m_base.observerTousLesDevis([this](const QList<LigneDevis> &lignes) {
         m_livraison = lignes;
         m_indexAJour = false;
+        // Both lists' index is made as soon as the quotes arrive, shown or not, so that neither
+        // waits for it when it is opened.
+        if (m_preset == PresetDevis::tous)
+            QThreadPool::globalInstance()->start([lignes] { indexPartage(lignes); });
         signalerChangement();
     });
     rattacher(m_abonnement);
@@ -291,7 +296,7 @@ void ListeDevis::actualiser()
     m_indexAJour = true;
     // Accent-free names, instants and the order of every column for 100 000 quotes: off the
     // interface thread, once for both quote lists, and from the previous index after a write.
-    calculerEnArrierePlan([lignes = m_livraison] { return indexPartage(lignes); },
+    calculerEnArrierePlan([lignes = m_livraison, colonne = m_tri.colonne] { return indexPartage(lignes, colonne); },
                           [this](std::shared_ptr<const IndexDevis> index) {
                               libererEnArrierePlan(std::exchange(m_index, std::move(index)));
                               recalculer();
