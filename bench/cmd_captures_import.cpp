@@ -42,9 +42,9 @@ int capturesImport(const QStringList &arguments)
         return 1;
     }
     QDir().mkpath(dossier);
-    TableBrute table;
+    ClasseurBrut classeur;
     try {
-        table = lireTableDepuisFichier(depuis);
+        classeur = lireClasseurDepuisFichier(depuis);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(AppLocalizations::of().importEchec()), e.what());
         return 1;
@@ -74,10 +74,11 @@ int capturesImport(const QStringList &arguments)
         }
     };
     {
-        DialogueMappage mappage(base, table, &fenetre);
+        DialogueMappage mappage(base, classeur, &fenetre);
         mappage.open();
         capturer(QStringLiteral("import_mappage_%1.png").arg(langue));
-        DialogueApercu apercu(table, mappage.mappage(), &fenetre);
+        DialogueApercu apercu(mappage.table(), mappage.mappage(), rangeesIgnorees(mappage.table(), mappage.mappage()),
+                              &fenetre);
         apercu.open();
         capturer(QStringLiteral("import_apercu_%1.png").arg(langue));
     }

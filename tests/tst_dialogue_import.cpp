@@ -1,5 +1,6 @@
-// The import flow on a real database: file choice, the proposed mapping, the preview, the
-// duplicate question and its "apply to all", the summary notices, an empty or unreadable file, a
+// The import flow on a real database: file choice, where the table is (sheet, header row), the
+// proposed mapping, the preview, the duplicate question and its "apply to all", the summary notices
+// with the rows left out and the formulas without a result, an empty or unreadable file, a
 // failed write that leaves the database and the dialog as they were, the start from the patient
 // list, a large file prepared while the interface keeps running (and closed meanwhile), and the
 // "Cancel" of the reading progress.
@@ -130,6 +131,65 @@ bool ecrireClasseurLong(const QString &chemin, int rangees)
     return zip_close(z) == 0;
 }
 
+// A workbook whose sheets, by name, hold the given rows (<row> elements), written with libzip.
+bool ecrireClasseur(const QString &chemin, const QList<std::pair<QByteArray, QByteArray>> &feuilles)
+{
+    QList<std::pair<QByteArray, QByteArray>> parties = {
+        {"_rels/.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"xl/workbook.xml\"/></Relationships>"}};
+    QByteArray classeur = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray relations = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (qsizetype i = 0; i < feuilles.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        classeur += "<sheet name=\"" + feuilles.at(i).first + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        relations += "<Relationship Id=\"rId" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                     "relationships/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        parties.append({"xl/worksheets/sheet" + n + ".xml",
+                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                            + feuilles.at(i).second + "</sheetData></worksheet>"});
+    }
+    parties.append({"xl/workbook.xml", classeur + "</sheets></workbook>"});
+    parties.append({"xl/_rels/workbook.xml.rels", relations + "</Relationships>"});
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    if (!z)
+        return false;
+    for (const auto &[nom, contenu] : parties) {
+        // libzip reads the buffer when the archive closes: `parties` outlives it.
+        zip_source_t *source = zip_source_buffer(z, contenu.constData(), zip_uint64_t(contenu.size()), 0);
+        if (!source || zip_file_add(z, nom.constData(), source, ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+// A row of inline texts; an empty text leaves its cell out.
+QByteArray rangeeXlsx(const QStringList &cellules)
+{
+    QByteArray r = "<row>";
+    for (qsizetype c = 0; c < cellules.size(); ++c) {
+        const QByteArray ref = QByteArray(1, char('A' + c));
+        if (!cellules.at(c).isEmpty())
+            r += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + cellules.at(c).toUtf8() + "</t></is></c>";
+    }
+    return r + "</row>";
+}
+
+// The texts of a dialog's labels.
+QStringList textesDe(QWidget *dialogue)
+{
+    QStringList textes;
+    for (QLabel *e : dialogue->findChildren<QLabel *>())
+        textes.append(e->text());
+    return textes;
+}
+
 ReponseQuestion reponse(const char *choix, bool aTous)
 {
     return {QString::fromLatin1(choix), aTous};
@@ -184,6 +244,9 @@ private slots:
     void nomNonAssocie_importImpossible();
     void ecritureEchouee_baseIntacteEtDialogueOuvert();
     void depuisLaListeDesPatients();
+    void titreAuDessus_enteteProposeeEtChangeable();
+    void secondeFeuille_choisieDansLeDialogue();
+    void rangeesIgnoreesEtFormules_nommeesDansLApercuEtLeResume();
     void grandFichier_preparationHorsDuFilDeLInterface();
     void grandFichier_fermeDurantLaPreparation_rienNEstEcrit_data();
     void grandFichier_fermeDurantLaPreparation_rienNEstEcrit();
@@ -301,10 +364,10 @@ void TestDialogueImport::import_complet_doublonsDemandesEtResume()
         QVERIFY(d->boutonImporter()->isEnabled());
         quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) {
             const AppLocalizations &l = AppLocalizations::of();
-            QStringList textes;
-            for (QLabel *e : a->findChildren<QLabel *>())
-                textes.append(e->text());
-            QVERIFY(textes.contains(l.importVerifTotal(6)));
+            const QStringList textes = textesDe(a);
+            // The row without a name is not counted, but named.
+            QVERIFY(textes.contains(l.importVerifTotal(5)));
+            QVERIFY(textes.contains(l.importIgnoreesSansNom(1) + ": " + l.importNumeroLigne(5) + '.'));
             QVERIFY(textes.contains(QStringLiteral("03/04/2025")));
             QVERIFY(textes.contains(l.colMontantAccepte()));
             QVERIFY(!textes.contains(l.provenance()));
@@ -325,7 +388,8 @@ void TestDialogueImport::import_complet_doublonsDemandesEtResume()
     QVERIFY(m_dialogues.posees.first().caseACocher.has_value());
     QVERIFY(!m_dialogues.posees.first().fermableDehors);
     // Lea twice (one duplicate added), Lea with another quote, Paul without a quote.
-    QCOMPARE(m_notices.textes, QStringList{l.importResume(4, 3) + ' ' + l.importDoublonsIgnores(1)});
+    QCOMPARE(m_notices.textes, QStringList{l.importResume(4, 3) + ' ' + l.importDoublonsIgnores(1) + ' '
+                                           + l.importIgnoreesSansNom(1) + ": " + l.importNumeroLigne(5) + '.'});
     QCOMPARE(compter(*m_base, "table_patients"), 4);
     QCOMPARE(compter(*m_base, "table_devis"), 3);
     // Mapped to the accepted amount as well as read: fully accepted.
@@ -348,8 +412,9 @@ void TestDialogueImport::secondImport_neRienAjouterPourTous_toutEstIgnore()
     QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 1, kAttente);
     const AppLocalizations &l = AppLocalizations::of();
     QCOMPARE(m_dialogues.posees.size(), 1);
-    // Every row with a name is a duplicate now; the row without a name is not counted.
-    QCOMPARE(m_notices.textes, QStringList{l.importResume(0, 0) + ' ' + l.importDoublonsIgnores(5)});
+    // Every row with a name is a duplicate now; the row without a name is not one, but named.
+    QCOMPARE(m_notices.textes, QStringList{l.importResume(0, 0) + ' ' + l.importDoublonsIgnores(5) + ' '
+                                           + l.importIgnoreesSansNom(1) + ": " + l.importNumeroLigne(5) + '.'});
     QCOMPARE(compter(*m_base, "table_patients"), 5);
 }
 
@@ -428,6 +493,123 @@ void TestDialogueImport::depuisLaListeDesPatients()
     liste.expliquerImport();
     QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{AppLocalizations::of().importResume(1, 0)}, kAttente);
     QCOMPARE(m_dialogues.posees.first().texte, AppLocalizations::of().importExplication());
+}
+
+// A title and a blank row above the headers: the headers on row 3 are proposed, and choosing
+// another row maps its columns anew.
+void TestDialogueImport::titreAuDessus_enteteProposeeEtChangeable()
+{
+    m_dialogues.fichier = ecrireFichier("titre.csv", "Patients du cabinet;;\n;;\nNom;Prénom;Montant devis\nMartin;Léa;100\n");
+    bool verifie = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        const AppLocalizations &l = AppLocalizations::of();
+        QComboBox *entete = d->listeRangeesEntete();
+        // One sheet: nothing to choose there.
+        QVERIFY(d->listeFeuilles()->isHidden());
+        QCOMPARE(entete->count(), 3);
+        QCOMPARE(entete->currentData().toInt(), 1);
+        QCOMPARE(entete->currentText(), l.importLigneEnteteChoix(3, QStringLiteral("Nom · Prénom · Montant devis")));
+        QCOMPARE(d->mappage()[ChampImport::nom], 0);
+        QCOMPARE(d->liste(ChampImport::montantDevis)->currentText(), QStringLiteral("Montant devis"));
+        QVERIFY(d->messageNomRequis()->isHidden());
+
+        entete->setCurrentIndex(0);
+        QCOMPARE(d->table().numeroEntete(), 1);
+        QCOMPARE(d->table().nombreLignes(), 2);
+        QCOMPARE(d->mappage()[ChampImport::nom], -1);
+        QCOMPARE(d->liste(ChampImport::nom)->itemText(1), QStringLiteral("Patients du cabinet"));
+        QVERIFY(!d->messageNomRequis()->isHidden());
+        QVERIFY(!d->boutonImporter()->isEnabled());
+
+        entete->setCurrentIndex(1);
+        QCOMPARE(d->table().nombreLignes(), 1);
+        QCOMPARE(d->mappage()[ChampImport::montantDevis], 2);
+        QVERIFY(d->boutonImporter()->isEnabled());
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [&](DialogueApercu *a) {
+            QVERIFY(textesDe(a).contains(AppLocalizations::of().importVerifTotal(1)));
+            a->boutonValider()->click();
+        });
+        verifie = true;
+        d->boutonImporter()->click();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{AppLocalizations::of().importResume(1, 1)}, kAttente);
+    QVERIFY(verifie);
+    QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_patients WHERE nom = 'Martin'"), 1);
+}
+
+// Two sheets that both hold a table: the first is proposed, the second chosen, and its rows imported.
+void TestDialogueImport::secondeFeuille_choisieDansLeDialogue()
+{
+    m_dialogues.fichier = m_dossier.filePath(QStringLiteral("mois.xlsx"));
+    QVERIFY(ecrireClasseur(*m_dialogues.fichier,
+                           {{"Janvier", rangeeXlsx({"Nom", "Montant devis"}) + rangeeXlsx({"Martin", "100"})},
+                            {"Vide", QByteArray()},
+                            {"Février", rangeeXlsx({"Prénom", "Nom", "Montant devis"}) + rangeeXlsx({"Paul", "Durand", "300"})
+                                            + rangeeXlsx({"Zoé", "Petit", "50"})}}));
+    bool verifie = false;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        QComboBox *feuilles = d->listeFeuilles();
+        QVERIFY(!feuilles->isHidden());
+        // The sheets with rows, by name.
+        QCOMPARE(feuilles->count(), 2);
+        QCOMPARE(feuilles->currentText(), QStringLiteral("Janvier"));
+        QCOMPARE(d->liste(ChampImport::prenom)->currentIndex(), 0);
+        feuilles->setCurrentIndex(1);
+        QCOMPARE(feuilles->currentText(), QStringLiteral("Février"));
+        QCOMPARE(d->choix(), (ChoixTable{2, 0}));
+        QCOMPARE(d->table().nombreLignes(), 2);
+        QCOMPARE(d->liste(ChampImport::nom)->count(), 4);
+        // "Prénom" holds "nom": the first column goes to the last name, as everywhere.
+        QCOMPARE(d->mappage()[ChampImport::nom], 0);
+        d->liste(ChampImport::nom)->setCurrentIndex(2);
+        d->liste(ChampImport::prenom)->setCurrentIndex(1);
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [](DialogueApercu *a) { a->boutonValider()->click(); });
+        verifie = true;
+        d->boutonImporter()->click();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes, QStringList{AppLocalizations::of().importResume(2, 2)}, kAttente);
+    QVERIFY(verifie);
+    QCOMPARE(entierSql(*m_base, "SELECT COUNT(*) FROM table_patients WHERE (nom, prenom) IN (VALUES ('Durand', 'Paul'), ('Petit', 'Zoé'))"), 2);
+    QCOMPARE(entierSql(*m_base, "SELECT SUM(montant_devis) FROM table_devis"), 35000);
+}
+
+// A row without a name, the headers again, a total, and a formula whose result the file lacks:
+// the preview shows only the rows imported and names the others; the summary names them again.
+void TestDialogueImport::rangeesIgnoreesEtFormules_nommeesDansLApercuEtLeResume()
+{
+    m_dialogues.fichier = m_dossier.filePath(QStringLiteral("ignorees.xlsx"));
+    const QByteArray feuille = rangeeXlsx({"Nom", "Prénom", "Montant devis", "Commentaires"})
+                               + rangeeXlsx({"Martin", "Léa", "100"})
+                               + rangeeXlsx({"", "", "", "appeler"})
+                               + rangeeXlsx({"Nom", "Prénom", "Montant devis"})
+                               + "<row><c t=\"inlineStr\"><is><t>Durand</t></is></c><c/><c><f>B2*2</f></c></row>"
+                               + "<row><c t=\"inlineStr\"><is><t>Total</t></is></c><c/><c><f>SUM(C2:C5)</f><v>100</v></c></row>";
+    QVERIFY(ecrireClasseur(*m_dialogues.fichier, {{"Devis", feuille}}));
+    const AppLocalizations &l = AppLocalizations::of();
+    const QStringList ignores = {l.importIgnoreesSansNom(1) + ": " + l.importNumeroLigne(3) + '.',
+                                 l.importIgnoreesEntete(1) + ": " + l.importNumeroLigne(4) + '.',
+                                 l.importIgnoreesTotal(1) + ": " + l.importNumeroLigne(6) + '.',
+                                 l.importFormulesSansResultat(1) + ": C5. " + l.importFormulesConseil()};
+    QStringList apercu;
+    quandOuvert<DialogueMappage>(m_fenetre.get(), [&](DialogueMappage *d) {
+        quandOuvert<DialogueApercu>(m_fenetre.get(), [&](DialogueApercu *a) {
+            apercu = textesDe(a);
+            a->boutonValider()->click();
+        });
+        d->boutonImporter()->click();
+    });
+    importerPatients(m_fenetre.get(), *m_base);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.textes.size(), 1, kAttente);
+    QVERIFY(apercu.contains(l.importVerifTotal(2)));
+    for (const QString &t : ignores)
+        QVERIFY2(apercu.contains(t), qPrintable(t));
+    QVERIFY(apercu.contains(QStringLiteral("Durand")));
+    QVERIFY(!apercu.contains(QStringLiteral("Total")));
+    // Durand's amount could not be read: a patient without a quote.
+    QCOMPARE(m_notices.textes, QStringList{(QStringList{l.importResume(2, 1)} + ignores).join(' ')});
+    QCOMPARE(compter(*m_base, "table_patients"), 2);
 }
 
 void TestDialogueImport::grandFichier_preparationHorsDuFilDeLInterface()

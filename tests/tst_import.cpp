@@ -1,6 +1,7 @@
 // The import engine: files read into text tables (golden folders under donnees/import: the input,
-// the table read, the proposed mapping and the lines built), dates, the refusal of unreadable or
-// oversized files, and the settling of duplicates.
+// the table read, the proposed mapping, the lines built, and what the import reports it leaves out),
+// where the table is found in a sheet, dates, the refusal of unreadable or oversized files, the
+// rows left out and the settling of duplicates.
 #include "l10n/app_localizations.h"
 #include "services/export_devis.h"
 #include "services/import_lignes.h"
@@ -104,6 +105,46 @@ void comparerGolden(const QString &chemin, const QString &obtenu)
     }
     QVERIFY2(QFile::exists(chemin), qPrintable(chemin));
     QCOMPARE(obtenu, lireTexte(chemin));
+}
+
+const char *nomRaison(RaisonIgnoree r)
+{
+    switch (r) {
+    case RaisonIgnoree::sansNom: return "sansNom";
+    case RaisonIgnoree::enteteRepetee: return "enteteRepetee";
+    case RaisonIgnoree::total: return "total";
+    }
+    return "";
+}
+
+// What the import leaves out: rows by number and reason, formulas without a result. Empty for none.
+QString texteSignalements(const QList<RangeeIgnoree> &ignorees, const FeuilleBrute &feuille)
+{
+    QString t;
+    for (const RangeeIgnoree &r : ignorees)
+        t += QStringLiteral("rangee %1: %2\n").arg(r.numero).arg(QLatin1String(nomRaison(r.raison)));
+    if (feuille.formulesSansResultat > 0) {
+        QStringList cellules;
+        for (const RepereCellule &c : feuille.premieresFormulesSansResultat)
+            cellules.append(referenceCellule(c));
+        t += QStringLiteral("formules sans resultat: %1 (%2)\n")
+                 .arg(feuille.formulesSansResultat)
+                 .arg(cellules.join(QStringLiteral(", ")));
+    }
+    return t;
+}
+
+// A sheet of the given rows, numbered from 1.
+FeuilleBrute feuilleDe(const QList<QStringList> &rangees)
+{
+    FeuilleBrute f;
+    int numero = 0;
+    for (const QStringList &r : rangees) {
+        for (const QString &c : r)
+            f.ajouterCellule(c);
+        f.finirRangee(++numero);
+    }
+    return f;
 }
 
 TableProvenancesImport provenancesFr()
@@ -231,6 +272,15 @@ private slots:
 
     void golden_data();
     void golden();
+    void references_data();
+    void references();
+    void rangeeEntete_data();
+    void rangeeEntete();
+    void feuilleProposee_laPremiereQuiAUnTableau();
+    void entetesFusionnees_prennentLeTexteDeLeurPremiereCellule();
+    void rangeesIgnorees_data();
+    void rangeesIgnorees();
+    void rangeesIgnorees_laisseesHorsDuTri();
     void decoupageCsv_data();
     void decoupageCsv();
     void dates_data();
@@ -281,6 +331,157 @@ void TestImport::golden()
     comparerGolden(dossier + QLatin1String("/mappage.txt"), texteMappage(mappage));
     comparerGolden(dossier + QLatin1String("/lignes.tsv"),
                    texteLignes(construireLignesImport(table, mappage, provenancesFr())));
+    // Only the cases where the import leaves something out have it.
+    const QString signalements = texteSignalements(::rangeesIgnorees(table, mappage), table.feuille());
+    const QString cheminSignalements = dossier + QLatin1String("/signalements.txt");
+    if (!signalements.isEmpty() || QFile::exists(cheminSignalements))
+        comparerGolden(cheminSignalements, signalements);
+}
+
+void TestImport::references_data()
+{
+    QTest::addColumn<QString>("plage");
+    QTest::addColumn<bool>("lue");
+    QTest::addColumn<QString>("debut"); // referenceCellule of the area's corners
+    QTest::addColumn<QString>("fin");
+
+    QTest::newRow("zone") << "B1:C2" << true << "B1" << "C2";
+    QTest::newRow("references absolues") << "$E$2:$E$3" << true << "E2" << "E3";
+    QTest::newRow("coins inverses") << "C3:A1" << true << "A1" << "C3";
+    QTest::newRow("une cellule") << "AA7" << true << "AA7" << "AA7";
+    QTest::newRow("derniere colonne") << "XFD1:XFD2" << true << "XFD1" << "XFD2";
+    QTest::newRow("rangees entieres") << "1:2" << false << "" << "";
+    QTest::newRow("rangee 0") << "A0:B1" << false << "" << "";
+    QTest::newRow("colonne trop loin") << "ZZZZ1" << false << "" << "";
+}
+
+void TestImport::references()
+{
+    QFETCH(QString, plage);
+    QFETCH(bool, lue);
+    QFETCH(QString, debut);
+    QFETCH(QString, fin);
+    const std::optional<ZoneFusionnee> zone = zoneDeReferenceXlsx(plage);
+    QCOMPARE(zone.has_value(), lue);
+    if (!zone)
+        return;
+    QCOMPARE(referenceCellule({zone->premiereRangee, zone->premiereColonne}), debut);
+    QCOMPARE(referenceCellule({zone->derniereRangee, zone->derniereColonne}), fin);
+}
+
+// The header row proposed: titles and report lines above it are passed over, a data row is never
+// taken for it, and without any recognised column it stays the first row.
+void TestImport::rangeeEntete_data()
+{
+    QTest::addColumn<QList<QStringList>>("rangees");
+    QTest::addColumn<int>("attendue");
+
+    QTest::newRow("titre puis en-tetes")
+        << QList<QStringList>{{"Liste des patients"}, {"Nom", "Prénom", "Montant devis"}, {"Martin", "Léa", "100"}} << 1;
+    QTest::newRow("titre qui nomme deux champs, pas le nom")
+        << QList<QStringList>{{"Devis et rendez-vous"}, {"Nom", "Montant"}, {"Martin", "100"}} << 1;
+    QTest::newRow("date d'export au-dessus")
+        << QList<QStringList>{{"Export du", "03/01/2025"}, {"Nom", "Date RDV"}, {"Martin", "03/04/2025"}} << 1;
+    QTest::newRow("nom de donnees qui ressemble a un en-tete")
+        << QList<QStringList>{{"Patient", "Soins", "Prix"}, {"Nomblot", "Note de rdv", "500"}} << 0;
+    QTest::newRow("aucune colonne reconnue") << QList<QStringList>{{"H"}, {"a"}} << 0;
+    QTest::newRow("sans nom: le plus de colonnes")
+        << QList<QStringList>{{"Devis 2025"}, {"Patient", "Date RDV", "Montant devis"}, {"Martin", "03/04/2025", "100"}} << 1;
+    QList<QStringList> loin(kRangeesEnteteMax, QStringList{QStringLiteral("titre")});
+    loin.append({QStringLiteral("Nom"), QStringLiteral("Prénom")});
+    QTest::newRow("au-dela des premieres rangees") << loin << 0;
+}
+
+void TestImport::rangeeEntete()
+{
+    QFETCH(QList<QStringList>, rangees);
+    QFETCH(int, attendue);
+    QCOMPARE(rangeeEnteteProposee(feuilleDe(rangees)), attendue);
+}
+
+void TestImport::feuilleProposee_laPremiereQuiAUnTableau()
+{
+    ClasseurBrut classeur;
+    classeur.feuilles.append(FeuilleBrute());
+    classeur.feuilles.append(feuilleDe({{"Notes"}, {"Rappeler le labo"}}));
+    classeur.feuilles.append(feuilleDe({{"Nom"}}));
+    classeur.feuilles.append(feuilleDe({{"Suivi"}, {"Nom", "Prénom"}, {"Martin", "Léa"}}));
+    QCOMPARE(choixTablePropose(classeur), (ChoixTable{3, 1}));
+    QCOMPARE(tableProposee(classeur).entetes, (QStringList{"Nom", "Prénom"}));
+    // Without a table anywhere, the first sheet with rows, as it stands.
+    classeur.feuilles.removeLast();
+    QCOMPARE(choixTablePropose(classeur), (ChoixTable{1, 0}));
+    QCOMPARE(choixTablePropose(ClasseurBrut{{FeuilleBrute()}}), ChoixTable());
+    QCOMPARE(tableProposee(ClasseurBrut{}), TableBrute());
+}
+
+void TestImport::entetesFusionnees_prennentLeTexteDeLeurPremiereCellule()
+{
+    // A title over rows 1-2 above columns A-B, "Montant" across C-D, "Nom" down A3-A4.
+    FeuilleBrute f = feuilleDe({{"Patients", "", "Montant", ""}, {"", "", "", ""}, {"Nom", "", "Devis", "Accepté"},
+                                {"", "Prénom"}, {"Martin", "Léa", "100", "90"}});
+    QCOMPARE(f.nombreRangees(), 4); // the blank row 2 is gone
+    f.fusions = {{1, 0, 2, 1}, {1, 2, 1, 3}, {3, 0, 4, 0}, {4, 3, 4, 5}};
+    QCOMPARE(f.entetes(0), (QStringList{"Patients", "Patients", "Montant", "Montant"}));
+    QCOMPARE(f.entetes(1), (QStringList{"Nom", QString(), "Devis", "Accepté"}));
+    // Row 4: "Nom" from above, its own "Prénom", and an area past the row's end, from a blank cell.
+    QCOMPARE(f.entetes(2), (QStringList{"Nom", "Prénom", QString(), QString(), QString(), QString()}));
+    QCOMPARE(TableBrute(f, 2).entetes, f.entetes(2));
+    QCOMPARE(TableBrute(f, 2).nombreLignes(), 1);
+}
+
+void TestImport::rangeesIgnorees_data()
+{
+    QTest::addColumn<QList<QStringList>>("lignes"); // under the headers Nom, Prénom, Montant devis, Commentaires
+    QTest::addColumn<QString>("attendu");           // "numero:raison" of the rows left out
+
+    QTest::newRow("sans nom ni prenom") << QList<QStringList>{{"", " ", "100", "note"}, {"", "Léa"}} << "2:sansNom";
+    QTest::newRow("en-tete repete, en partie")
+        << QList<QStringList>{{"NOM ", "prénom", "", ""}, {"Nom", "Léa", "", ""}} << "2:enteteRepetee";
+    QTest::newRow("totaux dans chaque langue")
+        << QList<QStringList>{{"Total", "", "1 500,50 €"}, {"SOUS-TOTAL :", "", "300"}, {"Totale", "", "1"},
+                              {"Grand total", "", "2"}, {"Suma", "", "3"}, {"Subtotal", "", "4"}}
+        << "2:total 3:total 4:total 5:total 6:total 7:total";
+    QTest::newRow("pas des totaux")
+        << QList<QStringList>{{"Total", "", "", "sans montant"}, {"Total", "Marie", "100"}, {"Totaro", "", "100"},
+                              {"Le total", "", "100"}}
+        << "";
+}
+
+void TestImport::rangeesIgnorees()
+{
+    QFETCH(QList<QStringList>, lignes);
+    QFETCH(QString, attendu);
+    QList<QStringList> rangees{{"Nom", "Prénom", "Montant devis", "Commentaires"}};
+    rangees.append(lignes);
+    const TableBrute table(feuilleDe(rangees), 0);
+    QStringList obtenu;
+    for (const RangeeIgnoree &r : ::rangeesIgnorees(table, ::autoDetecter(table.entetes))) {
+        QCOMPARE(table.numero(r.ligne), r.numero);
+        obtenu.append(QStringLiteral("%1:%2").arg(r.numero).arg(QLatin1String(nomRaison(r.raison))));
+    }
+    QCOMPARE(obtenu.join(QLatin1Char(' ')), attendu);
+}
+
+// The rows left out are neither imported nor asked about nor counted as duplicates, and a total
+// repeated further down is no duplicate either.
+void TestImport::rangeesIgnorees_laisseesHorsDuTri()
+{
+    const TableBrute table(feuilleDe({{"Nom", "Montant devis"}, {"Martin", "100"}, {"Total", "100"},
+                                      {"Nom", "Montant devis"}, {"Martin", "100"}, {"Total", "100"}}),
+                           0);
+    const MappageImport m = ::autoDetecter(table.entetes);
+    const QList<RangeeIgnoree> ignorees = ::rangeesIgnorees(table, m);
+    QCOMPARE(ignorees.size(), 3);
+    const QList<LigneImport> lignes = construireLignesImport(table, m, {});
+    QCOMPARE(lignes.size(), 5);
+    const QList<ClasseLigneImport> classes = classerLignesImport(lignes, {}, ignorees);
+    QCOMPARE(classes, (QList<ClasseLigneImport>{ClasseLigneImport::nouvelle, ClasseLigneImport::sansNom,
+                                                ClasseLigneImport::sansNom, ClasseLigneImport::doublon,
+                                                ClasseLigneImport::sansNom}));
+    const TriImport tri = trierLignesImport(lignes, classes, [](qsizetype) { return DecisionDoublon{false, true}; });
+    QCOMPARE(tri.acceptees.size(), 1);
+    QCOMPARE(tri.doublonsIgnores, 1);
 }
 
 // Line ends, quotes and separators at the edges of cells and of the text; the expected rows are

@@ -256,9 +256,119 @@ std::optional<QDateTime> analyserDateImport(const QString &texte, GenreDate genr
     return iso.timeSpec() == Qt::LocalTime ? iso : iso.toLocalTime();
 }
 
+namespace {
+
+// A cell that holds a value rather than a label: a date or an amount.
+bool valeurDeDonnees(const QString &cellule)
+{
+    if (!std::any_of(cellule.cbegin(), cellule.cend(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    return parserMontantEnCentimes(cellule).has_value() || analyserDateImport(cellule).has_value();
+}
+
+} // namespace
+
 qsizetype rangeeEnteteProposee(const FeuilleBrute &feuille)
 {
-    return feuille.nombreRangees() > 0 ? 0 : -1;
+    const qsizetype n = std::min<qsizetype>(feuille.nombreRangees(), kRangeesEnteteMax);
+    qsizetype choisie = n > 0 ? 0 : -1;
+    int meilleure = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        const QStringList entetes = feuille.entetes(r);
+        // A row with a date or an amount is data, whatever its names say ("Nomblot").
+        if (std::any_of(entetes.cbegin(), entetes.cend(), valeurDeDonnees))
+            continue;
+        const MappageImport m = autoDetecter(entetes);
+        int reconnus = int(std::count_if(m.colonnes.cbegin(), m.colonnes.cend(), [](int c) { return c >= 0; }));
+        // The name column first: a title such as "Devis et rendez-vous" names two fields, no name.
+        if (m[ChampImport::nom] >= 0)
+            reconnus += kNombreChampsImport;
+        if (reconnus > meilleure) {
+            meilleure = reconnus;
+            choisie = r;
+        }
+    }
+    return choisie;
+}
+
+namespace {
+
+// The first word of the name cell says it is a total, in one of the five languages.
+bool nomDeTotal(QStringView cellule)
+{
+    const QStringView t = cellule.trimmed();
+    // Most names are nothing like it: only short texts are looked at closely.
+    if (t.isEmpty() || t.size() > 40)
+        return false;
+    const QString norme = normImport(t.toString());
+    QStringList mots;
+    QString mot;
+    for (QChar c : norme + QLatin1Char(' ')) {
+        if (c.isLetter()) {
+            mot += c;
+        } else if (!mot.isEmpty()) {
+            mots.append(mot);
+            mot.clear();
+        }
+    }
+    if (mots.isEmpty())
+        return false;
+    static const QStringList totaux = {
+        QStringLiteral("total"),    QStringLiteral("totaux"),    QStringLiteral("totale"), QStringLiteral("totali"),
+        QStringLiteral("totales"),  QStringLiteral("totais"),    QStringLiteral("subtotal"), QStringLiteral("subtotale"),
+        QStringLiteral("somme"),    QStringLiteral("sum"),       QStringLiteral("suma"),   QStringLiteral("somma"),
+        QStringLiteral("soma"),
+    };
+    if (totaux.contains(mots.first()))
+        return true;
+    // "Sous-total", "Sub total", "Grand total".
+    static const QStringList avant = {QStringLiteral("sous"), QStringLiteral("sub"), QStringLiteral("grand")};
+    return mots.size() > 1 && avant.contains(mots.first()) && mots.at(1).startsWith(QLatin1String("total"));
+}
+
+} // namespace
+
+QList<RangeeIgnoree> rangeesIgnorees(const TableBrute &table, const MappageImport &mappage)
+{
+    QList<RangeeIgnoree> ignorees;
+    const int colonneNom = mappage[ChampImport::nom];
+    const int colonnePrenom = mappage[ChampImport::prenom];
+    const QString enteteNom = normImport(table.entetes.value(colonneNom));
+    // The mapped columns and their headers, to know the header row again.
+    QList<std::pair<int, QString>> entetes;
+    for (int c : mappage.colonnes) {
+        if (c >= 0 && c < table.entetes.size() && !table.entetes.at(c).isEmpty())
+            entetes.append({c, normImport(table.entetes.at(c))});
+    }
+    const std::array<ChampImport, 3> montants = {ChampImport::montantDevis, ChampImport::coutElements,
+                                                 ChampImport::montantAccepte};
+    for (qsizetype l = 0; l < table.nombreLignes(); ++l) {
+        const QStringView nom = table.cellule(l, colonneNom).trimmed();
+        const bool sansPrenom = table.cellule(l, colonnePrenom).trimmed().isEmpty();
+        std::optional<RaisonIgnoree> raison;
+        if (nom.isEmpty() && sansPrenom) {
+            raison = RaisonIgnoree::sansNom;
+        } else if (!enteteNom.isEmpty() && nom.size() <= table.entetes.at(colonneNom).size() + 8
+                   && normImport(nom.toString()) == enteteNom) {
+            // Every mapped column holds its header, or nothing.
+            const bool entete = std::all_of(entetes.cbegin(), entetes.cend(), [&](const auto &e) {
+                const QStringView cellule = table.cellule(l, e.first).trimmed();
+                return cellule.isEmpty() || normImport(cellule.toString()) == e.second;
+            });
+            if (entete)
+                raison = RaisonIgnoree::enteteRepetee;
+        }
+        if (!raison && sansPrenom && nomDeTotal(nom)) {
+            const bool montant = std::any_of(montants.cbegin(), montants.cend(), [&](ChampImport c) {
+                return parserMontantEnCentimes(table.cellule(l, mappage[c])).has_value();
+            });
+            if (montant)
+                raison = RaisonIgnoree::total;
+        }
+        if (raison)
+            ignorees.append({l, table.numero(l), *raison});
+    }
+    return ignorees;
 }
 
 namespace {
@@ -651,7 +761,8 @@ EnsembleSignatures signaturesStockees(const QList<GroupePatient> &patients)
     return signatures;
 }
 
-QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees)
+QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees,
+                                             const QList<RangeeIgnoree> &ignorees)
 {
     oublierSecondes();
     QList<ClasseLigneImport> classes;
@@ -659,8 +770,14 @@ QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, c
     EnsembleSignatures vues;
     vues.reserver(lignes.size(), lignes.size() * 48);
     QString signature;
-    for (const LigneImport &l : lignes) {
-        if (QStringView(l.nom).trimmed().isEmpty() && QStringView(l.prenom).trimmed().isEmpty()) {
+    // In order, like the lines.
+    auto ignoree = ignorees.cbegin();
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const LigneImport &l = lignes.at(i);
+        while (ignoree != ignorees.cend() && ignoree->ligne < i)
+            ++ignoree;
+        if ((ignoree != ignorees.cend() && ignoree->ligne == i)
+            || (QStringView(l.nom).trimmed().isEmpty() && QStringView(l.prenom).trimmed().isEmpty())) {
             classes.append(ClasseLigneImport::sansNom);
             continue;
         }

@@ -66,8 +66,26 @@ std::optional<QDateTime> analyserDateImport(const QString &texte, GenreDate genr
 // drops again.
 bool commenceCommeUneFormule(QStringView texte);
 
-// The row of a sheet that the import proposes as its header row.
+// The row of a sheet that the import proposes as its header row: among the first rows
+// (kRangeesEnteteMax) without a date or an amount, the first where `autoDetecter` finds the
+// last-name column and the most columns; else the first with the most columns; the first row
+// when none names any. -1 for a sheet without rows. A title above the headers is passed over.
 qsizetype rangeeEnteteProposee(const FeuilleBrute &feuille);
+
+// Why the import leaves out a data row: no name at all, the header row once more (sheets pasted
+// one under the other), or a total ("Total", "Sous-total"… in the name column, no first name,
+// and an amount).
+enum class RaisonIgnoree : quint8 { sansNom, enteteRepetee, total };
+struct RangeeIgnoree {
+    // The data row (TableBrute::ligne) and its number in the file.
+    qsizetype ligne = 0;
+    int numero = 0;
+    RaisonIgnoree raison = RaisonIgnoree::sansNom;
+
+    bool operator==(const RangeeIgnoree &) const = default;
+};
+// The data rows that the import leaves out with the mapping, in order.
+QList<RangeeIgnoree> rangeesIgnorees(const TableBrute &table, const MappageImport &mappage);
 
 // One import line per data row of the table, in order. Names, procedures and comments longer than
 // the program keeps (modeles/limites.h) are cut to their bounds; `coupees`, when given, receives
@@ -108,12 +126,14 @@ struct TriImport {
 // What the duplicate pass needs to know of each line before any question: a line is a duplicate
 // when its signature is stored or is that of an earlier line with a name, whatever the answers
 // (a duplicate added brings no new signature). Heavy at 100 000 rows: meant for a worker thread.
+// The lines of `ignorees` (rangeesIgnorees) are left out like lines without a name.
 enum class ClasseLigneImport : quint8 { sansNom, nouvelle, doublon };
-QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees);
+QList<ClasseLigneImport> classerLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees,
+                                             const QList<RangeeIgnoree> &ignorees = {});
 
-// Goes through the lines in order: lines without any name are left out silently, new lines are
-// kept, and each duplicate (of the stored data or of a line kept earlier) is settled by the
-// remembered answer or else by `demander`.
+// Goes through the lines in order: lines without any name are left out (the caller reports them
+// from rangeesIgnorees), new lines are kept, and each duplicate (of the stored data or of a line
+// kept earlier) is settled by the remembered answer or else by `demander`.
 TriImport trierLignesImport(const QList<LigneImport> &lignes, const EnsembleSignatures &stockees,
                             const QuestionDoublon &demander);
 // The same from the classes worked out beforehand; only asks the questions.

@@ -106,13 +106,18 @@ QString texteCellule(PartieXml &xml)
     return texte;
 }
 
-// The value a cell shows, from its type and value attributes, else its text.
-QString valeurCellule(PartieXml &xml)
+// The value a cell shows, from its type and value attributes, else its text. `sansResultat` tells
+// a formula whose result the file does not hold (written by a program that does not compute).
+QString valeurCellule(PartieXml &xml, bool &sansResultat)
 {
     const QXmlStreamReader &r = xml.lecteur();
     const QString type = attributLocal(r, QLatin1String("value-type"));
+    const bool nombre =
+        type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency");
+    sansResultat = !attributLocal(r, QLatin1String("formula")).isEmpty()
+                   && (type.isEmpty() || (nombre && attributLocal(r, QLatin1String("value")).isEmpty()));
     QString valeur;
-    if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency"))
+    if (nombre)
         valeur = texteNombreXlsx(attributLocal(r, QLatin1String("value")), GenreFormatXlsx::nombre, false);
     else if (type == QLatin1String("date"))
         valeur = texteDate(attributLocal(r, QLatin1String("date-value")));
@@ -166,7 +171,21 @@ FeuilleBrute lireTableOds(PartieXml &xml, qint64 &cellules)
                 continue;
             }
             const int fois = repetition(r, QLatin1String("number-columns-repeated"));
-            const QString valeur = valeurCellule(xml);
+            const int colonnesFusionnees = couverte ? 1 : repetition(r, QLatin1String("number-columns-spanned"));
+            const int rangeesFusionnees = couverte ? 1 : repetition(r, QLatin1String("number-rows-spanned"));
+            // Kept where the header row may be (the row being read comes after those already read).
+            if ((colonnesFusionnees > 1 || rangeesFusionnees > 1) && feuille.nombreRangees() < kRangeesEnteteMax
+                && colonne < kColonnesMax && feuille.fusions.size() < kFusionsMax) {
+                const qint64 derniere = std::min<qint64>(numero + rangeesFusionnees, std::numeric_limits<int>::max());
+                feuille.fusions.append({int(std::min<qint64>(numero + 1, derniere)), int(colonne), int(derniere),
+                                        int(std::min<qint64>(colonne + colonnesFusionnees - 1, kColonnesMax - 1))});
+            }
+            bool sansResultat = false;
+            const QString valeur = valeurCellule(xml, sansResultat);
+            if (sansResultat && colonne < kColonnesMax)
+                feuille.noterFormuleSansResultat({int(std::min<qint64>(numero + 1, std::numeric_limits<int>::max())),
+                                                  int(colonne)},
+                                                 qint64(fois) * rangees);
             if (!valeur.isEmpty()) {
                 if (colonne + fois > kColonnesMax)
                     throw ErreurLectureImport("trop de colonnes");

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -19,7 +20,55 @@ bool blanc(QStringView t)
 
 } // namespace
 
+QString referenceCellule(const RepereCellule &cellule)
+{
+    QString lettres;
+    for (int c = cellule.colonne + 1; c > 0; c = (c - 1) / 26)
+        lettres.prepend(QChar(u'A' + (c - 1) % 26));
+    return lettres + QString::number(cellule.rangee);
+}
+
 FeuilleBrute::FeuilleBrute() : m_debuts{0} {}
+
+void FeuilleBrute::noterFormuleSansResultat(RepereCellule cellule, qint64 fois)
+{
+    formulesSansResultat += fois;
+    if (premieresFormulesSansResultat.size() < kFormulesNommees)
+        premieresFormulesSansResultat.append(cellule);
+}
+
+qsizetype FeuilleBrute::indexRangee(int numero) const
+{
+    // The numbers grow from row to row in every reader.
+    const auto it = std::lower_bound(m_numeros.cbegin(), m_numeros.cend(), numero);
+    return it != m_numeros.cend() && *it == numero ? it - m_numeros.cbegin() : -1;
+}
+
+QStringList FeuilleBrute::entetes(qsizetype r) const
+{
+    const int n = numero(r);
+    qsizetype largeurRangee = largeur(r);
+    // A merged header over columns the row does not spell out still names them.
+    for (const ZoneFusionnee &z : fusions) {
+        if (z.premiereRangee <= n && n <= z.derniereRangee && z.premiereColonne < kColonnesMax)
+            largeurRangee = std::max<qsizetype>(largeurRangee, std::min(z.derniereColonne + 1, kColonnesMax));
+    }
+    QStringList textes;
+    textes.reserve(largeurRangee);
+    for (qsizetype c = 0; c < largeurRangee; ++c)
+        textes.append(cellule(r, c).trimmed().toString());
+    for (const ZoneFusionnee &z : fusions) {
+        if (z.premiereRangee > n || n > z.derniereRangee)
+            continue;
+        const qsizetype premiere = z.premiereRangee == n ? r : indexRangee(z.premiereRangee);
+        const QString texte = premiere < 0 ? QString() : cellule(premiere, z.premiereColonne).trimmed().toString();
+        for (qsizetype c = std::max(0, z.premiereColonne); c <= z.derniereColonne && c < textes.size(); ++c) {
+            if (c != z.premiereColonne || premiere != r)
+                textes[c] = texte;
+        }
+    }
+    return textes;
+}
 
 QStringView FeuilleBrute::cellule(qsizetype rangee, qsizetype colonne) const
 {
@@ -105,7 +154,7 @@ void FeuilleBrute::finirRangee(int numero)
 bool FeuilleBrute::operator==(const FeuilleBrute &autre) const
 {
     if (nom != autre.nom || fusions != autre.fusions || formulesSansResultat != autre.formulesSansResultat
-        || m_numeros != autre.m_numeros)
+        || premieresFormulesSansResultat != autre.premieresFormulesSansResultat || m_numeros != autre.m_numeros)
         return false;
     for (qsizetype r = 0; r < nombreRangees(); ++r) {
         if (largeur(r) != autre.largeur(r))
@@ -121,12 +170,8 @@ bool FeuilleBrute::operator==(const FeuilleBrute &autre) const
 TableBrute::TableBrute(FeuilleBrute feuille, qsizetype rangeeEntete)
     : m_feuille(std::move(feuille)), m_entete(rangeeEntete)
 {
-    if (m_entete < 0)
-        return;
-    const qsizetype n = m_feuille.largeur(m_entete);
-    entetes.reserve(n);
-    for (qsizetype c = 0; c < n; ++c)
-        entetes.append(m_feuille.cellule(m_entete, c).trimmed().toString());
+    if (m_entete >= 0)
+        entetes = m_feuille.entetes(m_entete);
 }
 
 qsizetype TableBrute::nombreLignes() const
@@ -163,13 +208,29 @@ TableBrute tableDepuisLignes(const QStringList &entetes, const QList<QStringList
     return table;
 }
 
+ChoixTable choixTablePropose(const ClasseurBrut &classeur)
+{
+    ChoixTable repli;
+    for (qsizetype i = 0; i < classeur.feuilles.size(); ++i) {
+        const FeuilleBrute &f = classeur.feuilles.at(i);
+        if (f.nombreRangees() == 0)
+            continue;
+        const qsizetype entete = rangeeEnteteProposee(f);
+        if (repli.feuille < 0)
+            repli = {i, entete};
+        // A summary or notes sheet before the table is passed over.
+        if (entete + 1 < f.nombreRangees() && autoDetecter(f.entetes(entete))[ChampImport::nom] >= 0)
+            return {i, entete};
+    }
+    return repli;
+}
+
 TableBrute tableProposee(const ClasseurBrut &classeur)
 {
-    for (const FeuilleBrute &f : classeur.feuilles) {
-        if (f.nombreRangees() > 0)
-            return TableBrute(f, rangeeEnteteProposee(f));
-    }
-    return {};
+    const ChoixTable choix = choixTablePropose(classeur);
+    if (choix.feuille < 0)
+        return {};
+    return TableBrute(classeur.feuilles.at(choix.feuille), choix.rangeeEntete);
 }
 
 ClasseurBrut lireClasseurDepuisFichier(const QString &chemin, const SuiviLecture &suivi)

@@ -28,6 +28,24 @@ struct ZoneFusionnee {
     bool operator==(const ZoneFusionnee &) const = default;
 };
 
+// A cell by its row number in the sheet (from 1) and its column (from 0).
+struct RepereCellule {
+    int rangee = 0;
+    int colonne = 0;
+
+    bool operator==(const RepereCellule &) const = default;
+};
+
+// The cell as a spreadsheet names it: "C4".
+QString referenceCellule(const RepereCellule &cellule);
+
+// The header row is looked for, and may be chosen, among a sheet's first non-blank rows.
+inline constexpr int kRangeesEnteteMax = 20;
+// The merged areas a sheet keeps: a header row has a few, a hostile file millions.
+inline constexpr int kFusionsMax = 4096;
+// The formula cells without a result that a sheet names (it counts them all).
+inline constexpr int kFormulesNommees = 5;
+
 // One sheet as read, before its header row is chosen: its non-blank rows, each with its number in
 // the file. Rows may be shorter or longer than one another.
 class FeuilleBrute
@@ -36,9 +54,13 @@ public:
     FeuilleBrute();
 
     QString nom;
+    // Merged areas that start in the rows where the header row may be (kRangeesEnteteMax): only
+    // headers take their text.
     QList<ZoneFusionnee> fusions;
-    // Formula cells whose result the file does not hold: they read as empty.
+    // Formula cells whose result the file does not hold: they read as empty, and are reported.
     qint64 formulesSansResultat = 0;
+    QList<RepereCellule> premieresFormulesSansResultat;
+    void noterFormuleSansResultat(RepereCellule cellule, qint64 fois = 1);
 
     qsizetype nombreRangees() const { return m_numeros.size(); }
     qsizetype largeur(qsizetype rangee) const { return m_debuts.at(rangee + 1) - m_debuts.at(rangee); }
@@ -46,6 +68,11 @@ public:
     QStringView cellule(qsizetype rangee, qsizetype colonne) const;
     QStringList rangee(qsizetype rangee) const;
     int numero(qsizetype rangee) const { return m_numeros.at(rangee); }
+    // The index of the row of that number; -1 when it is blank or beyond the sheet.
+    qsizetype indexRangee(int numero) const;
+    // The cells of a row read as headers: trimmed, and a cell that a merged area covers takes the
+    // text of the area's first cell (a title over two columns, or over the row below it).
+    QStringList entetes(qsizetype rangee) const;
     qint64 nombreCellules() const { return m_cellules.size(); }
 
     // Building, one row at a time. A row whose cells are all blank is dropped when it ends.
@@ -149,7 +176,7 @@ inline constexpr int kCaracteresCelluleMax = 32767;
 // Reads a ".xlsx" workbook, an ".ods" spreadsheet, a ".xls" legacy workbook, or any other file as
 // text (by the name's ending, in any case). Throws ErreurLectureImport or ImportInterrompu.
 ClasseurBrut lireClasseurDepuisFichier(const QString &chemin, const SuiviLecture &suivi = {});
-// The table the import proposes: the first sheet with rows, with its proposed header row.
+// The table the import proposes (`tableProposee`).
 TableBrute lireTableDepuisFichier(const QString &chemin, const SuiviLecture &suivi = {});
 
 // The readers on bytes already in memory (also what the fuzz targets drive).
@@ -168,6 +195,17 @@ QChar separateurCsv(QStringView texte);
 // Throws ErreurLectureImport when the result is not text (a binary file).
 QString decoderTexteCsv(const QByteArray &octets);
 
-// The table the import proposes for a workbook: its first sheet with rows, with the header row
-// that `rangeeEnteteProposee` finds (import_lignes.h); an empty table when no sheet has rows.
+// A sheet of a workbook and the index of its header row among the sheet's rows.
+struct ChoixTable {
+    qsizetype feuille = -1;
+    qsizetype rangeeEntete = -1;
+
+    bool operator==(const ChoixTable &) const = default;
+};
+
+// What the import proposes: the first sheet whose proposed header row (`rangeeEnteteProposee`,
+// import_lignes.h) names the last-name column and has rows below it; else the first sheet with
+// rows; none when no sheet has rows.
+ChoixTable choixTablePropose(const ClasseurBrut &classeur);
+// That table; an empty table for none.
 TableBrute tableProposee(const ClasseurBrut &classeur);

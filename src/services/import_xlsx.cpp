@@ -162,6 +162,18 @@ struct Contexte {
     qint64 cellules = 0;
 };
 
+// A merged area of the sheet just read, kept when it starts where the header row may be.
+void noterFusion(FeuilleBrute &feuille, const QString &plage)
+{
+    const std::optional<ZoneFusionnee> zone = zoneDeReferenceXlsx(plage);
+    // The merged areas follow the rows: the first rows are known by now.
+    const qsizetype rangees = std::min<qsizetype>(feuille.nombreRangees(), kRangeesEnteteMax);
+    if (!zone || rangees == 0 || zone->premiereRangee > feuille.numero(rangees - 1)
+        || zone->premiereColonne >= kColonnesMax || feuille.fusions.size() >= kFusionsMax)
+        return;
+    feuille.fusions.append(*zone);
+}
+
 // One worksheet part, row after row.
 FeuilleBrute lireFeuille(PartieXml &feuille, Contexte &contexte)
 {
@@ -169,6 +181,10 @@ FeuilleBrute lireFeuille(PartieXml &feuille, Contexte &contexte)
     qint64 &cellules = contexte.cellules;
     int numero = 0;
     for (Jeton t = feuille.suivant(); t != Jeton::EndDocument; t = feuille.suivant()) {
+        if (t == Jeton::StartElement && feuille.lecteur().name() == QLatin1String("mergeCell")) {
+            noterFusion(resultat, attribut(feuille.lecteur(), QLatin1String("ref")));
+            continue;
+        }
         if (t != Jeton::StartElement || feuille.lecteur().name() != QLatin1String("row"))
             continue;
         if (++cellules > kCellulesMax)
@@ -201,7 +217,9 @@ FeuilleBrute lireFeuille(PartieXml &feuille, Contexte &contexte)
             const int style = attribut(r, QLatin1String("s")).toInt();
             QString valeur;
             QString enLigne;
-            // The cell's children: v (value), is (inline string), f (formula, ignored).
+            bool aValeur = false;
+            bool aFormule = false;
+            // The cell's children: v (value), is (inline string), f (formula: only its result counts).
             int p = 1;
             while (p > 0) {
                 const Jeton w = feuille.suivant();
@@ -209,12 +227,16 @@ FeuilleBrute lireFeuille(PartieXml &feuille, Contexte &contexte)
                     --p;
                 } else if (w == Jeton::StartElement) {
                     const auto n = r.name();
-                    if (n == QLatin1String("v"))
+                    if (n == QLatin1String("v")) {
                         valeur = feuille.texteElement();
-                    else if (n == QLatin1String("is"))
+                        aValeur = true;
+                    } else if (n == QLatin1String("is")) {
                         enLigne = decoderEchappementsXlsx(feuille.texteElement());
-                    else
+                        aValeur = true;
+                    } else {
+                        aFormule = aFormule || n == QLatin1String("f");
                         feuille.passerElement();
+                    }
                 } else if (w == Jeton::EndDocument) {
                     throw ErreurLectureImport("xml tronque");
                 }
@@ -247,6 +269,9 @@ FeuilleBrute lireFeuille(PartieXml &feuille, Contexte &contexte)
                     throw ErreurLectureImport("trop de cellules");
             }
             resultat.placerCellule(colonne, texte);
+            // Written by a program that does not compute (a library): nothing to read but the formula.
+            if (aFormule && !aValeur)
+                resultat.noterFormuleSansResultat({numero, colonne});
             colonneSuivante = colonne + 1;
         }
         resultat.finirRangee(numero);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 GenreFormatXlsx genreFormatXlsx(int id, const QString &code)
@@ -112,6 +113,40 @@ int colonneDeReferenceXlsx(const QString &reference)
             return -1;
     }
     return lettres == 0 ? -1 : int(colonne - 1);
+}
+
+namespace {
+
+std::optional<RepereCellule> celluleDeReferenceXlsx(QStringView reference)
+{
+    // Absolute references ("$B$1") name the same cell.
+    QString sansDollars = reference.trimmed().toString();
+    sansDollars.remove(QLatin1Char('$'));
+    const int colonne = colonneDeReferenceXlsx(sansDollars);
+    if (colonne < 0)
+        return std::nullopt;
+    qsizetype i = 0;
+    while (i < sansDollars.size() && sansDollars.at(i).isLetter())
+        ++i;
+    bool ok = false;
+    const int rangee = sansDollars.mid(i).toInt(&ok);
+    if (!ok || rangee < 1)
+        return std::nullopt;
+    return RepereCellule{rangee, colonne};
+}
+
+} // namespace
+
+std::optional<ZoneFusionnee> zoneDeReferenceXlsx(const QString &plage)
+{
+    const qsizetype deuxPoints = plage.indexOf(QLatin1Char(':'));
+    const QStringView texte(plage);
+    const std::optional<RepereCellule> debut = celluleDeReferenceXlsx(deuxPoints < 0 ? texte : texte.first(deuxPoints));
+    const std::optional<RepereCellule> fin = deuxPoints < 0 ? debut : celluleDeReferenceXlsx(texte.sliced(deuxPoints + 1));
+    if (!debut || !fin)
+        return std::nullopt;
+    return ZoneFusionnee{std::min(debut->rangee, fin->rangee), std::min(debut->colonne, fin->colonne),
+                         std::max(debut->rangee, fin->rangee), std::max(debut->colonne, fin->colonne)};
 }
 
 QString resoudreCibleXlsx(const QString &dossier, const QString &cible)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "services/import_table.h"
+
 #include <QString>
+
+#include <optional>
 
 // Small rules of the workbook readers, kept apart so that tests reach them.
 
@@ -18,6 +22,9 @@ QString texteNombreXlsx(const QString &valeur, GenreFormatXlsx genre, bool date1
 
 // "AB12" gives 27; -1 when the reference has no column letters or is out of range.
 int colonneDeReferenceXlsx(const QString &reference);
+
+// A merged area, "B1:C2" (or one cell, "B1"); none when a reference is not a cell's.
+std::optional<ZoneFusionnee> zoneDeReferenceXlsx(const QString &plage);
 
 // A relationship target: absolute ("/xl/x.xml") from the package root, else from `dossier`.
 QString resoudreCibleXlsx(const QString &dossier, const QString &cible);

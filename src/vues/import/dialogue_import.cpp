@@ -2,6 +2,7 @@
 
 #include "donnees/base_de_donnees.h"
 #include "l10n/app_localizations.h"
+#include "l10n/typographie.h"
 #include "services/format.h"
 #include "vues/communs/champ_provenance.h"
 #include "vues/communs/indicateur_progression.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,6 +28,9 @@ namespace {
 
 constexpr int kLargeurDialogue = 560;
 constexpr int kLargeurLibelle = 160;
+// Rows of each reason, and characters of a header row's cells, that the texts spell out.
+constexpr int kRangeesNommees = 5;
+constexpr int kApercuRangee = 60;
 
 QLabel *texte(const QString &t, Theme::Texte police, QWidget *parent, QRgb couleur = Couleurs::onSurfaceVariant)
 {
@@ -58,6 +63,40 @@ void ajusterPolice(QLabel *libelle, int largeur)
 
 } // namespace
 
+QStringList textesIgnores(const QList<RangeeIgnoree> &ignorees, const FeuilleBrute &feuille)
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    const QString suite = QStringLiteral(", …");
+    QStringList textes;
+    for (RaisonIgnoree raison : {RaisonIgnoree::sansNom, RaisonIgnoree::enteteRepetee, RaisonIgnoree::total}) {
+        qint64 nombre = 0;
+        QStringList rangees;
+        for (const RangeeIgnoree &r : ignorees) {
+            if (r.raison != raison)
+                continue;
+            if (++nombre <= kRangeesNommees)
+                rangees.append(l.importNumeroLigne(r.numero));
+        }
+        if (nombre == 0)
+            continue;
+        const QString compte = raison == RaisonIgnoree::sansNom         ? l.importIgnoreesSansNom(nombre)
+                               : raison == RaisonIgnoree::enteteRepetee ? l.importIgnoreesEntete(nombre)
+                                                                        : l.importIgnoreesTotal(nombre);
+        textes.append(compte + typographie::deuxPoints(l) + rangees.join(QStringLiteral(", "))
+                      + (nombre > kRangeesNommees ? suite : QString()) + QLatin1Char('.'));
+    }
+    if (feuille.formulesSansResultat > 0) {
+        QStringList cellules;
+        for (const RepereCellule &c : feuille.premieresFormulesSansResultat)
+            cellules.append(referenceCellule(c));
+        textes.append(l.importFormulesSansResultat(feuille.formulesSansResultat) + typographie::deuxPoints(l)
+                      + cellules.join(QStringLiteral(", "))
+                      + (feuille.formulesSansResultat > cellules.size() ? suite : QString()) + QStringLiteral(". ")
+                      + l.importFormulesConseil());
+    }
+    return textes;
+}
+
 QString libelleChampImport(ChampImport champ)
 {
     const AppLocalizations &l = AppLocalizations::of();
@@ -78,9 +117,11 @@ QString libelleChampImport(ChampImport champ)
     return {};
 }
 
-DialogueMappage::DialogueMappage(BaseDeDonnees &base, TableBrute table, QWidget *parent)
-    : FeuilleModale(parent), m_base(base), m_table(std::move(table))
+DialogueMappage::DialogueMappage(BaseDeDonnees &base, ClasseurBrut classeur, QWidget *parent)
+    : FeuilleModale(parent), m_base(base), m_classeur(std::move(classeur)), m_choix(choixTablePropose(m_classeur))
 {
+    if (m_choix.feuille >= 0)
+        m_table = TableBrute(m_classeur.feuilles.at(m_choix.feuille), m_choix.rangeeEntete);
     const AppLocalizations &l = AppLocalizations::of();
     setWindowTitle(l.importMappageTitre());
     setAccessibleName(l.importMappageTitre());
@@ -103,6 +144,7 @@ DialogueMappage::DialogueMappage(BaseDeDonnees &base, TableBrute table, QWidget 
     champs->setContentsMargins(0, 0, 8, 0);
     champs->setSpacing(10);
     champs->addWidget(texte(l.importMappageIntro(), Theme::Texte::corpsPetit, contenu));
+    champs->addWidget(emplacementTable());
 
     // Header row: the logo above the fields, "Your spreadsheet" above the lists.
     auto *entete = new QHBoxLayout;
@@ -167,11 +209,106 @@ DialogueMappage::DialogueMappage(BaseDeDonnees &base, TableBrute table, QWidget 
     connect(m_animation, &QTimer::timeout, m_boutonImporter, qOverload<>(&QWidget::update));
 
     // The proposal replaces the initial "not imported" of every field.
+    appliquerChoix();
+}
+
+QWidget *DialogueMappage::emplacementTable()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    auto *bloc = new QWidget;
+    auto *grille = new QGridLayout(bloc);
+    grille->setContentsMargins(0, 0, 0, 0);
+    grille->setHorizontalSpacing(8);
+    grille->setVerticalSpacing(8);
+    grille->setColumnStretch(1, 1);
+    const auto libelle = [&](const QString &t) {
+        QLabel *e = texte(typographie::apresLibelle(l, t), Theme::Texte::etiquette, bloc, Couleurs::onSurface);
+        e->setWordWrap(false);
+        return e;
+    };
+
+    // Every sheet with rows, by its name in the workbook.
+    m_feuilles = new QComboBox(bloc);
+    m_feuilles->setAccessibleName(l.importFeuille());
+    for (qsizetype i = 0; i < m_classeur.feuilles.size(); ++i) {
+        const FeuilleBrute &f = m_classeur.feuilles.at(i);
+        if (f.nombreRangees() > 0)
+            m_feuilles->addItem(f.nom.isEmpty() ? QString::number(i + 1) : f.nom, int(i));
+    }
+    m_feuilles->setCurrentIndex(std::max(0, m_feuilles->findData(int(m_choix.feuille))));
+    QLabel *libelleFeuille = libelle(l.importFeuille());
+    grille->addWidget(libelleFeuille, 0, 0);
+    grille->addWidget(m_feuilles, 0, 1);
+    libelleFeuille->setVisible(m_feuilles->count() > 1);
+    m_feuilles->setVisible(m_feuilles->count() > 1);
+
+    m_rangeesEntete = new QComboBox(bloc);
+    m_rangeesEntete->setAccessibleName(l.importLigneEntete());
+    m_rangeesEntete->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_rangeesEntete->setMinimumContentsLength(20);
+    remplirRangeesEntete();
+    grille->addWidget(libelle(l.importLigneEntete()), 1, 0);
+    grille->addWidget(m_rangeesEntete, 1, 1);
+    m_nombreLignes = texte(QString(), Theme::Texte::corpsPetit, bloc);
+    grille->addWidget(m_nombreLignes, 2, 1);
+
+    connect(m_feuilles, &QComboBox::currentIndexChanged, this, [this] {
+        m_choix.feuille = m_feuilles->currentData().toInt();
+        m_choix.rangeeEntete = rangeeEnteteProposee(m_classeur.feuilles.at(m_choix.feuille));
+        remplirRangeesEntete();
+        appliquerChoix();
+    });
+    connect(m_rangeesEntete, &QComboBox::currentIndexChanged, this, [this] {
+        m_choix.rangeeEntete = m_rangeesEntete->currentData().toInt();
+        appliquerChoix();
+    });
+    return bloc;
+}
+
+void DialogueMappage::remplirRangeesEntete()
+{
+    const AppLocalizations &l = AppLocalizations::of();
+    const QSignalBlocker bloque(m_rangeesEntete);
+    m_rangeesEntete->clear();
+    if (m_choix.feuille < 0)
+        return;
+    // The first rows, each by its number in the file and the start of what it holds.
+    const FeuilleBrute &f = m_classeur.feuilles.at(m_choix.feuille);
+    const qsizetype n = std::min<qsizetype>(f.nombreRangees(), kRangeesEnteteMax);
+    for (qsizetype r = 0; r < n; ++r) {
+        QStringList cellules = f.entetes(r);
+        cellules.removeAll(QString());
+        QString apercu = cellules.join(QStringLiteral(" · "));
+        if (apercu.size() > kApercuRangee)
+            apercu = apercu.left(kApercuRangee - 1) + QChar(u'…');
+        m_rangeesEntete->addItem(l.importLigneEnteteChoix(f.numero(r), apercu), int(r));
+    }
+    m_rangeesEntete->setCurrentIndex(std::max(0, m_rangeesEntete->findData(int(m_choix.rangeeEntete))));
+}
+
+void DialogueMappage::remplirListe(QComboBox *liste) const
+{
+    const QSignalBlocker bloque(liste);
+    liste->clear();
+    liste->addItem(AppLocalizations::of().importColonneNon(), -1);
+    for (qsizetype i = 0; i < m_table.entetes.size(); ++i) {
+        const QString &entete = m_table.entetes.at(i);
+        liste->addItem(entete.isEmpty() ? QStringLiteral("Colonne %1").arg(i + 1) : entete, int(i));
+    }
+}
+
+void DialogueMappage::appliquerChoix()
+{
+    m_table = m_choix.feuille < 0 ? TableBrute()
+                                  : TableBrute(m_classeur.feuilles.at(m_choix.feuille), m_choix.rangeeEntete);
     m_mappage = autoDetecter(m_table.entetes);
     for (ChampImport c : tousLesChampsImport) {
         QComboBox *liste = m_listes[std::size_t(c)];
+        remplirListe(liste);
+        const QSignalBlocker bloque(liste);
         liste->setCurrentIndex(std::max(0, liste->findData(m_mappage[c])));
     }
+    m_nombreLignes->setText(AppLocalizations::of().importVerifTotal(m_table.nombreLignes()));
     majEtat();
 }
 
@@ -226,11 +363,7 @@ QWidget *DialogueMappage::ligneChamp(ChampImport champ)
     auto *liste = new QComboBox(ligne);
     liste->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     liste->setAccessibleName(libelleChampImport(champ));
-    liste->addItem(l.importColonneNon(), -1);
-    for (qsizetype i = 0; i < m_table.entetes.size(); ++i) {
-        const QString &entete = m_table.entetes.at(i);
-        liste->addItem(entete.isEmpty() ? QStringLiteral("Colonne %1").arg(i + 1) : entete, int(i));
-    }
+    remplirListe(liste);
     connect(liste, &QComboBox::currentIndexChanged, this, [this, champ, liste] {
         m_mappage[champ] = liste->currentData().toInt();
         majEtat();
@@ -247,6 +380,8 @@ void DialogueMappage::majEtat()
     m_nomRequis->setVisible(!nomMappe);
     for (QComboBox *liste : m_listes)
         liste->setEnabled(!occupe);
+    m_feuilles->setEnabled(!occupe);
+    m_rangeesEntete->setEnabled(!occupe);
     // Until the writing starts, "Cancel" still closes the dialog and nothing is written.
     m_boutonAnnuler->setEnabled(!m_importEnCours);
     m_boutonImporter->setEnabled(nomMappe && !occupe);
@@ -278,8 +413,11 @@ void DialogueMappage::importer()
 {
     if (m_importEnCours || m_preparation || m_mappage[ChampImport::nom] < 0)
         return;
-    if (!dialogueApercu(this, m_table, m_mappage))
+    // Worked out once, on the table as it stands: the preview names them, the sort leaves them out.
+    const QList<RangeeIgnoree> ignorees = rangeesIgnorees(m_table, m_mappage);
+    if (!dialogueApercu(this, m_table, m_mappage, ignorees))
         return;
+    const QStringList ignores = textesIgnores(ignorees, m_table.feuille());
     // The lines, the stored signatures and the duplicate pass take seconds at 100 000 rows: they
     // run on copies, off the interface thread; the questions come after, on this one.
     m_preparation = true;
@@ -296,20 +434,20 @@ void DialogueMappage::importer()
     // The continuations are tied to the dialog: closed meanwhile, they are dropped.
     m_base.signaturesImport()
         .then(QtFuture::Launch::Async,
-              [lignes](const EnsembleSignatures &stockees) mutable {
+              [lignes, ignorees](const EnsembleSignatures &stockees) mutable {
                   PreparationImport p = lignes.takeResult();
-                  p.classes = classerLignesImport(p.lignes, stockees);
+                  p.classes = classerLignesImport(p.lignes, stockees, ignorees);
                   return p;
               })
         .then(this,
-              [this](const PreparationImport &p) {
-                  trierEtEcrire(p.lignes, p.classes, p.coupees);
+              [this, ignores](const PreparationImport &p) {
+                  trierEtEcrire(p.lignes, p.classes, p.coupees, ignores);
               })
         .onFailed(this, [this] { echec(); });
 }
 
 void DialogueMappage::trierEtEcrire(const QList<LigneImport> &lignes, const QList<ClasseLigneImport> &classes,
-                                    qint64 coupees)
+                                    qint64 coupees, const QStringList &ignores)
 {
     const TriImport tri = trierLignesImport(lignes, classes, [this, &lignes](qsizetype i) {
         const LigneImport &d = lignes.at(i);
@@ -322,7 +460,7 @@ void DialogueMappage::trierEtEcrire(const QList<LigneImport> &lignes, const QLis
     const qint64 doublons = tri.doublonsIgnores;
     m_base.creerLignesImport(tri.acceptees)
         .then(this,
-              [this, doublons, coupees](const ResultatImport &r) {
+              [this, doublons, coupees, ignores](const ResultatImport &r) {
                   const AppLocalizations &t = AppLocalizations::of();
                   accept();
                   // One notice: a second one would replace the first before it is read.
@@ -331,6 +469,7 @@ void DialogueMappage::trierEtEcrire(const QList<LigneImport> &lignes, const QLis
                       resume.append(t.importDoublonsIgnores(doublons));
                   if (coupees > 0)
                       resume.append(t.importCellulesCoupees(coupees));
+                  resume.append(ignores);
                   notices().afficher(resume.join(QLatin1Char(' ')));
               })
         .onFailed(this, [this] { echec(); });
@@ -350,7 +489,8 @@ void DialogueMappage::echec()
     notices().afficher(AppLocalizations::of().importEchec());
 }
 
-DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &mappage, QWidget *parent)
+DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &mappage,
+                               const QList<RangeeIgnoree> &ignorees, QWidget *parent)
     : FeuilleModale(parent)
 {
     const AppLocalizations &l = AppLocalizations::of();
@@ -375,7 +515,15 @@ DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &map
     cases->setContentsMargins(0, 0, 0, 8);
     cases->setHorizontalSpacing(16);
     cases->setVerticalSpacing(6);
-    const qsizetype nbLignes = std::min<qsizetype>(4, table.nombreLignes());
+    // The first rows that will be imported, at most four.
+    QList<qsizetype> montrees;
+    auto ignoree = ignorees.cbegin();
+    for (qsizetype r = 0; r < table.nombreLignes() && montrees.size() < 4; ++r) {
+        while (ignoree != ignorees.cend() && ignoree->ligne < r)
+            ++ignoree;
+        if (ignoree == ignorees.cend() || ignoree->ligne != r)
+            montrees.append(r);
+    }
     int colonne = 0;
     for (ChampImport c : tousLesChampsImport) {
         const int source = mappage[c];
@@ -390,8 +538,8 @@ DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &map
         entete->setAlignment(alignement);
         cases->addWidget(entete, 0, colonne);
         const bool date = c == ChampImport::dateNaissance || c == ChampImport::dateRdv || c == ChampImport::dateAccord;
-        for (qsizetype r = 0; r < nbLignes; ++r) {
-            QString valeur = table.cellule(r, source).trimmed().toString();
+        for (qsizetype i = 0; i < montrees.size(); ++i) {
+            QString valeur = table.cellule(montrees.at(i), source).trimmed().toString();
             if (date) {
                 if (const std::optional<QDateTime> d = analyserDateImport(
                         valeur, c == ChampImport::dateNaissance ? GenreDate::naissance : GenreDate::ordinaire))
@@ -403,14 +551,17 @@ DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &map
             cellule->setMaximumWidth(140);
             cellule->setText(cellule->fontMetrics().elidedText(valeur, Qt::ElideRight, 140));
             cellule->setToolTip(valeur);
-            cases->addWidget(cellule, int(r) + 1, colonne);
+            cases->addWidget(cellule, int(i) + 1, colonne);
         }
         ++colonne;
     }
     defilement->setWidget(grille);
     defilement->setMinimumHeight(grille->sizeHint().height() + 12);
     disposition->addWidget(defilement);
-    disposition->addWidget(texte(l.importVerifTotal(table.nombreLignes()), Theme::Texte::corps, carte(), Couleurs::onSurface));
+    disposition->addWidget(texte(l.importVerifTotal(table.nombreLignes() - ignorees.size()), Theme::Texte::corps,
+                                 carte(), Couleurs::onSurface));
+    for (const QString &t : textesIgnores(ignorees, table.feuille()))
+        disposition->addWidget(texte(t, Theme::Texte::corpsPetit, carte(), Couleurs::error));
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
@@ -427,9 +578,10 @@ DialogueApercu::DialogueApercu(const TableBrute &table, const MappageImport &map
     disposition->addLayout(actions);
 }
 
-bool dialogueApercu(QWidget *parent, const TableBrute &table, const MappageImport &mappage)
+bool dialogueApercu(QWidget *parent, const TableBrute &table, const MappageImport &mappage,
+                    const QList<RangeeIgnoree> &ignorees)
 {
-    DialogueApercu d(table, mappage, parent);
+    DialogueApercu d(table, mappage, ignorees, parent);
     return d.exec() == QDialog::Accepted;
 }
 
@@ -447,8 +599,8 @@ DecisionDoublon demanderDoublon(QWidget *parent, const QString &nom)
     return {r.choix && *r.choix == u"oui", r.caseCochee};
 }
 
-void ouvrirDialogueImport(QWidget *parent, BaseDeDonnees &base, TableBrute table)
+void ouvrirDialogueImport(QWidget *parent, BaseDeDonnees &base, ClasseurBrut classeur)
 {
-    DialogueMappage d(base, std::move(table), parent);
+    DialogueMappage d(base, std::move(classeur), parent);
     d.exec();
 }

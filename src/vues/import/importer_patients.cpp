@@ -55,22 +55,23 @@ void importerPatients(QWidget *ecran, BaseDeDonnees &base)
             progression->deleteLater();
     };
     QtConcurrent::run([fichier = *chemin, etat] {
-        return lireTableDepuisFichier(fichier, [etat](int m) {
+        return lireClasseurDepuisFichier(fichier, [etat](int m) {
             etat->milliemes = m;
             return !etat->annulee.load();
         });
     })
         .then(ecran,
-              [ecran, &base, fermer, etat](TableBrute table) {
+              [ecran, &base, fermer, etat](ClasseurBrut classeur) {
                   fermer();
                   // Cancelled just as the reading ended: still cancelled.
                   if (etat->annulee)
                       return;
+                  const TableBrute table = tableProposee(classeur);
                   if (table.entetes.isEmpty() || table.nombreLignes() == 0) {
                       notices().afficher(AppLocalizations::of().importFichierVide());
                       return;
                   }
-                  ouvrirDialogueImport(ecran, base, std::move(table));
+                  ouvrirDialogueImport(ecran, base, std::move(classeur));
               })
         // The reader's exceptions come through the pool wrapped, not as their own type: a reading
         // stopped by "Cancel" is told apart by its state.

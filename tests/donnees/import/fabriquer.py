@@ -150,12 +150,103 @@ def ods_tableur():
 <manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3"><manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/><manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/></manifest:manifest>""")
 
 
+def _ecrire_xlsx(chemin, parties):
+    with zipfile.ZipFile(chemin, "w", zipfile.ZIP_DEFLATED) as z:
+        for nom, contenu in parties.items():
+            z.writestr(nom, contenu)
+
+
+def _ecrire_ods(chemin, tables):
+    contenu = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3"><office:body><office:spreadsheet>
+""" + tables + """
+</office:spreadsheet></office:body></office:document-content>"""
+    with zipfile.ZipFile(chemin, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet",
+                   compress_type=zipfile.ZIP_STORED)
+        z.writestr("content.xml", contenu)
+
+
+def _texte(t):
+    return '<c t="inlineStr"><is><t>' + t + '</t></is></c>'
+
+
+def xlsx_deuxieme_feuille():
+    """A summary sheet first, the patients on the second sheet."""
+    parties = dict(TABLEUR_MINIMAL)
+    parties["xl/workbook.xml"] = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Résumé" sheetId="1" r:id="rId1"/><sheet name="Patients" sheetId="2" r:id="rId3"/></sheets></workbook>"""
+    parties["xl/_rels/workbook.xml.rels"] = """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/></Relationships>"""
+    parties["xl/worksheets/sheet1.xml"] = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1">""" + _texte("Devis de l'année") + _texte("Montant") + """</row>
+<row r="2">""" + _texte("Total") + """<c><v>1500.5</v></c></row>
+</sheetData></worksheet>"""
+    parties["xl/worksheets/sheet2.xml"] = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1">""" + _texte("Nom") + _texte("Prénom") + _texte("Montant devis") + """</row>
+<row r="2">""" + _texte("Martin") + _texte("Léa") + """<c><v>1200.5</v></c></row>
+<row r="3">""" + _texte("Durand") + _texte("Paul") + """<c><v>300</v></c></row>
+</sheetData></worksheet>"""
+    _ecrire_xlsx("xlsx_deuxieme_feuille/entree.xlsx", parties)
+
+
+def xlsx_entetes_fusionnees():
+    """A title, then headers over two rows: "Nom", "Prénom" and "Commentaires" merged down,
+    "Montant" merged across its two columns "Devis" and "Accepté"."""
+    parties = dict(TABLEUR_MINIMAL)
+    parties["xl/worksheets/sheet1.xml"] = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1">""" + _texte("Suivi des devis 2025") + """</row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>Nom</t></is></c><c r="B2" t="inlineStr"><is><t>Prénom</t></is></c><c r="C2" t="inlineStr"><is><t>Montant</t></is></c><c r="D2" s="0"/><c r="E2" t="inlineStr"><is><t>Commentaires</t></is></c></row>
+<row r="3"><c r="A3" s="0"/><c r="B3" s="0"/><c r="C3" t="inlineStr"><is><t>Devis</t></is></c><c r="D3" t="inlineStr"><is><t>Accepté</t></is></c><c r="E3" s="0"/></row>
+<row r="4">""" + _texte("Martin") + _texte("Léa") + """<c><v>1200.5</v></c><c><v>1000</v></c>""" + _texte("Rappeler") + """</row>
+<row r="5">""" + _texte("Durand") + _texte("Paul") + """<c><v>300</v></c></row>
+</sheetData><mergeCells count="4"><mergeCell ref="A2:A3"/><mergeCell ref="B2:B3"/><mergeCell ref="C2:D2"/><mergeCell ref="$E$2:$E$3"/></mergeCells></worksheet>"""
+    _ecrire_xlsx("xlsx_entetes_fusionnees/entree.xlsx", parties)
+
+
+def ods_entetes_fusionnees():
+    """The same headers over two rows, as an OpenDocument spreadsheet spans and covers them."""
+    _ecrire_ods("ods_entetes_fusionnees/entree.ods", """<table:table table:name="Devis">
+<table:table-row><table:table-cell office:value-type="string" table:number-rows-spanned="2"><text:p>Nom</text:p></table:table-cell><table:table-cell office:value-type="string" table:number-rows-spanned="2"><text:p>Prénom</text:p></table:table-cell><table:table-cell office:value-type="string" table:number-columns-spanned="2"><text:p>Montant</text:p></table:table-cell><table:covered-table-cell/><table:table-cell table:number-columns-repeated="1020"/></table:table-row>
+<table:table-row><table:covered-table-cell table:number-columns-repeated="2"/><table:table-cell office:value-type="string"><text:p>Devis</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Accepté</text:p></table:table-cell><table:table-cell table:number-columns-repeated="1020"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>Martin</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Léa</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="1200.5"><text:p>1200,5</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="1000"><text:p>1000</text:p></table:table-cell></table:table-row>
+</table:table>""")
+
+
+def xlsx_formule_sans_resultat():
+    """Formulas as a library writes them, without the result a spreadsheet program would keep:
+    one in a patient's row, one in the total row; a formula with its result is read as usual."""
+    parties = dict(TABLEUR_MINIMAL)
+    parties["xl/worksheets/sheet1.xml"] = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1">""" + _texte("Nom") + _texte("Montant devis") + _texte("Montant accepté") + """</row>
+<row r="2">""" + _texte("Martin") + """<c r="B2"><v>1200</v></c><c r="C2"><f>B2*0.9</f></c></row>
+<row r="3">""" + _texte("Durand") + """<c r="B3"><v>300</v></c><c r="C3"><f>B3</f><v>300</v></c></row>
+<row r="4">""" + _texte("Total") + """<c r="B4"><f>SUM(B2:B3)</f><v>1500</v></c><c r="C4"><f>SUM(C2:C3)</f></c></row>
+</sheetData></worksheet>"""
+    _ecrire_xlsx("xlsx_formule_sans_resultat/entree.xlsx", parties)
+
+
+def ods_formule_sans_resultat():
+    """A formula cell with no value, as a library writes it, beside one with its value."""
+    _ecrire_ods("ods_formule_sans_resultat/entree.ods", """<table:table table:name="Devis">
+<table:table-row><table:table-cell office:value-type="string"><text:p>Nom</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Montant devis</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Coût labo</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>Martin</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="1200"><text:p>1200</text:p></table:table-cell><table:table-cell table:formula="of:=[.B2]*0.25"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>Durand</text:p></table:table-cell><table:table-cell table:formula="of:=150*2" office:value-type="float" office:value="300"><text:p>300</text:p></table:table-cell><table:table-cell table:formula="of:=[.B3]*0.25" office:value-type="float" office:value="75"><text:p>75</text:p></table:table-cell></table:table-row>
+</table:table>""")
+
+
 if __name__ == "__main__":
     import os
     import sys
     # All of them, or only the ones named (the others keep their bytes).
     FIXTURES = {f.__name__: f for f in (csv_windows1252, xlsx_python, xlsx_tableur, xls_ancien, xlsx_echappements,
-                                         csv_utf16, csv_utf8_octets_isoles, ods_tableur)}
+                                         csv_utf16, csv_utf8_octets_isoles, ods_tableur, xlsx_deuxieme_feuille,
+                                         xlsx_entetes_fusionnees, ods_entetes_fusionnees, xlsx_formule_sans_resultat,
+                                         ods_formule_sans_resultat)}
     for nom in sys.argv[1:] or FIXTURES:
         os.makedirs(nom, exist_ok=True)
         FIXTURES[nom]()
