@@ -54,7 +54,8 @@ QList<ColonnePeinte> colonnesRecap(const AppLocalizations &l)
 
 } // namespace
 
-VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent)
+VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent)
+    : VueTableau(12, parent), m_horloge([] { return QDateTime::currentDateTime(); })
 {
     m_imprimer = new QPushButton(this);
     m_imprimer->setIcon(iconeMaterial("print"));
@@ -126,7 +127,7 @@ void VueRecap::construire()
         return;
     }
     const QList<ColonnePeinte> colonnes = colonnesRecap(l);
-    const QDate aujourdhui = QDate::currentDate();
+    const QDate aujourdhui = m_horloge().date();
     const QList<MarquesLigneRecap> marques = colorationsRecap(m_lignes, aujourdhui);
     QList<LignePeinte> lignes;
     bool premiereAnnee = true;
@@ -165,7 +166,7 @@ void VueRecap::construire()
                 const bool haut = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::hautAnnee;
                 const bool global = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::basGlobal;
                 // Green where the column's best value is, red at its worst.
-                cel.couleur = haut == plusGrandMeilleurRecap(c) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
+                cel.couleur = extremeFavorable(sensColonneRecap(c), haut) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
                 cel.gras = true;
                 cel.surligne = global;
                 if (global)
@@ -180,6 +181,12 @@ void VueRecap::construire()
     }
     m_tableau->definir(colonnes, lignes);
     afficherPage(m_defilement);
+}
+
+void VueRecap::definirHorloge(std::function<QDateTime()> horloge)
+{
+    m_horloge = std::move(horloge);
+    construire();
 }
 
 void VueRecap::retraduire()
