@@ -44,7 +44,8 @@ QList<ColonnePeinte> colonnesRecap(const AppLocalizations &l)
         {120, true, l.colEmis(), l.aideColEmis(), 16},
         {120, true, l.colFacture(), l.aideColFacture(), 16},
         {120, true, l.colAttente(), l.aideColAttente(), 16},
-        {92, true, l.colPourcentage(), l.aideColPourcentage(), 16},
+        // Wide enough for the conversion rate's name on two lines in every language.
+        {120, true, l.colPourcentage(), l.aideColPourcentage(), 16},
         {92, true, l.colPctAttente(), l.aideColPctAttente(), 16},
         // The margin block stands a little apart.
         {120, true, l.colMargeNette(), l.aideColMargeNette(), 32},
