@@ -291,8 +291,8 @@ void TestGraphiques::synthese_survolParAnnee()
     QCOMPARE(rangSousPointeur(g, g.annees.at(0).first + 2), 0);
     QCOMPARE(rangSousPointeur(g, 5), -1);
     QCOMPARE(graphique.texteSurvol(0), QStringLiteral("2022\nRevenue: 12\u202F345\u00A0€\nProfitability: 152 €/h\n"
-                                                      "Conversion rate: 46%"));
-    QVERIFY(graphique.texteSurvol(1).endsWith(QStringLiteral("Profitability: —\nConversion rate: —")));
+                                                      "Acceptance rate by value: 46%"));
+    QVERIFY(graphique.texteSurvol(1).endsWith(QStringLiteral("Profitability: —\nAcceptance rate by value: —")));
     s.rentaMasquee = true;
     graphique.definirSynthese(s);
     QVERIFY(!graphique.texteSurvol(0).contains(QStringLiteral("Profitability")));

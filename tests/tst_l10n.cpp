@@ -169,6 +169,8 @@ private slots:
     void titres_sansMotAnglais();
     void analyseObjectif_nommeLeTauxDAcceptation_data();
     void analyseObjectif_nommeLeTauxDAcceptation();
+    void taux_uneDefinitionUnNom_data();
+    void taux_uneDefinitionUnNom();
 };
 
 void TestL10n::chaqueLangue_aToutesLesClesEtToutesLeursFormes()
@@ -604,6 +606,37 @@ void TestL10n::analyseObjectif_nommeLeTauxDAcceptation()
     }
     QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QStringLiteral(", "))));
     QVERIFY2(nommes >= 10, qPrintable(QString::number(nommes)));
+}
+
+void TestL10n::taux_uneDefinitionUnNom_data()
+{
+    QTest::addColumn<QString>("langue");
+    for (const char *code : {"en", "es", "fr", "it", "pt"})
+        QTest::newRow(code) << QString::fromLatin1(code);
+}
+
+void TestL10n::taux_uneDefinitionUnNom()
+{
+    QFETCH(QString, langue);
+    // Three rates, three names (the terms table of cles.inc): each hover text opens on the name of
+    // the rate it defines, and the other places that show a rate use that same name.
+    const AppLocalizations &l = lookupAppLocalizations(langue);
+    const QString acceptation = l.kpiTauxAcceptation();
+    const QString conversion = l.kpiTauxTransfo();
+    const QString parMontant = l.tauxAcceptationMontant();
+    QCOMPARE(QSet<QString>({acceptation.toLower(), conversion.toLower(), parMontant.toLower()}).size(), 3);
+    const auto ouvreSur = [](const QString &texte, const QString &nom, const QString &pasCeluiCi = {}) {
+        return texte.startsWith(nom) && (pasCeluiCi.isEmpty() || !texte.startsWith(pasCeluiCi));
+    };
+    QVERIFY(ouvreSur(l.infoTauxAcceptation(), acceptation, parMontant));
+    QVERIFY(ouvreSur(l.infoTauxAnalyse(), acceptation, parMontant));
+    QVERIFY(ouvreSur(l.infoTauxTransfo(), conversion));
+    QVERIFY(ouvreSur(l.aideColPourcentage(), conversion));
+    QVERIFY(ouvreSur(l.infoTauxAcceptationMontant(), parMontant));
+    QCOMPARE(l.colPourcentage(), conversion);
+    QVERIFY(l.graphSynthese().toLower().contains(parMontant.toLower()));
+    QVERIFY(!l.graphSynthese().toLower().contains(conversion.toLower()));
+    QVERIFY(l.graphTauxTranche().startsWith(acceptation));
 }
 
 QTEST_MAIN(TestL10n)

@@ -285,6 +285,7 @@ void TestRentabilite::rentaParMoisGroupe_anneesEtMois()
     QCOMPARE(r[0].mois, (QList<LigneRenta>{{"January", 1, 20, 2000, 0}}));
     QCOMPARE(r[1].annee, 2024);
     QCOMPARE(r[1].mois, (QList<LigneRenta>{{"December", 1, 30, 4000, 500}, {"March", 2, 60, 17000, 0}}));
+    QCOMPARE(r[1].numerosMois, (QList<int>{12, 3}));
 
     const QList<AnneeRenta> fr = rentaParMoisGroupe(lignes, QLocale(QLocale::French));
     QCOMPARE(cles(fr[1].mois), (QStringList{QStringLiteral("Décembre"), QStringLiteral("Mars")}));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QFrame>
 #include <QtTest>
 
 using namespace elements_pilotage;
@@ -161,6 +162,10 @@ void TestVuePilotage::avecObjectif_analyseCommentairesEtReste()
         if (c->libelle() == l.resteAFaire())
             QCOMPARE(c->toolTip(), l.infoResteAFaire());
     }
+    // The analysis's rates are one calendar year's: its hover says so.
+    const QFrame *panneau = m_vue->findChild<QFrame *>(QStringLiteral("panneauAnalyse"));
+    QVERIFY(panneau);
+    QCOMPARE(panneau->toolTip(), l.infoTauxAnalyse());
     // The shortfall the analysis writes is the gap card's.
     int ecartsEcrits = 0;
     for (const ElementAnalyse &e : m_vue->elementsAnalyse()) {

@@ -9,6 +9,7 @@
 #include "vues/tableaux/lignes_recap.h"
 #include "vues/tableaux/tableau_peint.h"
 #include "vues/tableaux/vue_recap.h"
+#include "vues/theme/couleurs_graphiques.h"
 
 #include <QPdfWriter>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -78,6 +80,7 @@ private slots:
     void cellules_textes_data();
     void cellules_textes();
     void vue_videPuisTableauEtInfobulles();
+    void vue_moisEnCoursNonClasse();
     void vue_pdfUnePageOuPlus();
     void tableau_bandeExposeeCommeLeToutPeint_data();
     void tableau_bandeExposeeCommeLeToutPeint();
@@ -180,7 +183,7 @@ void TestVueRecap::coloration_meilleurEtPire_moisEnCours()
     const auto favorable = [&](int r) {
         const MarqueRecap x = m.at(r)[colonne];
         const bool haut = x == MarqueRecap::hautGlobal || x == MarqueRecap::hautAnnee;
-        return x != MarqueRecap::aucune && haut == plusGrandMeilleurRecap(colonne);
+        return x != MarqueRecap::aucune && extremeFavorable(sensColonneRecap(colonne), haut);
     };
     QVERIFY(favorable(vert));
     QVERIFY(m.at(rouge)[colonne] != MarqueRecap::aucune && !favorable(rouge));
@@ -259,6 +262,45 @@ void TestVueRecap::vue_videPuisTableauEtInfobulles()
     QVERIFY(t->infobulleA(QPoint(150 + 16 + 10, 5)).startsWith(AppLocalizations::of().devis() + "\n\n"));
     QCOMPARE(t->infobulleA(QPoint(150 + 16 + 88 + 16 + 10, hauts.at(2) + 5)), haut.infobulle);
     QCOMPARE(vue->notes().size(), 3);
+}
+
+void TestVueRecap::vue_moisEnCoursNonClasse()
+{
+    QTemporaryDir dossier;
+    BaseDeDonnees base(dossier.filePath(QStringLiteral("recap.sqlite")));
+    const qint64 p = attendre(base.creerPatient(QStringLiteral("DUPONT"), QStringLiteral("Jean")));
+    // March (under way on the 15th): all pending; February: one pending quote; January: none.
+    for (const auto &[m, montant, accepte] : {std::tuple{3, 500000, std::optional<Centimes>()},
+                                              std::tuple{2, 300000, std::optional<Centimes>(300000)},
+                                              std::tuple{2, 100000, std::optional<Centimes>()},
+                                              std::tuple{1, 100000, std::optional<Centimes>(100000)}}) {
+        TableDevisCompanion d;
+        d.patientId = p;
+        d.dateRdv = dateLocale(2024, m, 10, 9);
+        d.montantDevis = Centimes(montant);
+        d.montantAccepte = accepte;
+        d.tempsEstimeMin = qint64(60);
+        attendre(base.creerDevis(d));
+    }
+    auto vue = std::make_unique<VueRecap>(base);
+    vue->definirHorloge([] { return dateLocale(2024, 3, 15, 12); });
+    vue->resize(1300, 800);
+    vue->show();
+    QTRY_COMPARE(vue->etat(), VueRecap::Etat::tableau);
+    const QList<LignePeinte> &lignes = vue->tableau()->lignes();
+    QCOMPARE(lignes.size(), 5);
+    const AppLocalizations &l = AppLocalizations::of();
+    QCOMPARE(lignes.at(2).cellules.at(0).texte, l.recapMoisEnCours(QStringLiteral("March")));
+    QCOMPARE(lignes.at(2).cellules.at(0).infobulle, l.recapMoisEnCoursAide());
+    for (int c = 1; c < kColonnesRecap; ++c)
+        QVERIFY2(!lignes.at(2).cellules.at(c).couleur, qPrintable(QString::number(c)));
+    // Nothing pending in January is the good end: green; February's pending amount red.
+    constexpr int attente = 4;
+    QVERIFY(lignes.at(4).cellules.at(attente).couleur == CouleursGraphiques::kHaut);
+    QVERIFY(lignes.at(3).cellules.at(attente).couleur == CouleursGraphiques::kBas);
+    // The billed share the other way round.
+    QVERIFY(lignes.at(4).cellules.at(5).couleur == CouleursGraphiques::kHaut);
+    QVERIFY(lignes.at(3).cellules.at(5).couleur == CouleursGraphiques::kBas);
 }
 
 void TestVueRecap::vue_pdfUnePageOuPlus()

@@ -4,8 +4,10 @@
 
 #include "services/format.h"
 #include "vues/tableaux/selecteur_periode.h"
+#include "vues/tableaux/tableau_peint.h"
 #include "vues/tableaux/tables_renta.h"
 #include "vues/tableaux/vue_rentabilite.h"
+#include "vues/theme/couleurs_graphiques.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -37,11 +39,14 @@ private slots:
     void marques_colonneEgaleNonColoree();
     void marques_deuxMaximaTousDeuxVerts();
     void marques_extremeGlobalPrime();
+    void marques_sensEtMoisEnCours_data();
+    void marques_sensEtMoisEnCours();
     void meilleursMois_moisNulsExclus();
     void vue_sansDevisRentable();
     void vue_periodeCourte_pasAssezDAnnees();
     void vue_toutMasquer_laisseLeChoixEtLaNote();
     void vue_anneesPliantes();
+    void vue_moisEnCoursNonClasse();
     void vue_changementDeLangue_tablesRecalculees();
 
 private:
@@ -94,7 +99,7 @@ void TestVueRentabilite::marques_colonneEgaleNonColoree()
     }
     QCOMPARE(m.at(1)[3], MarqueRenta::haut);
     QCOMPARE(m.at(0)[3], MarqueRenta::bas);
-    // The highest cost is green too.
+    // A line without quotes has nothing to compare.
     QCOMPARE(m.at(2)[4], MarqueRenta::aucune);
 }
 
@@ -111,8 +116,8 @@ void TestVueRentabilite::marques_deuxMaximaTousDeuxVerts()
 
 void TestVueRentabilite::marques_extremeGlobalPrime()
 {
-    const QList<AnneeRenta> annees = {{2024, {ligne("Mar", 5, 60, 100000, 0), ligne("Feb", 2, 60, 100000, 0)}},
-                                      {2023, {ligne("Jan", 1, 60, 100000, 0), ligne("Dec", 3, 60, 100000, 0)}}};
+    const QList<AnneeRenta> annees = {{2024, {ligne("Mar", 5, 60, 100000, 0), ligne("Feb", 2, 60, 100000, 0)}, {3, 2}},
+                                      {2023, {ligne("Jan", 1, 60, 100000, 0), ligne("Dec", 3, 60, 100000, 0)}, {1, 12}}};
     const ExtremesRenta global = extremesRenta(annees);
     const QList<MarquesLigneRenta> m2024 = marquesRenta(annees.at(0).mois, &global);
     QCOMPARE(m2024.at(0)[1], MarqueRenta::hautGlobal);
@@ -122,6 +127,55 @@ void TestVueRentabilite::marques_extremeGlobalPrime()
     QCOMPARE(m2023.at(1)[1], MarqueRenta::haut);
     // Equal amounts everywhere: nothing.
     QCOMPARE(m2023.at(0)[3], MarqueRenta::aucune);
+}
+
+// Green marks a column's best month, red its worst, whichever end is the better one; December 2026,
+// still under way, is neither ranked nor marked, in its year or across years.
+void TestVueRentabilite::marques_sensEtMoisEnCours_data()
+{
+    QTest::addColumn<int>("colonne");
+    QTest::addColumn<int>("vert"); // row of 2026 holding the best value, -1 for none
+    QTest::addColumn<int>("rouge");
+    // 2026: 0 December (under way: 1 quote, the highest cost), 1 November, 2 October.
+    QTest::newRow("nombre") << 1 << 1 << 2;
+    QTest::newRow("heures : ni mieux ni moins bien") << 2 << -1 << -1;
+    QTest::newRow("montant accepté") << 3 << 1 << 2;
+    QTest::newRow("coût : le plus bas est le mieux") << 4 << 1 << 2;
+    QTest::newRow("marge") << 5 << 1 << 2;
+    QTest::newRow("marge par heure") << 6 << 1 << 2;
+}
+
+void TestVueRentabilite::marques_sensEtMoisEnCours()
+{
+    QFETCH(int, colonne);
+    QFETCH(int, vert);
+    QFETCH(int, rouge);
+    const QList<AnneeRenta> annees = {
+        {2026,
+         {ligne("Dec", 1, 60, 100000, 90000), ligne("Nov", 4, 240, 400000, 20000), ligne("Oct", 2, 120, 200000, 50000)},
+         {12, 11, 10}},
+        {2025, {ligne("Dec", 3, 180, 300000, 30000)}, {12}}};
+    const QDate aujourdhui(2026, 12, 17);
+    QCOMPARE(rangMoisEnCours(annees.at(0), aujourdhui), std::optional<qsizetype>(0));
+    QVERIFY(!rangMoisEnCours(annees.at(1), aujourdhui));
+    const ExtremesRenta global = extremesRenta(annees, aujourdhui);
+    const QList<MarquesLigneRenta> m = marquesRenta(annees.at(0).mois, &global, rangMoisEnCours(annees.at(0), aujourdhui));
+    const auto favorable = [&](int r) {
+        const MarqueRenta x = m.at(r)[colonne];
+        const bool haut = x == MarqueRenta::haut || x == MarqueRenta::hautGlobal;
+        return x != MarqueRenta::aucune && extremeFavorable(sensColonneRenta(colonne), haut);
+    };
+    QCOMPARE(m.at(0)[colonne], MarqueRenta::aucune);
+    if (vert < 0) {
+        for (int r = 0; r < m.size(); ++r)
+            QCOMPARE(m.at(r)[colonne], MarqueRenta::aucune);
+        return;
+    }
+    QVERIFY(favorable(vert));
+    QVERIFY(m.at(rouge)[colonne] != MarqueRenta::aucune && !favorable(rouge));
+    // Ranked with the complete months, the month under way would take an extreme.
+    const ExtremesRenta avec = extremesRenta(annees);
+    QVERIFY(marquesRenta(annees.at(0).mois, &avec).at(0)[colonne] != MarqueRenta::aucune);
 }
 
 void TestVueRentabilite::meilleursMois_moisNulsExclus()
@@ -207,6 +261,36 @@ void TestVueRentabilite::vue_anneesPliantes()
     devis(dateLocale(annee - 1, 6, 5, 9), 100000, 100000, 60);
     QTRY_VERIFY(espion.count() > 0);
     QVERIFY(m_vue->anneeOuverte(annee - 1));
+}
+
+void TestVueRentabilite::vue_moisEnCoursNonClasse()
+{
+    // 15 June 2025: June is under way, with the lowest count and the highest cost of all.
+    devis(dateLocale(2025, 6, 2, 9), 100000, 100000, 60, 90000);
+    devis(dateLocale(2025, 5, 5, 9), 300000, 300000, 60, 10000);
+    devis(dateLocale(2025, 5, 6, 9), 300000, 300000, 60, 10000);
+    devis(dateLocale(2025, 4, 5, 9), 200000, 200000, 60, 40000);
+    ouvrirVue();
+    QSignalSpy espion(m_vue.get(), &VueSection::contenuAffiche);
+    m_vue->definirHorloge([] { return dateLocale(2025, 6, 15, 12); });
+    QTRY_VERIFY(espion.count() > 0);
+    QVERIFY(m_vue->anneeOuverte(2025));
+    const TableauPeint *t = m_vue->tableAnnee(2025);
+    QVERIFY(t);
+    QCOMPARE(t->lignes().size(), 3);
+    const AppLocalizations &l = AppLocalizations::of();
+    const QList<CellulePeinte> &juin = t->lignes().at(0).cellules;
+    QCOMPARE(juin.at(0).texte, l.recapMoisEnCours(QStringLiteral("June")));
+    QCOMPARE(juin.at(0).infobulle, l.recapMoisEnCoursAide());
+    for (int c = 1; c < kColonnesRenta; ++c)
+        QVERIFY2(!juin.at(c).couleur, qPrintable(QString::number(c)));
+    // The lowest cost, May's, is the good one.
+    const CellulePeinte &coutMai = t->lignes().at(1).cellules.at(4);
+    QVERIFY(coutMai.couleur == CouleursGraphiques::kHaut);
+    QVERIFY(t->lignes().at(2).cellules.at(4).couleur == CouleursGraphiques::kBas);
+    // Time spent has no better end.
+    QVERIFY(!t->lignes().at(1).cellules.at(2).couleur);
+    QVERIFY(!t->lignes().at(2).cellules.at(2).couleur);
 }
 
 void TestVueRentabilite::vue_changementDeLangue_tablesRecalculees()

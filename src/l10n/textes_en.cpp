@@ -60,7 +60,10 @@ constexpr EntreeTexte kTextes[] = {
     T(recapMoisEnCours, "{1} (in progress)"),
     T(recapMoisEnCoursAide, "This month is not over: it is not compared with complete months."),
     T(infoTauxAcceptation, "Acceptance rate: accepted or partly accepted quotes ÷ answered quotes (pending ones are left out), over the quotes counted here — the period and filters chosen. The steering view gives it per calendar year."),
-    T(infoTauxTransfo, "Conversion rate: amount accepted ÷ amount quoted, pending quotes included, over the quotes counted here."),
+    T(infoTauxTransfo, "Conversion rate: amount accepted ÷ amount quoted, pending quotes included, over the quotes counted here. The summary gives it month by month."),
+    T(tauxAcceptationMontant, "Acceptance rate by value"),
+    T(infoTauxAcceptationMontant, "Acceptance rate by value: amount accepted ÷ amount quoted of the answered quotes (pending ones are left out), per calendar year of appointment. Not to be confused with the conversion rate, which keeps pending quotes in the amount quoted."),
+    T(infoTauxAnalyse, "Acceptance rate in this analysis: accepted or partly accepted quotes ÷ answered quotes, over one calendar year — last year for the comparison and the levers over a full year, the current year for the levers over the remaining months (all years while that year has no answer yet). The dashboard and the quote list give it over the period and filters chosen, so the figures can differ."),
     T(paiementAucunEnregistre, "No payment recorded"),
     T(paiementSansSuivi, "Accepted quotes with no payment recorded: {1} ({2}), not counted as due"),
     T(objDiagTempsBaisse, "Working time: {1} → {2} h/month (−{3}%)."),
@@ -179,7 +182,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideColMargeNette, "Billed amount minus the cost of components (lab, materials) of the quotes carried out. What is left before your other expenses."),
     T(aideColMoyenneMois, "This month's total divided by the number of complete years analysed: what this month earns on average. A year with no quotes in that month counts as zero. A dash marks a month with no quotes at all over the whole period (the practice was most likely closed), excluded from the comparison."),
     T(aideColPctAttente, "Share of the proposed amounts still awaiting an answer: pending amount ÷ quoted amount."),
-    T(aideColPourcentage, "Share of the proposed amounts that was accepted: billed amount ÷ quoted amount. This is your conversion rate in euros."),
+    T(aideColPourcentage, "Conversion rate of the month: billed (accepted) amount ÷ quoted amount, pending quotes included."),
     T(aideColRentaHeure, "Net margin divided by the estimated working time of the quotes carried out: what you earn per hour worked."),
     T(aideConseilsCorps,
       "• Follow up pending quotes: check “Quotes to follow up” regularly.\n"
@@ -233,7 +236,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideRentaMoyenne, "net margin ÷ hours worked"),
     T(aideResteAFaire, "target − achieved − pending quotes to convert"),
     T(aideResteMoyenneMois, "revenue to generate (excluding pending quotes to convert) ÷ remaining months"),
-    T(aideRythmeRealise, "(achieved + pending quotes × acceptance rate) ÷ months elapsed"),
+    T(aideRythmeRealise, "(achieved + pending quotes × acceptance rate of all years) ÷ months elapsed"),
     T(aideSauvegardeCorps,
       "Your data is stored only on your computer (no cloud), in compliance with the GDPR.\n"
       "\n"
@@ -328,7 +331,7 @@ constexpr EntreeTexte kTextes[] = {
     T(colNbDevis, "Number of quotes"),
     T(colNouveaux, "New patients"),
     T(colPctAttente, "Pending percentage"),
-    T(colPourcentage, "Billed percentage"),
+    T(colPourcentage, "Conversion rate"),
     T(colTempsEstime, "Estimated time (min)"),
 
     // evol…
@@ -375,11 +378,11 @@ constexpr EntreeTexte kTextes[] = {
     T(rentaCaseTempsActe, "Time spent per procedure"),
     T(rentaHeure, "Profit/h"),
     T(rentaMoisAstuce, "▼ Click a year to show the monthly detail."),
-    T(rentaMoisNote, "Highlighted value + asterisk (*): the extreme value across all years — green = highest, red = lowest."),
+    T(rentaMoisNote, "Highlighted value + asterisk (*): the extreme value across all years — green = the best, red = the worst. The month in progress is not ranked."),
     T(rentaMoisNote2, "Coloured text without highlight: extreme of the displayed year only."),
     T(rentaMoisSansActivite, "No quotes in this month — the practice was most likely closed. Not counted when comparing the best and worst months."),
     T(rentaMoyenne, "Average profitability (€/h)"),
-    T(rentaNote, "Net margin = accepted amount − cost of materials. Computed on accepted quotes that have a time recorded."),
+    T(rentaNote, "Net margin = accepted amount − cost of materials. Computed on accepted quotes that have a time recorded. Green = a column's best value, red = its worst: the highest, except for the cost, where the lowest is best; time spent is not coloured."),
     T(rentaPasAssezAnnees, "This table requires an analysis period of at least one complete year. The selected period is shorter."),
     T(rentaPeriodeDu, "From {1} to {2}"),
     T(rentaTipCumulBas, "The month with the lowest total, compared with the other months."),
@@ -507,7 +510,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphParMontant, "Number of quotes by amount range"),
     T(graphParProvenance, "Patient sources"),
     T(graphParStatut, "Number of quotes by acceptance status"),
-    T(graphSynthese, "Revenue, profitability and conversion rate"),
+    T(graphSynthese, "Revenue, profitability and acceptance rate by value"),
     P(graphSyntheseAnneesIgnorees,
        "One year with an isolated or future date was left out of the chart.",
        "{n} years with isolated or future dates were left out of the chart."),
@@ -640,7 +643,7 @@ constexpr EntreeTexte kTextes[] = {
     T(caAnnuelAttendu, "Revenue estimated by {1}"),
     T(caAnnuelAttenduAide, "achieved revenue + pending quotes to convert (at their likely confirmation date)"),
     T(caAttendu, "Expected revenue"),
-    T(caAttenduAide, "pending quotes × acceptance rate"),
+    T(caAttenduAide, "pending quotes × acceptance rate (all years)"),
     T(caPotentiel, "Potential revenue (pending)"),
 
     // objectif…
@@ -670,7 +673,7 @@ constexpr EntreeTexte kTextes[] = {
     // devis…
     T(devis, "Quotes"),
     T(devisAConvertir, "Quotes to convert"),
-    T(devisAConvertirAide, "pending quotes × acceptance rate (achieved + to convert = estimated revenue)"),
+    T(devisAConvertirAide, "pending quotes × acceptance rate of all years (achieved + to convert = estimated revenue)"),
     T(devisARelancer, "Quotes to follow up"),
 
     // fiches…

@@ -62,7 +62,10 @@ constexpr EntreeTexte kTextes[] = {
     T(recapMoisEnCours, "{1} (en curso)"),
     T(recapMoisEnCoursAide, "Este mes no ha terminado: no se compara con los meses completos."),
     T(infoTauxAcceptation, "Tasa de aceptación: presupuestos aceptados o aceptados en parte ÷ presupuestos con respuesta (los pendientes no cuentan), sobre los presupuestos contados aquí: el periodo y los filtros elegidos. La vista de objetivos la da por año natural."),
-    T(infoTauxTransfo, "Tasa de conversión: importe aceptado ÷ importe presupuestado, incluidos los pendientes, sobre los presupuestos contados aquí."),
+    T(infoTauxTransfo, "Tasa de conversión: importe aceptado ÷ importe presupuestado, incluidos los pendientes, sobre los presupuestos contados aquí. El resumen la da mes a mes."),
+    T(tauxAcceptationMontant, "Tasa de aceptación en importe"),
+    T(infoTauxAcceptationMontant, "Tasa de aceptación en importe: importe aceptado ÷ importe presupuestado de los presupuestos con respuesta (los pendientes no cuentan), por año natural de la cita. No confundir con la tasa de conversión, que mantiene los pendientes en el importe presupuestado."),
+    T(infoTauxAnalyse, "Tasa de aceptación de este análisis: presupuestos aceptados o aceptados en parte ÷ presupuestos con respuesta, en un año natural: el año pasado para la comparación y las palancas sobre un año completo, el año en curso para las palancas sobre los meses restantes (todos los años mientras ese año no tenga ninguna respuesta). El cuadro de mando y la lista de presupuestos la dan sobre el periodo y los filtros elegidos, así que las cifras pueden diferir."),
     T(paiementAucunEnregistre, "Ningún pago registrado"),
     T(paiementSansSuivi, "Presupuestos aceptados sin ningún pago registrado: {1} ({2}), no contados como pendientes"),
     T(objDiagTempsBaisse, "Tiempo de trabajo: {1} → {2}\u00A0h/mes (−{3}\u00A0%)."),
@@ -181,7 +184,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideColMargeNette, "Importe facturado menos el coste de materiales (laboratorio, material) de los presupuestos realizados. Lo que queda antes de sus demás gastos."),
     T(aideColMoyenneMois, "El acumulado de este mes dividido entre el número de años completos analizados: lo que aporta este mes de media. Un año sin presupuestos en ese mes cuenta como cero. Un guion indica un mes sin ningún presupuesto en todo el periodo (lo más probable es que la clínica estuviera cerrada), que queda fuera de la comparación."),
     T(aideColPctAttente, "Parte de los importes propuestos que aún espera respuesta: importe pendiente ÷ importe propuesto."),
-    T(aideColPourcentage, "Parte de los importes propuestos que se ha aceptado: importe facturado ÷ importe propuesto. Es su tasa de conversión en euros."),
+    T(aideColPourcentage, "Tasa de conversión del mes: importe facturado (aceptado) ÷ importe propuesto, incluidos los pendientes."),
     T(aideColRentaHeure, "Margen neto dividido entre el tiempo de trabajo estimado de los presupuestos realizados: lo que gana por hora trabajada."),
     T(aideConseilsCorps,
       "• Recuerde a los pacientes sus presupuestos pendientes: consulte con regularidad «Recordatorios de presupuestos».\n"
@@ -235,7 +238,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideRentaMoyenne, "margen neto ÷ horas trabajadas"),
     T(aideResteAFaire, "objetivo − conseguido − presupuestos pendientes por convertir"),
     T(aideResteMoyenneMois, "facturación por generar (sin contar los presupuestos pendientes por convertir) ÷ meses restantes"),
-    T(aideRythmeRealise, "(conseguido + presupuestos pendientes × tasa de aceptación) ÷ meses transcurridos"),
+    T(aideRythmeRealise, "(conseguido + presupuestos pendientes × tasa de aceptación de todos los años) ÷ meses transcurridos"),
     T(aideSauvegardeCorps,
       "Sus datos se guardan únicamente en su ordenador (sin nube), conforme al RGPD.\n"
       "\n"
@@ -330,7 +333,7 @@ constexpr EntreeTexte kTextes[] = {
     T(colNbDevis, "N.º de presupuestos"),
     T(colNouveaux, "Pacientes nuevos"),
     T(colPctAttente, "Porcentaje pendiente"),
-    T(colPourcentage, "Porcentaje facturado"),
+    T(colPourcentage, "Tasa de conversión"),
     T(colTempsEstime, "Tiempo estimado (min)"),
 
     // evol…
@@ -377,11 +380,11 @@ constexpr EntreeTexte kTextes[] = {
     T(rentaCaseTempsActe, "Tiempo dedicado por tratamiento"),
     T(rentaHeure, "Margen/h"),
     T(rentaMoisAstuce, "▼ Haga clic en un año para ver el detalle mensual."),
-    T(rentaMoisNote, "Valor resaltado + asterisco (*): el valor extremo de todos los años — verde = el más alto, rojo = el más bajo."),
+    T(rentaMoisNote, "Valor resaltado + asterisco (*): el valor extremo de todos los años — verde = el mejor, rojo = el peor. El mes en curso no se clasifica."),
     T(rentaMoisNote2, "Texto en color sin resaltar: valor extremo solo del año mostrado."),
     T(rentaMoisSansActivite, "Ningún presupuesto este mes — lo más probable es que la clínica estuviera cerrada. No se tiene en cuenta al comparar los mejores y los peores meses."),
     T(rentaMoyenne, "Rentabilidad media (€/h)"),
-    T(rentaNote, "Margen neto = importe aceptado − coste de materiales. Calculado sobre los presupuestos aceptados que tienen un tiempo registrado."),
+    T(rentaNote, "Margen neto = importe aceptado − coste de materiales. Calculado sobre los presupuestos aceptados que tienen un tiempo registrado. Verde = el mejor valor de una columna, rojo = el peor: el más alto, salvo en el coste, donde el más bajo es el mejor; el tiempo dedicado no se colorea."),
     T(rentaPasAssezAnnees, "Esta tabla requiere un periodo de análisis de al menos un año completo. El periodo elegido es más corto."),
     T(rentaPeriodeDu, "Del {1} al {2}"),
     T(rentaTipCumulBas, "El mes con el acumulado más bajo, comparado con los demás meses."),
@@ -509,7 +512,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphParMontant, "Número de presupuestos por tramo de importe"),
     T(graphParProvenance, "Procedencia de los pacientes"),
     T(graphParStatut, "Número de presupuestos por estado de aceptación"),
-    T(graphSynthese, "Facturación, rentabilidad y tasa de conversión"),
+    T(graphSynthese, "Facturación, rentabilidad y tasa de aceptación en importe"),
     P(graphSyntheseAnneesIgnorees,
        "Se ha excluido del gráfico un año con una fecha aislada o futura.",
        "Se han excluido del gráfico {n} años con fechas aisladas o futuras."),
@@ -642,7 +645,7 @@ constexpr EntreeTexte kTextes[] = {
     T(caAnnuelAttendu, "Facturación estimada al {1}"),
     T(caAnnuelAttenduAide, "facturación conseguida + presupuestos pendientes por convertir (en su fecha probable de aceptación)"),
     T(caAttendu, "Facturación esperada"),
-    T(caAttenduAide, "presupuestos pendientes × tasa de aceptación"),
+    T(caAttenduAide, "presupuestos pendientes × tasa de aceptación (todos los años)"),
     T(caPotentiel, "Facturación potencial (pendiente)"),
 
     // objectif…
@@ -672,7 +675,7 @@ constexpr EntreeTexte kTextes[] = {
     // devis…
     T(devis, "Presupuestos"),
     T(devisAConvertir, "Presupuestos por convertir"),
-    T(devisAConvertirAide, "presupuestos pendientes × tasa de aceptación (conseguido + por convertir = facturación estimada)"),
+    T(devisAConvertirAide, "presupuestos pendientes × tasa de aceptación de todos los años (conseguido + por convertir = facturación estimada)"),
     T(devisARelancer, "Recordatorios de presupuestos"),
 
     // fiches…

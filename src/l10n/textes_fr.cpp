@@ -60,7 +60,10 @@ constexpr EntreeTexte kTextes[] = {
     T(recapMoisEnCours, "{1} (en cours)"),
     T(recapMoisEnCoursAide, "Ce mois n'est pas terminé\u00A0: il n'est pas comparé aux mois complets."),
     T(infoTauxAcceptation, "Taux d'acceptation\u00A0: devis acceptés ou partiellement acceptés ÷ devis ayant reçu une réponse (ceux en attente ne comptent pas), sur les devis comptés ici — la période et les filtres choisis. Le pilotage le donne par année civile."),
-    T(infoTauxTransfo, "Taux de transformation\u00A0: montant accepté ÷ montant proposé, devis en attente compris, sur les devis comptés ici."),
+    T(infoTauxTransfo, "Taux de transformation\u00A0: montant accepté ÷ montant proposé, devis en attente compris, sur les devis comptés ici. Le récapitulatif le donne mois par mois."),
+    T(tauxAcceptationMontant, "Taux d'acceptation en montant"),
+    T(infoTauxAcceptationMontant, "Taux d'acceptation en montant\u00A0: montant accepté ÷ montant proposé des devis ayant reçu une réponse (ceux en attente ne comptent pas), par année civile de rendez-vous. À ne pas confondre avec le taux de transformation, qui garde les devis en attente dans le montant proposé."),
+    T(infoTauxAnalyse, "Taux d'acceptation de cette analyse\u00A0: devis acceptés ou partiellement acceptés ÷ devis ayant reçu une réponse, sur une année civile — l'an dernier pour la comparaison et les leviers sur une année entière, l'année en cours pour les leviers sur les mois restants (toutes les années quand celle-ci n'a encore aucune réponse). Le tableau de bord et la liste des devis le donnent sur la période et les filtres choisis\u00A0: les chiffres peuvent différer."),
     T(paiementAucunEnregistre, "Aucun paiement enregistré"),
     T(paiementSansSuivi, "Devis acceptés sans aucun paiement enregistré\u00A0: {1} ({2}), non comptés comme dus"),
     T(objDiagTempsBaisse, "Temps de travail\u00A0: {1} → {2}\u00A0h/mois (−{3}\u00A0%)."),
@@ -179,7 +182,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideColMargeNette, "Montant facturé moins le coût des éléments (laboratoire, matériel) des devis réalisés. Ce qui reste avant vos autres frais."),
     T(aideColMoyenneMois, "Le cumul de ce mois divisé par le nombre d'années complètes analysées\u00A0: ce que rapporte ce mois en moyenne. Une année sans devis ce mois-là compte pour zéro. Un tiret signale un mois sans aucun devis sur toute la période (le cabinet était très probablement fermé), exclu de la comparaison."),
     T(aideColPctAttente, "Part des montants proposés encore en attente de réponse\u00A0: montant en attente ÷ montant proposé."),
-    T(aideColPourcentage, "Part des montants proposés qui a été acceptée\u00A0: montant facturé ÷ montant proposé. C'est votre taux de transformation en euros."),
+    T(aideColPourcentage, "Taux de transformation du mois\u00A0: montant facturé (accepté) ÷ montant proposé, devis en attente compris."),
     T(aideColRentaHeure, "Marge nette divisée par le temps de travail estimé des devis réalisés\u00A0: ce que vous gagnez par heure travaillée."),
     T(aideConseilsCorps,
       "• Relancez les devis en attente\u00A0: consultez régulièrement «\u00A0Devis à relancer\u00A0».\n"
@@ -233,7 +236,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideRentaMoyenne, "marge nette ÷ heures travaillées"),
     T(aideResteAFaire, "objectif − réalisé − devis en attente à transformer"),
     T(aideResteMoyenneMois, "chiffre d'affaires à générer (hors devis en attente à transformer) ÷ mois restants"),
-    T(aideRythmeRealise, "(réalisé + devis en attente × taux d'acceptation) ÷ mois écoulés"),
+    T(aideRythmeRealise, "(réalisé + devis en attente × taux d'acceptation de toutes les années) ÷ mois écoulés"),
     T(aideSauvegardeCorps,
       "Vos données sont stockées uniquement sur votre ordinateur (sans cloud), conformément au RGPD.\n"
       "\n"
@@ -328,7 +331,7 @@ constexpr EntreeTexte kTextes[] = {
     T(colNbDevis, "Nombre de devis"),
     T(colNouveaux, "Nouveaux patients"),
     T(colPctAttente, "Pourcentage en attente"),
-    T(colPourcentage, "Pourcentage facturé"),
+    T(colPourcentage, "Taux de transformation"),
     T(colTempsEstime, "Temps estimé (min)"),
 
     // evol…
@@ -375,11 +378,11 @@ constexpr EntreeTexte kTextes[] = {
     T(rentaCaseTempsActe, "Temps passé par acte"),
     T(rentaHeure, "Marge/h"),
     T(rentaMoisAstuce, "▼ Cliquez sur une année pour afficher le détail mensuel."),
-    T(rentaMoisNote, "Valeur surlignée + astérisque (*)\u00A0: la valeur extrême sur toutes les années — vert = la plus élevée, rouge = la plus basse."),
+    T(rentaMoisNote, "Valeur surlignée + astérisque (*)\u00A0: la valeur extrême sur toutes les années — vert = la meilleure, rouge = la moins bonne. Le mois en cours n'est pas classé."),
     T(rentaMoisNote2, "Texte coloré sans surlignage\u00A0: valeur extrême de l'année affichée uniquement."),
     T(rentaMoisSansActivite, "Aucun devis ce mois-ci — le cabinet était très probablement fermé. Non pris en compte dans la comparaison des meilleurs et moins bons mois."),
     T(rentaMoyenne, "Rentabilité moyenne (€/h)"),
-    T(rentaNote, "Marge nette = montant accepté − coût des éléments. Calculée sur les devis acceptés dont le temps est renseigné."),
+    T(rentaNote, "Marge nette = montant accepté − coût des éléments. Calculée sur les devis acceptés dont le temps est renseigné. Vert = la meilleure valeur d'une colonne, rouge = la moins bonne\u00A0: la plus élevée, sauf pour le coût, où la plus basse est la meilleure\u202F; le temps passé n'est pas coloré."),
     T(rentaPasAssezAnnees, "Ce tableau nécessite une période d'analyse d'au moins une année complète. La période choisie est plus courte."),
     T(rentaPeriodeDu, "Du {1} au {2}"),
     T(rentaTipCumulBas, "Le mois au cumul le plus bas, comparé aux autres mois."),
@@ -507,7 +510,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphParMontant, "Nombre de devis par tranche de montant"),
     T(graphParProvenance, "Provenance des patients"),
     T(graphParStatut, "Nombre de devis par statut d'acceptation"),
-    T(graphSynthese, "Chiffre d'affaires, rentabilité et taux de transformation"),
+    T(graphSynthese, "Chiffre d'affaires, rentabilité et taux d'acceptation en montant"),
     P(graphSyntheseAnneesIgnorees,
        "Une année à date isolée ou future a été écartée du graphique.",
        "{n} années à dates isolées ou futures ont été écartées du graphique."),
@@ -640,7 +643,7 @@ constexpr EntreeTexte kTextes[] = {
     T(caAnnuelAttendu, "CA estimé au {1}"),
     T(caAnnuelAttenduAide, "CA réalisé + devis en attente à transformer (à leur date probable de validation)"),
     T(caAttendu, "CA attendu"),
-    T(caAttenduAide, "devis en attente × taux d'acceptation"),
+    T(caAttenduAide, "devis en attente × taux d'acceptation (toutes années)"),
     T(caPotentiel, "CA potentiel (en attente)"),
 
     // objectif…
@@ -670,7 +673,7 @@ constexpr EntreeTexte kTextes[] = {
     // devis…
     T(devis, "Devis"),
     T(devisAConvertir, "Devis à transformer"),
-    T(devisAConvertirAide, "devis en attente × taux d'acceptation (réalisé + à transformer = CA estimé)"),
+    T(devisAConvertirAide, "devis en attente × taux d'acceptation de toutes les années (réalisé + à transformer = CA estimé)"),
     T(devisARelancer, "Devis à relancer"),
 
     // fiches…

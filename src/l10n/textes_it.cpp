@@ -62,7 +62,10 @@ constexpr EntreeTexte kTextes[] = {
     T(recapMoisEnCours, "{1} (in corso)"),
     T(recapMoisEnCoursAide, "Questo mese non è finito: non viene confrontato con i mesi completi."),
     T(infoTauxAcceptation, "Tasso di accettazione: preventivi accettati o accettati in parte ÷ preventivi con risposta (quelli in attesa non contano), sui preventivi contati qui — il periodo e i filtri scelti. La vista obiettivi lo indica per anno solare."),
-    T(infoTauxTransfo, "Tasso di conversione: importo accettato ÷ importo proposto, preventivi in attesa compresi, sui preventivi contati qui."),
+    T(infoTauxTransfo, "Tasso di conversione: importo accettato ÷ importo proposto, preventivi in attesa compresi, sui preventivi contati qui. Il riepilogo lo dà mese per mese."),
+    T(tauxAcceptationMontant, "Tasso di accettazione in importo"),
+    T(infoTauxAcceptationMontant, "Tasso di accettazione in importo: importo accettato ÷ importo proposto dei preventivi con risposta (quelli in attesa non contano), per anno solare dell'appuntamento. Da non confondere con il tasso di conversione, che tiene i preventivi in attesa nell'importo proposto."),
+    T(infoTauxAnalyse, "Tasso di accettazione di questa analisi: preventivi accettati o accettati in parte ÷ preventivi con risposta, su un anno solare — l'anno scorso per il confronto e le leve su un anno intero, l'anno in corso per le leve sui mesi restanti (tutti gli anni finché quell'anno non ha alcuna risposta). Il cruscotto e l'elenco dei preventivi lo danno sul periodo e sui filtri scelti, quindi le cifre possono differire."),
     T(paiementAucunEnregistre, "Nessun pagamento registrato"),
     T(paiementSansSuivi, "Preventivi accettati senza alcun pagamento registrato: {1} ({2}), non contati come dovuti"),
     T(objDiagTempsBaisse, "Tempo di lavoro: {1} → {2}\u00A0h/mese (−{3}%)."),
@@ -181,7 +184,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideColMargeNette, "Importo fatturato meno i costi di laboratorio e materiali dei preventivi realizzati. Ciò che resta prima delle altre spese."),
     T(aideColMoyenneMois, "Il totale di questo mese diviso per il numero di anni completi analizzati: quanto rende in media questo mese. Un anno senza preventivi in quel mese conta zero. Un trattino indica un mese senza alcun preventivo in tutto il periodo (molto probabilmente lo studio era chiuso), escluso dal confronto."),
     T(aideColPctAttente, "Quota degli importi proposti ancora in attesa di risposta: importo in attesa ÷ importo proposto."),
-    T(aideColPourcentage, "Quota degli importi proposti che è stata accettata: importo fatturato ÷ importo proposto. È il suo tasso di conversione in euro."),
+    T(aideColPourcentage, "Tasso di conversione del mese: importo fatturato (accettato) ÷ importo proposto, preventivi in attesa compresi."),
     T(aideColRentaHeure, "Margine netto diviso per il tempo di lavoro stimato dei preventivi realizzati: quanto guadagna per ogni ora lavorata."),
     T(aideConseilsCorps,
       "• Solleciti i preventivi in attesa: consulti regolarmente «Preventivi da sollecitare».\n"
@@ -235,7 +238,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideRentaMoyenne, "margine netto ÷ ore lavorate"),
     T(aideResteAFaire, "obiettivo − realizzato − preventivi in attesa da convertire"),
     T(aideResteMoyenneMois, "fatturato da generare (esclusi i preventivi in attesa da convertire) ÷ mesi restanti"),
-    T(aideRythmeRealise, "(realizzato + preventivi in attesa × tasso di accettazione) ÷ mesi trascorsi"),
+    T(aideRythmeRealise, "(realizzato + preventivi in attesa × tasso di accettazione di tutti gli anni) ÷ mesi trascorsi"),
     T(aideSauvegardeCorps,
       "I suoi dati sono conservati solo sul suo computer (senza cloud), nel rispetto del GDPR.\n"
       "\n"
@@ -330,7 +333,7 @@ constexpr EntreeTexte kTextes[] = {
     T(colNbDevis, "N. preventivi"),
     T(colNouveaux, "Nuovi pazienti"),
     T(colPctAttente, "Percentuale in attesa"),
-    T(colPourcentage, "Percentuale fatturata"),
+    T(colPourcentage, "Tasso di conversione"),
     T(colTempsEstime, "Tempo stimato (min)"),
 
     // evol…
@@ -377,11 +380,11 @@ constexpr EntreeTexte kTextes[] = {
     T(rentaCaseTempsActe, "Tempo per prestazione"),
     T(rentaHeure, "Margine/h"),
     T(rentaMoisAstuce, "▼ Faccia clic su un anno per vedere il dettaglio mensile."),
-    T(rentaMoisNote, "Valore evidenziato + asterisco (*): il valore estremo su tutti gli anni — verde = il più alto, rosso = il più basso."),
+    T(rentaMoisNote, "Valore evidenziato + asterisco (*): il valore estremo su tutti gli anni — verde = il migliore, rosso = il peggiore. Il mese in corso non è classificato."),
     T(rentaMoisNote2, "Testo colorato senza evidenziazione: valore estremo del solo anno visualizzato."),
     T(rentaMoisSansActivite, "Nessun preventivo in questo mese — molto probabilmente lo studio era chiuso. Non considerato nel confronto tra mesi migliori e peggiori."),
     T(rentaMoyenne, "Redditività media (€/h)"),
-    T(rentaNote, "Margine netto = importo accettato − costi di laboratorio e materiali. Calcolato sui preventivi accettati con un tempo indicato."),
+    T(rentaNote, "Margine netto = importo accettato − costi di laboratorio e materiali. Calcolato sui preventivi accettati con un tempo indicato. Verde = il valore migliore di una colonna, rosso = il peggiore: il più alto, tranne per il costo, dove il più basso è il migliore; il tempo impiegato non è colorato."),
     T(rentaPasAssezAnnees, "Questa tabella richiede un periodo di analisi di almeno un anno completo. Il periodo selezionato è più breve."),
     T(rentaPeriodeDu, "Dal {1} al {2}"),
     T(rentaTipCumulBas, "Il mese con il totale più basso, rispetto agli altri mesi."),
@@ -509,7 +512,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphParMontant, "Numero di preventivi per fascia di importo"),
     T(graphParProvenance, "Provenienza dei pazienti"),
     T(graphParStatut, "Numero di preventivi per stato di accettazione"),
-    T(graphSynthese, "Fatturato, redditività e tasso di conversione"),
+    T(graphSynthese, "Fatturato, redditività e tasso di accettazione in importo"),
     P(graphSyntheseAnneesIgnorees,
        "Un anno con data isolata o futura è stato escluso dal grafico.",
        "{n} anni con date isolate o future sono stati esclusi dal grafico."),
@@ -642,7 +645,7 @@ constexpr EntreeTexte kTextes[] = {
     T(caAnnuelAttendu, "Fatturato stimato al {1}"),
     T(caAnnuelAttenduAide, "fatturato realizzato + preventivi in attesa da convertire (alla data probabile di conferma)"),
     T(caAttendu, "Fatturato atteso"),
-    T(caAttenduAide, "preventivi in attesa × tasso di accettazione"),
+    T(caAttenduAide, "preventivi in attesa × tasso di accettazione (tutti gli anni)"),
     T(caPotentiel, "Fatturato potenziale (in attesa)"),
 
     // objectif…
@@ -672,7 +675,7 @@ constexpr EntreeTexte kTextes[] = {
     // devis…
     T(devis, "Preventivi"),
     T(devisAConvertir, "Preventivi da convertire"),
-    T(devisAConvertirAide, "preventivi in attesa × tasso di accettazione (realizzato + da convertire = fatturato stimato)"),
+    T(devisAConvertirAide, "preventivi in attesa × tasso di accettazione di tutti gli anni (realizzato + da convertire = fatturato stimato)"),
     T(devisARelancer, "Preventivi da sollecitare"),
 
     // fiches…

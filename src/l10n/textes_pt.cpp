@@ -60,7 +60,10 @@ constexpr EntreeTexte kTextes[] = {
     T(recapMoisEnCours, "{1} (em curso)"),
     T(recapMoisEnCoursAide, "Este mês não terminou: não é comparado com os meses completos."),
     T(infoTauxAcceptation, "Taxa de aceitação: orçamentos aceites ou parcialmente aceites ÷ orçamentos com resposta (os pendentes não contam), sobre os orçamentos contados aqui — o período e os filtros escolhidos. A vista de objetivos indica-a por ano civil."),
-    T(infoTauxTransfo, "Taxa de conversão: montante aceite ÷ montante proposto, incluindo os pendentes, sobre os orçamentos contados aqui."),
+    T(infoTauxTransfo, "Taxa de conversão: montante aceite ÷ montante proposto, incluindo os pendentes, sobre os orçamentos contados aqui. O resumo indica-a mês a mês."),
+    T(tauxAcceptationMontant, "Taxa de aceitação em montante"),
+    T(infoTauxAcceptationMontant, "Taxa de aceitação em montante: montante aceite ÷ montante proposto dos orçamentos com resposta (os pendentes não contam), por ano civil da consulta. Não confundir com a taxa de conversão, que mantém os pendentes no montante proposto."),
+    T(infoTauxAnalyse, "Taxa de aceitação desta análise: orçamentos aceites ou parcialmente aceites ÷ orçamentos com resposta, num ano civil — o ano passado para a comparação e as alavancas sobre um ano inteiro, o ano em curso para as alavancas sobre os meses restantes (todos os anos enquanto esse ano não tiver nenhuma resposta). O painel de indicadores e a lista de orçamentos indicam-na sobre o período e os filtros escolhidos, pelo que os valores podem diferir."),
     T(paiementAucunEnregistre, "Nenhum pagamento registado"),
     T(paiementSansSuivi, "Orçamentos aceites sem nenhum pagamento registado: {1} ({2}), não contados como em dívida"),
     T(objDiagTempsBaisse, "Tempo de trabalho: {1} → {2}\u00A0h/mês (−{3}%)."),
@@ -179,7 +182,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideColMargeNette, "Montante faturado menos o custo dos materiais (laboratório, material) dos orçamentos realizados. É o que resta antes das suas outras despesas."),
     T(aideColMoyenneMois, "O acumulado deste mês dividido pelo número de anos completos analisados: o que este mês rende, em média. Um ano sem orçamentos nesse mês conta como zero. Um traço assinala um mês sem qualquer orçamento em todo o período (o consultório esteve muito provavelmente fechado), que fica excluído da comparação."),
     T(aideColPctAttente, "Parte dos montantes propostos ainda à espera de resposta: montante pendente ÷ montante proposto."),
-    T(aideColPourcentage, "Parte dos montantes propostos que foi aceite: montante faturado ÷ montante proposto. É a sua taxa de conversão em euros."),
+    T(aideColPourcentage, "Taxa de conversão do mês: montante faturado (aceite) ÷ montante proposto, incluindo os pendentes."),
     T(aideColRentaHeure, "Margem líquida dividida pelo tempo de trabalho estimado dos orçamentos realizados: o que ganha por hora trabalhada."),
     T(aideConseilsCorps,
       "• Dê seguimento aos orçamentos pendentes: consulte regularmente «Orçamentos para seguimento».\n"
@@ -233,7 +236,7 @@ constexpr EntreeTexte kTextes[] = {
     T(aideRentaMoyenne, "margem líquida ÷ horas trabalhadas"),
     T(aideResteAFaire, "objetivo − realizado − orçamentos pendentes a converter"),
     T(aideResteMoyenneMois, "faturação a gerar (sem os orçamentos pendentes a converter) ÷ meses restantes"),
-    T(aideRythmeRealise, "(realizado + orçamentos pendentes × taxa de aceitação) ÷ meses decorridos"),
+    T(aideRythmeRealise, "(realizado + orçamentos pendentes × taxa de aceitação de todos os anos) ÷ meses decorridos"),
     T(aideSauvegardeCorps,
       "Os seus dados são guardados apenas no seu computador (sem nuvem), em conformidade com o RGPD.\n"
       "\n"
@@ -328,7 +331,7 @@ constexpr EntreeTexte kTextes[] = {
     T(colNbDevis, "N.º de orçamentos"),
     T(colNouveaux, "Novos pacientes"),
     T(colPctAttente, "Percentagem pendente"),
-    T(colPourcentage, "Percentagem faturada"),
+    T(colPourcentage, "Taxa de conversão"),
     T(colTempsEstime, "Tempo estimado (min)"),
 
     // evol…
@@ -375,11 +378,11 @@ constexpr EntreeTexte kTextes[] = {
     T(rentaCaseTempsActe, "Tempo gasto por ato"),
     T(rentaHeure, "Margem/h"),
     T(rentaMoisAstuce, "▼ Clique num ano para ver o detalhe mensal."),
-    T(rentaMoisNote, "Valor destacado + asterisco (*): o valor extremo em todos os anos — verde = o mais alto, vermelho = o mais baixo."),
+    T(rentaMoisNote, "Valor destacado + asterisco (*): o valor extremo em todos os anos — verde = o melhor, vermelho = o pior. O mês em curso não é classificado."),
     T(rentaMoisNote2, "Texto colorido sem destaque: valor extremo apenas do ano apresentado."),
     T(rentaMoisSansActivite, "Nenhum orçamento neste mês — o consultório esteve muito provavelmente fechado. Não é tido em conta na comparação dos melhores e piores meses."),
     T(rentaMoyenne, "Rentabilidade média (€/h)"),
-    T(rentaNote, "Margem líquida = montante aceite − custo dos materiais. Calculada sobre os orçamentos aceites com tempo registado."),
+    T(rentaNote, "Margem líquida = montante aceite − custo dos materiais. Calculada sobre os orçamentos aceites com tempo registado. Verde = o melhor valor de uma coluna, vermelho = o pior: o mais alto, exceto no custo, onde o mais baixo é o melhor; o tempo gasto não é colorido."),
     T(rentaPasAssezAnnees, "Este quadro exige um período de análise de pelo menos um ano completo. O período escolhido é mais curto."),
     T(rentaPeriodeDu, "De {1} a {2}"),
     T(rentaTipCumulBas, "O mês com o acumulado mais baixo, comparado com os outros meses."),
@@ -507,7 +510,7 @@ constexpr EntreeTexte kTextes[] = {
     T(graphParMontant, "Número de orçamentos por escalão de montante"),
     T(graphParProvenance, "Origem dos pacientes"),
     T(graphParStatut, "Número de orçamentos por estado de aceitação"),
-    T(graphSynthese, "Faturação, rentabilidade e taxa de conversão"),
+    T(graphSynthese, "Faturação, rentabilidade e taxa de aceitação em montante"),
     P(graphSyntheseAnneesIgnorees,
        "Um ano com data isolada ou futura foi excluído do gráfico.",
        "{n} anos com datas isoladas ou futuras foram excluídos do gráfico."),
@@ -640,7 +643,7 @@ constexpr EntreeTexte kTextes[] = {
     T(caAnnuelAttendu, "Faturação estimada até {1}"),
     T(caAnnuelAttenduAide, "faturação realizada + orçamentos pendentes a converter (na sua data provável de confirmação)"),
     T(caAttendu, "Faturação esperada"),
-    T(caAttenduAide, "orçamentos pendentes × taxa de aceitação"),
+    T(caAttenduAide, "orçamentos pendentes × taxa de aceitação (todos os anos)"),
     T(caPotentiel, "Faturação potencial (pendente)"),
 
     // objectif…
@@ -670,7 +673,7 @@ constexpr EntreeTexte kTextes[] = {
     // devis…
     T(devis, "Orçamentos"),
     T(devisAConvertir, "Orçamentos a converter"),
-    T(devisAConvertirAide, "orçamentos pendentes × taxa de aceitação (realizado + a converter = faturação estimada)"),
+    T(devisAConvertirAide, "orçamentos pendentes × taxa de aceitação de todos os anos (realizado + a converter = faturação estimada)"),
     T(devisARelancer, "Orçamentos para seguimento"),
 
     // fiches…

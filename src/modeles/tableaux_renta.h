@@ -64,6 +64,7 @@ struct LigneRenta {
 struct AnneeRenta {
     int annee = 0;
     QList<LigneRenta> mois;
+    QList<int> numerosMois; // the month (1 to 12) of each line of `mois`
 
     bool operator==(const AnneeRenta &) const = default;
 };

@@ -28,6 +28,7 @@ QList<AnneeRenta> rentaParMoisGroupe(const SelectionDevis &lignes, const QLocale
                 nom[0] = nom[0].toUpper();
             ligne.cle = nom;
             a.mois.append(std::move(ligne));
+            a.numerosMois.append(numero);
         }
         resultat.append(std::move(a));
     }

@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-// The dashboard's multi-year chart: revenue, margin per hour and conversion rate of each year,
+// The dashboard's multi-year chart: revenue, margin per hour and acceptance rate by value of each year,
 // indexed to 100 on the first year of the latest run of consecutive years (its first complete one).
 
 // One year of the chart; `ca` of the current year is its projection.

@@ -361,7 +361,7 @@ QString GraphiqueSynthese::texteSurvol(int rang) const
     if (!m_synthese.rentaMasquee)
         lignes << l.rentabilite() + deux
                       + (p.rentaHeure ? QString::number(qint64(std::llround(*p.rentaHeure))) + QStringLiteral(" €/h") : tiret);
-    lignes << l.kpiTauxTransfo() + deux + (p.taux ? typographie::pourcent(l, qint64(std::llround(*p.taux * 100))) : tiret);
+    lignes << l.tauxAcceptationMontant() + deux + (p.taux ? typographie::pourcent(l, qint64(std::llround(*p.taux * 100))) : tiret);
     return lignes.join(QLatin1Char('\n'));
 }
 

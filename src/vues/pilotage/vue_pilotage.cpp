@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,7 +218,10 @@ void VuePilotage::construire()
     if (avecObjectif && analyses) {
         d->addWidget(titreBloc(l.objAnalyseTitre(), m_contenu));
         m_elements = analyserObjectif(l, o, s.projectionAnnee, s, m_maintenant);
-        d->addWidget(panneauAnalyse(m_elements, m_contenu));
+        QFrame *panneau = panneauAnalyse(m_elements, m_contenu);
+        // Its rates are one calendar year's, not the dashboard's period: the hover says which.
+        panneau->setToolTip(l.infoTauxAnalyse());
+        d->addWidget(panneau);
     }
 
     rangee([&](const auto &carte) {

@@ -101,10 +101,14 @@ QList<LigneRecap> construireLignesRecap(const RecapAgrege &recap, const AppLocal
     return lignes;
 }
 
-bool plusGrandMeilleurRecap(int colonne)
+SensColonne sensColonneRecap(int colonne)
 {
-    // 4: pending amount, 6: pending share.
-    return colonne != 4 && colonne != 6;
+    switch (colonne) {
+    case 4: // pending amount
+    case 6: // pending share
+        return SensColonne::plusBasMeilleur;
+    default: return SensColonne::plusHautMeilleur;
+    }
 }
 
 QList<MarquesLigneRecap> colorationsRecap(const QList<LigneRecap> &lignesRecues, std::optional<QDate> enCours)

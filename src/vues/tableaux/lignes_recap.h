@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modeles/statistiques.h"
+#include "vues/tableaux/sens_colonne.h"
 
 #include <QDate>
 #include <QList>
@@ -46,8 +47,8 @@ QList<LigneRecap> construireLignesRecap(const RecapAgrege &recap, const AppLocal
 enum class MarqueRecap { aucune = 0, hautAnnee, basAnnee, hautGlobal, basGlobal };
 using MarquesLigneRecap = std::array<MarqueRecap, kColonnesRecap>;
 
-// Whether the largest value of a column (1 to 8) is the best one: not for what is still pending.
-bool plusGrandMeilleurRecap(int colonne);
+// Which end of a column (1 to 8) is the better one: the lowest for what is still pending.
+SensColonne sensColonneRecap(int colonne);
 
 // One mark per cell, only on month rows. Across all years a single row per column holds the largest
 // (and the smallest): the most recent on a tie. Within a year, every month equal to its extreme.

@@ -354,7 +354,7 @@ void TableauBord::afficherSynthese()
     QList<QPair<QColor, QString>> legende{{c(CouleursGraphiques::kSeriesSynthese[0]), l.catCA()}};
     if (!s.rentaMasquee)
         legende.append({c(CouleursGraphiques::kSeriesSynthese[1]), l.rentabilite()});
-    legende.append({c(CouleursGraphiques::kSeriesSynthese[2]), l.kpiTauxTransfo()});
+    legende.append({c(CouleursGraphiques::kSeriesSynthese[2]), l.tauxAcceptationMontant()});
     m_legendeSynthese->definirEntrees(s.vide ? QList<QPair<QColor, QString>>() : legende);
     m_legendeSynthese->setVisible(!s.vide);
     m_noteSynthese->setVisible(!s.vide);
@@ -408,6 +408,8 @@ void TableauBord::retraduire()
     const AppLocalizations &l = AppLocalizations::of();
     definirTitre(l.tableauBord());
     m_titreSynthese->setText(l.graphSynthese());
+    // Its rate is neither of the two cards' rates: the title says which one it is.
+    m_titreSynthese->setToolTip(l.infoTauxAcceptationMontant());
     m_synthese->setAccessibleName(l.graphSynthese());
     const std::array<QString, kNombreKpi> kpi = {l.kpiNbDevis(),       l.kpiTauxAcceptation(), l.kpiMontantPropose(),
                                                  l.kpiMontantAccepte(), l.kpiTauxTransfo(),     l.kpiDelaiMoyen()};
@@ -423,6 +425,7 @@ void TableauBord::retraduire()
     m_titreMontant->setText(l.graphParMontant());
     m_montant->setAccessibleName(l.graphParMontant());
     m_titreTaux->setText(l.graphTauxTranche());
+    m_titreTaux->setToolTip(l.infoTauxAcceptation());
     m_taux->setAccessibleName(l.graphTauxTranche());
     m_titreActes->setText(l.graphParActe());
     m_actes->setAccessibleName(l.graphParActe());

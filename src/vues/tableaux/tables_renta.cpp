@@ -51,9 +51,13 @@ QString texteCelluleRenta(const LigneRenta &l, int colonne)
     }
 }
 
-bool plusGrandMeilleurRenta(int colonne)
+SensColonne sensColonneRenta(int colonne)
 {
-    return colonne != 4;
+    switch (colonne) {
+    case 2: return SensColonne::neutre;          // hours: more time is neither better nor worse
+    case 4: return SensColonne::plusBasMeilleur; // cost of items
+    default: return SensColonne::plusHautMeilleur;
+    }
 }
 
 void ExtremesRenta::ajouter(const LigneRenta &ligne)
@@ -66,30 +70,50 @@ void ExtremesRenta::ajouter(const LigneRenta &ligne)
     }
 }
 
-ExtremesRenta extremesRenta(const QList<LigneRenta> &lignes)
+ExtremesRenta extremesRenta(const QList<LigneRenta> &lignes, std::optional<qsizetype> horsClassement)
 {
     ExtremesRenta e;
-    for (const LigneRenta &l : lignes)
-        e.ajouter(l);
-    return e;
-}
-
-ExtremesRenta extremesRenta(const QList<AnneeRenta> &annees)
-{
-    ExtremesRenta e;
-    for (const AnneeRenta &a : annees) {
-        for (const LigneRenta &l : a.mois)
-            e.ajouter(l);
+    for (qsizetype r = 0; r < lignes.size(); ++r) {
+        if (r != horsClassement)
+            e.ajouter(lignes.at(r));
     }
     return e;
 }
 
-QList<MarquesLigneRenta> marquesRenta(const QList<LigneRenta> &lignes, const ExtremesRenta *global)
+std::optional<qsizetype> rangMoisEnCours(const AnneeRenta &annee, std::optional<QDate> enCours)
 {
-    const ExtremesRenta local = extremesRenta(lignes);
+    if (!enCours || annee.annee != enCours->year())
+        return std::nullopt;
+    const qsizetype rang = annee.numerosMois.indexOf(enCours->month());
+    if (rang < 0 || rang >= annee.mois.size())
+        return std::nullopt;
+    return rang;
+}
+
+ExtremesRenta extremesRenta(const QList<AnneeRenta> &annees, std::optional<QDate> enCours)
+{
+    ExtremesRenta e;
+    for (const AnneeRenta &a : annees) {
+        const std::optional<qsizetype> exclu = rangMoisEnCours(a, enCours);
+        for (qsizetype r = 0; r < a.mois.size(); ++r) {
+            if (r != exclu)
+                e.ajouter(a.mois.at(r));
+        }
+    }
+    return e;
+}
+
+QList<MarquesLigneRenta> marquesRenta(const QList<LigneRenta> &lignes, const ExtremesRenta *global,
+                                      std::optional<qsizetype> horsClassement)
+{
+    const ExtremesRenta local = extremesRenta(lignes, horsClassement);
     QList<MarquesLigneRenta> marques(lignes.size(), MarquesLigneRenta{});
     for (int r = 0; r < lignes.size(); ++r) {
+        if (r == horsClassement)
+            continue;
         for (int c = 1; c < kColonnesRenta; ++c) {
+            if (sensColonneRenta(c) == SensColonne::neutre)
+                continue;
             const std::optional<double> v = valeurComparaisonRenta(lignes.at(r), c);
             if (!v)
                 continue;

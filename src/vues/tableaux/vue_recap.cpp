@@ -44,7 +44,8 @@ QList<ColonnePeinte> colonnesRecap(const AppLocalizations &l)
         {120, true, l.colEmis(), l.aideColEmis(), 16},
         {120, true, l.colFacture(), l.aideColFacture(), 16},
         {120, true, l.colAttente(), l.aideColAttente(), 16},
-        {92, true, l.colPourcentage(), l.aideColPourcentage(), 16},
+        // Wide enough for the conversion rate's name on two lines in every language.
+        {120, true, l.colPourcentage(), l.aideColPourcentage(), 16},
         {92, true, l.colPctAttente(), l.aideColPctAttente(), 16},
         // The margin block stands a little apart.
         {120, true, l.colMargeNette(), l.aideColMargeNette(), 32},
@@ -54,7 +55,8 @@ QList<ColonnePeinte> colonnesRecap(const AppLocalizations &l)
 
 } // namespace
 
-VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent)
+VueRecap::VueRecap(BaseDeDonnees &base, QWidget *parent)
+    : VueTableau(12, parent), m_horloge([] { return QDateTime::currentDateTime(); })
 {
     m_imprimer = new QPushButton(this);
     m_imprimer->setIcon(iconeMaterial("print"));
@@ -126,7 +128,7 @@ void VueRecap::construire()
         return;
     }
     const QList<ColonnePeinte> colonnes = colonnesRecap(l);
-    const QDate aujourdhui = QDate::currentDate();
+    const QDate aujourdhui = m_horloge().date();
     const QList<MarquesLigneRecap> marques = colorationsRecap(m_lignes, aujourdhui);
     QList<LignePeinte> lignes;
     bool premiereAnnee = true;
@@ -165,7 +167,7 @@ void VueRecap::construire()
                 const bool haut = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::hautAnnee;
                 const bool global = marque == MarqueRecap::hautGlobal || marque == MarqueRecap::basGlobal;
                 // Green where the column's best value is, red at its worst.
-                cel.couleur = haut == plusGrandMeilleurRecap(c) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
+                cel.couleur = extremeFavorable(sensColonneRecap(c), haut) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
                 cel.gras = true;
                 cel.surligne = global;
                 if (global)
@@ -180,6 +182,12 @@ void VueRecap::construire()
     }
     m_tableau->definir(colonnes, lignes);
     afficherPage(m_defilement);
+}
+
+void VueRecap::definirHorloge(std::function<QDateTime()> horloge)
+{
+    m_horloge = std::move(horloge);
+    construire();
 }
 
 void VueRecap::retraduire()

@@ -4,8 +4,11 @@
 #include "vues/communs/vue_tableau.h"
 #include "vues/tableaux/lignes_recap.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSize>
+
+#include <functional>
 
 #include <optional>
 #include <utility>
@@ -40,6 +43,8 @@ public:
     QStringList notes() const;
     QPushButton *boutonImprimer() const { return m_imprimer; }
     QPushButton *boutonPdf() const { return m_pdf; }
+    // "Now" for the month under way (tests fix it).
+    void definirHorloge(std::function<QDateTime()> horloge);
 
     // The table on the device's pages, heading repeated; the number of pages.
     int peindrePages(QPagedPaintDevice *appareil) const;
@@ -54,6 +59,7 @@ protected:
 private:
     void construire();
 
+    std::function<QDateTime()> m_horloge;
     std::optional<RecapAgrege> m_recap;
     QList<LigneRecap> m_lignes;
 

@@ -101,7 +101,8 @@ private:
 
 } // namespace
 
-VueRentabilite::VueRentabilite(BaseDeDonnees &base, QWidget *parent) : VueTableau(12, parent)
+VueRentabilite::VueRentabilite(BaseDeDonnees &base, QWidget *parent)
+    : VueTableau(12, parent), m_horloge([] { return QDateTime::currentDateTime(); })
 {
     m_defilement = ajouterPageDefilante();
     auto *colonne = new QWidget(m_defilement);
@@ -157,7 +158,7 @@ void VueRentabilite::actualiser()
     if (!devis())
         return;
     const AppLocalizations &l = AppLocalizations::of();
-    const QDateTime maintenant = QDateTime::currentDateTime();
+    const QDateTime maintenant = m_horloge();
     const Intervalle intervalle = m_selecteur->intervalle(maintenant);
     const std::array<QString, kNombreTranchesAge> ages = {l.trancheAgeMoins30(), l.trancheAge3050(), l.trancheAge5070(),
                                                           l.trancheAgePlus70()};
@@ -211,11 +212,12 @@ void VueRentabilite::actualiser()
 }
 
 TableauPeint *VueRentabilite::tableLignes(const QList<LigneRenta> &lignes, const QString &portee,
-                                          const ExtremesRenta *global, QWidget *parent)
+                                          const ExtremesRenta *global, QWidget *parent,
+                                          std::optional<qsizetype> moisEnCours)
 {
     const AppLocalizations &l = AppLocalizations::of();
     const QList<ColonnePeinte> colonnes = colonnesRenta(l);
-    const QList<MarquesLigneRenta> marques = marquesRenta(lignes, global);
+    const QList<MarquesLigneRenta> marques = marquesRenta(lignes, global, moisEnCours);
     QList<LignePeinte> peintes;
     for (int r = 0; r < lignes.size(); ++r) {
         LignePeinte p;
@@ -223,12 +225,16 @@ TableauPeint *VueRentabilite::tableLignes(const QList<LigneRenta> &lignes, const
         for (int c = 0; c < kColonnesRenta; ++c) {
             CellulePeinte cel;
             cel.texte = texteCelluleRenta(lignes.at(r), c);
+            if (c == 0 && r == moisEnCours) {
+                cel.texte = l.recapMoisEnCours(cel.texte);
+                cel.infobulle = l.recapMoisEnCoursAide();
+            }
             const MarqueRenta m = marques.at(r)[c];
             if (m != MarqueRenta::aucune) {
                 const bool haut = m == MarqueRenta::haut || m == MarqueRenta::hautGlobal;
                 const bool globale = m == MarqueRenta::hautGlobal || m == MarqueRenta::basGlobal;
                 // Green where the column's best value is, red at its worst.
-                cel.couleur = haut == plusGrandMeilleurRenta(c) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
+                cel.couleur = extremeFavorable(sensColonneRenta(c), haut) ? CouleursGraphiques::kHaut : CouleursGraphiques::kBas;
                 cel.gras = true;
                 cel.surligne = globale;
                 if (globale)
@@ -350,14 +356,17 @@ QWidget *VueRentabilite::carteMois()
         astuce->setText(l.rentaMoisAstuce());
         d->addWidget(astuce);
     }
-    const ExtremesRenta global = extremesRenta(annees);
-    const int anneeCourante = QDate::currentDate().year();
+    // The month under way is not over: not ranked against complete ones.
+    const QDate aujourdhui = m_horloge().date();
+    const ExtremesRenta global = extremesRenta(annees, aujourdhui);
     for (const AnneeRenta &a : annees) {
-        const bool ouvert = m_ouverts.value(a.annee, a.annee == anneeCourante);
+        const bool ouvert = m_ouverts.value(a.annee, a.annee == aujourdhui.year());
         auto *entete = new EnteteAnnee(a.annee, ouvert, carte);
         entete->setObjectName(QStringLiteral("annee_%1").arg(a.annee));
         d->addWidget(entete);
-        TableauPeint *table = tableLignes(a.mois, l.tipPourAnnee(a.annee), &global, carte);
+        TableauPeint *table =
+            tableLignes(a.mois, l.tipPourAnnee(a.annee), &global, carte, rangMoisEnCours(a, aujourdhui));
+        table->setObjectName(QStringLiteral("table_%1").arg(a.annee));
         table->setVisible(ouvert);
         d->addWidget(table);
         const int annee = a.annee;
@@ -445,7 +454,20 @@ void VueRentabilite::basculerAnnee(int annee)
 
 bool VueRentabilite::anneeOuverte(int annee) const
 {
-    return m_ouverts.value(annee, annee == QDate::currentDate().year());
+    return m_ouverts.value(annee, annee == m_horloge().date().year());
+}
+
+void VueRentabilite::definirHorloge(std::function<QDateTime()> horloge)
+{
+    m_horloge = std::move(horloge);
+    m_resultatsParPeriode.clear();
+    signalerChangement();
+}
+
+TableauPeint *VueRentabilite::tableAnnee(int annee) const
+{
+    QWidget *c = carte(TableauRenta::mois);
+    return c ? c->findChild<TableauPeint *>(QStringLiteral("table_%1").arg(annee)) : nullptr;
 }
 
 void VueRentabilite::retraduire()

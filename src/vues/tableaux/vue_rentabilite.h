@@ -3,8 +3,10 @@
 #include "modeles/tableaux_renta.h"
 #include "vues/communs/vue_tableau.h"
 
+#include <QDateTime>
 #include <QHash>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -43,6 +45,10 @@ public:
     // Opens or closes a year of the monthly summary.
     void basculerAnnee(int annee);
     bool anneeOuverte(int annee) const;
+    // "Now" for the periods, the year opened first and the month under way (tests fix it).
+    void definirHorloge(std::function<QDateTime()> horloge);
+    // The monthly summary's table of a year, or nullptr (tests).
+    TableauPeint *tableAnnee(int annee) const;
 
 protected:
     void actualiser() override;
@@ -54,8 +60,9 @@ private:
     QWidget *carteMeilleursMois();
     QWidget *carteMois();
     TableauPeint *tableLignes(const QList<LigneRenta> &lignes, const QString &portee, const struct ExtremesRenta *global,
-                              QWidget *parent);
+                              QWidget *parent, std::optional<qsizetype> moisEnCours = std::nullopt);
 
+    std::function<QDateTime()> m_horloge;
     ResultatsRenta m_resultats;
     quint64 m_versionDevis = 0;
     // Results of the periods with fixed bounds, kept until the next delivery or change of language.
