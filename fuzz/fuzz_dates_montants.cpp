@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
     MappageImport m;
     for (int i = 0; i < kNombreChampsImport; ++i)
         m.colonnes[std::size_t(i)] = i % (int(cellules.size()) + 1) - 1;
+    // A row with nothing to import (no name) gives no line.
     const QList<LigneImport> lignes = construireLignesImport({cellules}, m, {});
-    signatureLigne(lignes.first());
+    if (!lignes.isEmpty())
+        signatureLigne(lignes.first());
     return 0;
 }
