@@ -339,11 +339,12 @@ void ListeDevis::calculerStatistiques()
     // The figures follow a moment later: typing never waits for them.
     const quint64 generation = ++m_generationStats;
     QtConcurrent::run([rangees = m_modele->lignes()] {
-        QList<Devis> devis;
-        devis.reserve(rangees.size());
+        // The rows' records are shared, not copied: 100 000 quotes would be tens of megabytes.
+        QList<LigneDevis> lignes;
+        lignes.reserve(rangees.size());
         for (const RangeeDevis &r : rangees)
-            devis.append(r.ligne.devis);
-        return calculerStats(devis);
+            lignes.append(r.ligne);
+        return calculerStats(lignes);
     })
         .then(this, [this, generation](StatsTableau stats) {
             if (generation != m_generationStats)
