@@ -134,6 +134,8 @@ std::optional<ResultatMesure> mesurerImport(const QString &chemin, const QString
     qint64 coupees = 0;
     const QList<LigneImport> lignes = construireLignesImport(
         table, mappage, tableProvenancesImport([&l](Provenance p) { return libelleProvenance(l, p); }), &coupees);
+    // As the dialog does: rows without a name, repeated headers and totals are left out.
+    const QList<RangeeIgnoree> ignorees = rangeesIgnorees(table, mappage);
     const Mesure construction = etape.finir();
 
     BaseDeDonnees base(chemin);
@@ -151,7 +153,7 @@ std::optional<ResultatMesure> mesurerImport(const QString &chemin, const QString
     }
     const Mesure lectureBase = etape.finir();
 
-    const QList<ClasseLigneImport> classes = classerLignesImport(lignes, stockees);
+    const QList<ClasseLigneImport> classes = classerLignesImport(lignes, stockees, ignorees);
     const TriImport tri = trierLignesImport(lignes, classes,
                                             [ajouter](qsizetype) { return DecisionDoublon{ajouter, true}; });
     const Mesure tri_ms = etape.finir();
@@ -170,9 +172,11 @@ std::optional<ResultatMesure> mesurerImport(const QString &chemin, const QString
     std::printf("%s\n", qUtf8Printable(l.importResume(resultat.patients, resultat.devis)));
     if (coupees > 0)
         std::printf("%s\n", qUtf8Printable(l.importCellulesCoupees(coupees)));
-    std::printf("  patients created %lld, quotes created %lld, duplicates skipped %lld (rows read %lld)\n",
+    std::printf("  patients created %lld, quotes created %lld, duplicates skipped %lld, rows left out %lld (rows read "
+                "%lld)\n",
                 static_cast<long long>(resultat.patients), static_cast<long long>(resultat.devis),
-                static_cast<long long>(tri.doublonsIgnores), static_cast<long long>(table.nombreLignes()));
+                static_cast<long long>(tri.doublonsIgnores), static_cast<long long>(ignorees.size()),
+                static_cast<long long>(table.nombreLignes()));
     if (!nonAssociees.isEmpty())
         std::printf("  columns not mapped: %s\n", qUtf8Printable(nonAssociees.join(QStringLiteral(", "))));
     std::printf("  wall/cpu ms: reading the file %.0f/%.0f, mapping and lines %.0f/%.0f, stored patients %.0f/%.0f, "
