@@ -107,6 +107,10 @@ void TestVuePilotage::etiquettes_seSuiventSansSeChevaucher()
     std::tie(a, b) = BarreProgression::positionsEtiquettes(0, 60, 1, 60, 400);
     QCOMPARE(a, 0.0);
     QCOMPARE(b, 340.0);
+    // Both past the objective, held at the right end: the first steps left of the second.
+    std::tie(a, b) = BarreProgression::positionsEtiquettes(1, 60, 1, 60, 400);
+    QCOMPARE(b, 340.0);
+    QCOMPARE(a, 272.0);
 }
 
 void TestVuePilotage::sansObjectif_niAnalyseNiBarreNiReste()

@@ -148,10 +148,13 @@ std::pair<double, double> BarreProgression::positionsEtiquettes(double fraction1
                                                                 int largeur2, double largeur)
 {
     const auto borner = [largeur](double x, int l) { return std::max(0.0, std::min(x, largeur - l)); };
-    const double x1 = borner(fraction1 * largeur - largeur1 / 2.0, largeur1);
+    double x1 = borner(fraction1 * largeur - largeur1 / 2.0, largeur1);
     double x2 = borner(fraction2 * largeur - largeur2 / 2.0, largeur2);
-    if (x2 < x1 + largeur1 + 8)
+    if (x2 < x1 + largeur1 + 8) {
         x2 = borner(x1 + largeur1 + 8, largeur2);
+        // Both at the right end (an objective passed): no room after the first, so it moves left.
+        x1 = std::max(0.0, std::min(x1, x2 - largeur1 - 8));
+    }
     return {x1, x2};
 }
 
