@@ -16,6 +16,13 @@ qint64 instant(const std::optional<QDateTime> &date)
     return date ? date->toMSecsSinceEpoch() : kSansDate;
 }
 
+// One row per quote in each of the index's arrays.
+template <typename... Listes>
+void reserverChacune(qsizetype n, Listes &...listes)
+{
+    (listes.reserve(n), ...);
+}
+
 } // namespace
 
 TriDevis triApresClic(const TriDevis &actuel, ColonneDevis colonne)
@@ -28,15 +35,8 @@ TriDevis triApresClic(const TriDevis &actuel, ColonneDevis colonne)
 IndexDevis::IndexDevis(const QList<LigneDevis> &lignes)
 {
     const qsizetype n = lignes.size();
-    m_rangees.reserve(n);
-    m_patients.reserve(n);
-    m_clesNom.reserve(n);
-    m_rdv.reserve(n);
-    m_accord.reserve(n);
-    m_avecRdv.reserve(n);
-    m_statuts.reserve(n);
-    m_montants.reserve(n);
-    m_enAttente.reserve(n);
+    reserverChacune(n, m_rangees, m_ids, m_patients, m_clesNom, m_rdv, m_accord, m_avecRdv, m_statuts, m_montants,
+                    m_enAttente);
     QHash<qint64, int> patients;
     for (const LigneDevis &l : lignes)
         ajouterRangee(l, patients, nullptr, -1);
@@ -45,15 +45,8 @@ IndexDevis::IndexDevis(const QList<LigneDevis> &lignes)
 IndexDevis::IndexDevis(const QList<LigneDevis> &lignes, const IndexDevis &precedent)
 {
     const qsizetype n = lignes.size();
-    m_rangees.reserve(n);
-    m_patients.reserve(n);
-    m_clesNom.reserve(n);
-    m_rdv.reserve(n);
-    m_accord.reserve(n);
-    m_avecRdv.reserve(n);
-    m_statuts.reserve(n);
-    m_montants.reserve(n);
-    m_enAttente.reserve(n);
+    reserverChacune(n, m_rangees, m_ids, m_patients, m_clesNom, m_rdv, m_accord, m_avecRdv, m_statuts, m_montants,
+                    m_enAttente);
 
     // Each previous row's new number, or -1 when its quote is gone or its records were replaced.
     QList<int> devenue(precedent.taille(), -1);
